@@ -1,0 +1,17 @@
+#pragma once
+
+#include "ui/Prompter.h"
+
+// The prompter the application uses: modal QMessageBox and QInputDialog boxes
+// over the active window, titled with the application's display name.
+class MessageBoxPrompter : public Prompter {
+public:
+    void error(const QString &text) override;
+    void information(const QString &text) override;
+    bool confirm(const QString &text) override;
+    std::optional<QString> input(const QString &caption, const QString &prompt,
+                                 const QString &initial) override;
+
+    // The carriage returns of a box text turned into line breaks for display.
+    static QString displayText(const QString &text);
+};

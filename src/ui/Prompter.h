@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <optional>
+
+// Every message box, confirmation and input box of the application goes
+// through this interface, so that tests can answer them from a script.
+// Texts use a single carriage return as the line break.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+
+    // Error box with an OK button.
+    virtual void error(const QString &text) = 0;
+    // Information box with an OK button.
+    virtual void information(const QString &text) = 0;
+    // Confirmation box with Yes and No buttons; true for Yes.
+    virtual bool confirm(const QString &text) = 0;
+    // Input box with OK and Cancel; no value when cancelled.
+    virtual std::optional<QString> input(const QString &caption, const QString &prompt,
+                                         const QString &initial) = 0;
+};
+
+// The prompter in use: the message-box one unless a test installed another.
+Prompter &prompter();
+// Installs a prompter (not owned); nullptr restores the message-box one.
+void setPrompter(Prompter *replacement);

@@ -20,6 +20,20 @@ public:
     // emits directoryChanged.
     void update();
 
+    // The directory an entry opens (the full path behind its text).
+    QString pathOf(int row) const;
+    // The error text for a directory that cannot be entered.
+    static QString openErrorText(const QString &dir, const QString &reason);
+
 signals:
     void directoryChanged();
+    // An entry the user opened could not be entered (it may have gone); the
+    // list was read again and stays where it was.
+    void openFailed(const QString &dir, const QString &reason);
+
+private:
+    void openEntry(QListWidgetItem *entry);
+    void rebuild();
+
+    QString directory_;
 };

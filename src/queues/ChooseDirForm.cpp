@@ -1,0 +1,119 @@
+#include "queues/ChooseDirForm.h"
+
+#include "queues/DirectoryList.h"
+#include "queues/DriveBox.h"
+#include "queues/Filemod.h"
+#include "queues/PathHelpers.h"
+#include "ui/Prompter.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QVBoxLayout>
+
+Tchoosedirform::Tchoosedirform(ChosenDirectory &result, QWidget *parent)
+    : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+    , result_(result)
+{
+    setObjectName(QStringLiteral("choosedirform"));
+    setWindowTitle(QStringLiteral("Choose directory"));
+    setModal(true);
+
+    cdrive = new DriveBox(this);
+    cdrive->setObjectName(QStringLiteral("cdrive"));
+    cdirlist = new DirectoryList(this);
+    cdirlist->setObjectName(QStringLiteral("cdirlist"));
+    btnOK = new QPushButton(QStringLiteral("OK"), this);
+    btnOK->setObjectName(QStringLiteral("btnOK"));
+    btnCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    btnCancel->setObjectName(QStringLiteral("btnCancel"));
+    btnMakeDir = new QPushButton(QStringLiteral("Makedir"), this);
+    btnMakeDir->setObjectName(QStringLiteral("btnMakeDir"));
+    for (QPushButton *button : {btnOK, btnCancel, btnMakeDir}) {
+        button->setFlat(true);
+        button->setAutoDefault(false);
+    }
+
+    auto *buttons = new QHBoxLayout;
+    buttons->addWidget(btnOK);
+    buttons->addWidget(btnCancel);
+    buttons->addWidget(btnMakeDir);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->addWidget(cdrive);
+    layout->addWidget(cdirlist, 1);
+    layout->addLayout(buttons);
+    resize(200, 260);
+
+    connect(btnOK, &QPushButton::clicked, this, &Tchoosedirform::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &Tchoosedirform::btnCancelClick);
+    connect(btnMakeDir, &QPushButton::clicked, this, &Tchoosedirform::btnMakeDirClick);
+    connect(cdrive, &DriveBox::driveChanged, this, &Tchoosedirform::cdriveChange);
+    // Moving into another volume shows that volume in the selector.
+    connect(cdirlist, &DirectoryList::directoryChanged, this, [this] {
+        const QSignalBlocker blocker(cdrive);
+        cdrive->setDrive(DriveBox::driveOf(cdirlist->directory()));
+    });
+    connect(cdirlist, &DirectoryList::openFailed, this,
+            [](const QString &dir, const QString &reason) {
+                prompter().error(DirectoryList::openErrorText(dir, reason));
+            });
+}
+
+void Tchoosedirform::btnOKClick()
+{
+    result_.chosen = true;
+    result_.directory = WithTrailingSeparator(cdirlist->directory());
+    accept();
+}
+
+void Tchoosedirform::btnCancelClick()
+{
+    result_.chosen = false;
+    result_.directory = cdirlist->directory();
+    reject();
+}
+
+void Tchoosedirform::cdriveChange()
+{
+    QString drive = cdrive->drive();
+    const QString current = DriveBox::driveOf(QDir::currentPath());
+    if (drive == current)
+        return;
+    if (CheckDriveReady(drive)) {
+        // The volume's root is now the current directory.
+        cdirlist->setDirectory(QDir::currentPath());
+    } else {
+        cdrive->setDrive(drive);
+    }
+}
+
+void Tchoosedirform::btnMakeDirClick()
+{
+    const std::optional<QString> name = prompter().input(
+        QStringLiteral("Make new directory"), QStringLiteral("Enter directory name:"), QString());
+    if (!name)
+        return;
+    const QDir shown(cdirlist->directory());
+    if (!name->isEmpty() && QFileInfo(shown, *name).isDir()) {
+        prompter().error(QStringLiteral("Directory ") + *name + QStringLiteral(" already exists"));
+        return;
+    }
+    if (name->isEmpty())
+        return;
+    const QString path = shown.absoluteFilePath(*name);
+    if (!shown.mkdir(*name))
+        return;
+    cdirlist->setDirectory(path);
+}
+
+ChosenDirectory ChooseDirectory(QWidget *parent)
+{
+    // The pair keeps its values between uses, like the window's own fields.
+    static ChosenDirectory result;
+    Tchoosedirform form(result, parent);
+    form.exec();
+    return result;
+}

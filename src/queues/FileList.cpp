@@ -1,0 +1,36 @@
+#include "queues/FileList.h"
+
+#include <QDir>
+
+FileList::FileList(const QString &mask, QWidget *parent)
+    : QListWidget(parent)
+    , mask_(mask)
+{
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
+    setAccessibleName(QStringLiteral("Files"));
+    setMouseTracking(true);
+}
+
+void FileList::setDirectory(const QString &dir)
+{
+    directory_ = dir;
+    update();
+}
+
+void FileList::update()
+{
+    clear();
+    if (directory_.isEmpty())
+        return;
+    QDir dir(directory_);
+    dir.setNameFilters({mask_});
+    // Without QDir::CaseSensitive the mask ignores letter case.
+    dir.setFilter(QDir::Files);
+    dir.setSorting(QDir::Name | QDir::IgnoreCase);
+    const QStringList names = dir.entryList();
+    for (const QString &name : names) {
+        auto *entry = new QListWidgetItem(name);
+        entry->setToolTip(name);
+        addItem(entry);
+    }
+}

@@ -1,0 +1,34 @@
+#include "queues/Filemod.h"
+
+#include "queues/DriveBox.h"
+#include "queues/PathHelpers.h"
+#include "ui/Prompter.h"
+
+#include <QDir>
+
+namespace {
+
+// A volume as named to the user: its root path without the trailing separator.
+QString VolumeName(const QString &root)
+{
+    if (root.size() > 1 && root.endsWith(QLatin1Char('/')))
+        return root.left(root.size() - 1);
+    return root;
+}
+
+} // namespace
+
+bool CheckDriveReady(QString &drive)
+{
+    const QString current = DriveBox::driveOf(QDir::currentPath());
+    const QString wanted = drive.isEmpty() ? drive : WithTrailingSeparator(drive);
+    if (wanted == current) {
+        drive = current;
+        return true;
+    }
+    if (!wanted.isEmpty() && QDir::setCurrent(wanted))
+        return true;
+    prompter().error(QStringLiteral("Drive ") + VolumeName(drive) + QStringLiteral(": is not ready"));
+    drive = current;
+    return false;
+}

@@ -1,0 +1,195 @@
+#include "tags/MP3Tag.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+const QString kNoFile = QStringLiteral("File does not exist!");
+const QString kTooSmall = QStringLiteral("File too small to be a MP3 file!");
+const QString kNoTag = QStringLiteral("MP3 does not contain a mp3 tag or wrong file format!");
+
+// A regular file of that name (a directory or a device does not count).
+bool IsExistingFile(const QString &path)
+{
+    return !path.isEmpty() && QFileInfo(path).isFile();
+}
+
+// What the system says about a failed operation, never empty.
+QString Reason(const QFile &file)
+{
+    const QString text = file.errorString();
+    return text.isEmpty() ? QStringLiteral("Unknown error") : text;
+}
+} // namespace
+
+TMP3Tag::TMP3Tag()
+{
+    // A new component holds empty texts and genre 0 (not the cleared 12).
+}
+
+void TMP3Tag::setFilename(const QString &path)
+{
+    filename_ = path;
+    ReadTag();
+    if (onFileNameChange)
+        onFileNameChange(*this);
+}
+
+void TMP3Tag::clearFilename()
+{
+    filename_.clear();
+    error_.clear();
+    fileError_.clear();
+}
+
+void TMP3Tag::setTitle(const QByteArray &text)
+{
+    record_.title = text.left(TagBlock::TextSize);
+    changed();
+}
+
+void TMP3Tag::setArtist(const QByteArray &text)
+{
+    record_.artist = text.left(TagBlock::TextSize);
+    changed();
+}
+
+void TMP3Tag::setAlbum(const QByteArray &text)
+{
+    record_.album = text.left(TagBlock::TextSize);
+    changed();
+}
+
+void TMP3Tag::setYear(const QByteArray &text)
+{
+    record_.year = text.left(TagBlock::YearSize);
+    changed();
+}
+
+void TMP3Tag::setComment(const QByteArray &text)
+{
+    record_.comment = text.left(TagBlock::TextSize);
+    changed();
+}
+
+void TMP3Tag::setGenreID(std::uint8_t genre)
+{
+    record_.genreId = genre;
+    changed();
+}
+
+QByteArray TMP3Tag::NameTitle(const QString &path)
+{
+    const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
+    return name.toLatin1().left(TagBlock::TextSize);
+}
+
+bool TMP3Tag::ReadTag()
+{
+    valid_ = false;
+    ClearTagRecord(record_);
+    fileError_.clear();
+
+    if (!IsExistingFile(filename_)) {
+        error_ = kNoFile;
+    } else {
+        QFile file(filename_);
+        if (!file.open(QIODevice::ReadOnly | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
+            fileError_ = Reason(file);
+            setTagless();
+        } else {
+            const qint64 size = file.size();
+            if (size <= TagBlock::Size) {
+                error_ = kTooSmall;
+            } else {
+                QByteArray block;
+                if (file.seek(size - TagBlock::Size))
+                    block = file.read(TagBlock::Size);
+                if (block.size() != TagBlock::Size) {
+                    fileError_ = Reason(file);
+                    setTagless();
+                } else {
+                    record_ = ParseTagBlock(block);
+                    if (record_.marker == TagBlock::Marker()) {
+                        valid_ = true;
+                    } else {
+                        error_ = kNoTag;
+                        setTagless();
+                    }
+                }
+            }
+            file.close();
+        }
+    }
+
+    if (!valid_ && onError)
+        onError(*this, fileError_.isEmpty() ? error_ : fileError_);
+    return valid_;
+}
+
+bool TMP3Tag::WriteTag()
+{
+    error_.clear();
+    fileError_.clear();
+
+    if (!IsExistingFile(filename_)) {
+        error_ = kNoFile;
+        raiseError(error_);
+        return false;
+    }
+
+    // ExistingOnly: a file that vanished since the check is not created again.
+    QFile file(filename_);
+    if (!file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered)) {
+        fileError_ = Reason(file);
+        raiseError(fileError_);
+        return false;
+    }
+
+    const qint64 size = file.size();
+    qint64 position = size;
+    bool ok = true;
+    if (size > TagBlock::Size) {
+        QByteArray last;
+        if (file.seek(size - TagBlock::Size))
+            last = file.read(TagBlock::Size);
+        if (last.size() != TagBlock::Size)
+            ok = false;
+        else if (last.startsWith(TagBlock::Marker()))
+            position = size - TagBlock::Size;
+    }
+    if (ok) {
+        const QByteArray block = BuildTagBlock(record_);
+        ok = file.seek(position) && file.write(block) == block.size();
+    }
+    if (ok) {
+        file.close();
+        ok = file.error() == QFileDevice::NoError;
+    }
+    if (!ok) {
+        fileError_ = Reason(file);
+        file.close();
+        raiseError(fileError_);
+        return false;
+    }
+    return true;
+}
+
+void TMP3Tag::setTagless()
+{
+    ClearTagRecord(record_);
+    record_.marker = TagBlock::Marker();
+    record_.title = NameTitle(filename_);
+}
+
+void TMP3Tag::changed()
+{
+    if (onChange)
+        onChange(*this);
+}
+
+void TMP3Tag::raiseError(const QString &text)
+{
+    if (onError)
+        onError(*this, text);
+}

@@ -1,0 +1,104 @@
+#include "tags/PendingTags.h"
+
+#include "queues/PathHelpers.h"
+#include "ui/Prompter.h"
+
+#include <QDate>
+
+const QByteArray DefaultTagComment("Encoded with MF's Tonewright");
+
+namespace {
+constexpr int kTitleChars = 30;
+
+bool IsNameSeparator(QChar c)
+{
+    return c == QLatin1Char(' ') || c == QLatin1Char('-') || c == QLatin1Char('_');
+}
+} // namespace
+
+void AddEncodePendingTags(PendingTagSet &set, const QString &fullPath)
+{
+    AddEncodePendingTags(set, fullPath, QDate::currentDate().year());
+}
+
+void AddEncodePendingTags(PendingTagSet &set, const QString &fullPath, int year)
+{
+    QString name = BaseNameWithExt(fullPath, QStringLiteral("wav"));
+    QString artist;
+    if (name.startsWith(QLatin1Char('('))) {
+        const qsizetype close = name.indexOf(QLatin1Char(')'));
+        if (close >= 0) {
+            artist = name.mid(1, close - 1);
+            name = name.mid(close + 1);
+        }
+        qsizetype skip = 0;
+        while (skip < name.size() && IsNameSeparator(name.at(skip)))
+            ++skip;
+        name = name.mid(skip);
+    }
+    const QString title = (name.size() > 4 ? name.left(name.size() - 4) : QString()).left(kTitleChars);
+
+    PendingTagEntry entry;
+    entry.sourcePath = fullPath;
+    entry.artist = artist.toLatin1();
+    entry.title = title.toLatin1();
+    entry.comment = DefaultTagComment;
+    entry.genre = 12;
+    entry.year = QByteArray::number(year);
+    set.append(std::move(entry));
+}
+
+void AddConvertPendingTags(PendingTagSet &set, TMP3Tag &tag, const QString &fullPath)
+{
+    tag.clearFilename();
+    tag.setFilename(fullPath);
+
+    // A source that cannot be read at all reads as one without a tag, so the
+    // entry is appended in every case and the set stays aligned with its queue.
+    PendingTagEntry entry;
+    entry.sourcePath = fullPath;
+    entry.album = tag.Album();
+    entry.artist = tag.Artist();
+    entry.title = tag.Title();
+    entry.comment = tag.Comment().isEmpty() ? DefaultTagComment : tag.Comment();
+    entry.genre = tag.GenreID();
+    entry.year = tag.Year();
+    set.append(std::move(entry));
+
+    tag.setFilename(QString());
+}
+
+std::uint8_t GenreByte(int genre)
+{
+    return std::uint8_t(((genre % 256) + 256) % 256);
+}
+
+bool WritePendingTags(PendingTagSet &set, TMP3Tag &tag, const QString &outputDirectory)
+{
+    if (set.isEmpty())
+        return false;
+
+    const PendingTagEntry entry = set.at(0);
+    const QString target = outputDirectory + BaseNameWithExt(entry.sourcePath, QStringLiteral("mp3"));
+
+    tag.setFilename(target);
+    tag.setAlbum(entry.album);
+    tag.setArtist(entry.artist);
+    tag.setTitle(entry.title);
+    tag.setComment(entry.comment);
+    tag.setGenreID(GenreByte(entry.genre));
+    tag.setYear(entry.year);
+
+    // The pending entry leaves now, whatever the write gives: the batch deletes
+    // the queue entry next, so queue and set stay aligned.
+    set.removeFirst();
+
+    const bool written = tag.WriteTag();
+    if (!written) {
+        const QString reason = tag.FileError().isEmpty() ? tag.Error() : tag.FileError();
+        prompter().error(QStringLiteral("Could not write the MP3 tag into ") + target
+                         + QStringLiteral("\r") + reason);
+    }
+    tag.clearFilename();
+    return written;
+}

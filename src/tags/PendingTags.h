@@ -1,0 +1,49 @@
+#pragma once
+
+#include "tags/MP3Tag.h"
+#include "tags/PendingTagSet.h"
+
+#include <QString>
+
+// Gathering and writing the pending tag fields of the encode and convert queues.
+//
+// The main window owns two sets, one aligned with the encode queue and one with
+// the convert queue, and one TMP3Tag that these functions use in turn. Every way
+// a file joins one of those queues (the add button, a double-click in the
+// browser, a drop) calls the matching Add function right after the queue took
+// the new entry; every removal from the queue removes the same index from the
+// set. Those two steps keep the set exactly as long as its queue, also when a
+// tag cannot be read or written.
+//
+// The batches call WritePendingTags after each file that was encoded or
+// converted successfully, before they delete queue entry 0:
+//  - the encoding batch ("encoder") with the encode set and the directory it
+//    wrote the MP3 file into (the source's own directory or the encoder output
+//    directory);
+//  - the conversion batch ("converter") with the convert set and the converter
+//    output directory.
+
+// The comment that a queued file gets when its source has none.
+extern const QByteArray DefaultTagComment;   // "Encoded with MF's Tonewright"
+
+// Appends the entry of the encode queue's newest file (a WAV) to the set: fields
+// parsed from its name "(artist) title.wav" (artist empty without the
+// parentheses, the title cut to 30 characters, the artist kept whole), the
+// default comment, genre 12 and the year. Names become bytes as Latin-1.
+void AddEncodePendingTags(PendingTagSet &set, const QString &fullPath);            // year from the system clock
+void AddEncodePendingTags(PendingTagSet &set, const QString &fullPath, int year);  // testable form
+
+// Appends the entry of the convert queue's newest file (an MP3): fields read
+// from its tag through `tag`. A file without a tag, or one that cannot be read,
+// gets its own name as title, genre 12 and the default comment; an empty
+// comment is replaced by the default. Always appends exactly one entry.
+void AddConvertPendingTags(PendingTagSet &set, TMP3Tag &tag, const QString &fullPath);
+
+// Writes entry 0 into outputDirectory + BaseNameWithExt(entry 0 path, "mp3") and
+// removes entry 0, whether or not the write succeeds. A write that fails (no
+// such file, read-only, disk full) is shown in an error box naming the file and
+// the reason. True when the tag was written. Does nothing on an empty set.
+bool WritePendingTags(PendingTagSet &set, TMP3Tag &tag, const QString &outputDirectory);
+
+// The genre byte of a pending genre number: taken modulo 256, so -1 gives 255.
+std::uint8_t GenreByte(int genre);

@@ -1,0 +1,300 @@
+#include "tags/MP3Tag.h"
+
+#include "QtPrinting.h"
+#include "TagFixtures.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace fixtures;
+
+namespace {
+const QString kNoFile = QStringLiteral("File does not exist!");
+const QString kTooSmall = QStringLiteral("File too small to be a MP3 file!");
+const QString kNoTag = QStringLiteral("MP3 does not contain a mp3 tag or wrong file format!");
+
+class MP3TagFile : public ::testing::Test {
+protected:
+    QString path(const QString &name) const { return dir.filePath(name); }
+    QString make(const QString &name, const QByteArray &bytes) const
+    {
+        Write(path(name), bytes);
+        return path(name);
+    }
+    QTemporaryDir dir;
+    TMP3Tag tag;
+};
+} // namespace
+
+TEST_F(MP3TagFile, ANewComponentIsEmptyWithGenreZero)
+{
+    EXPECT_TRUE(tag.Filename().isEmpty());
+    EXPECT_FALSE(tag.Valid());
+    EXPECT_TRUE(tag.Error().isEmpty());
+    EXPECT_TRUE(tag.Title().isEmpty());
+    EXPECT_EQ(tag.GenreID(), 0);
+}
+
+TEST_F(MP3TagFile, ReadsTheTagAtTheEndOfTheFile)
+{
+    const QString file = make(QStringLiteral("song.mp3"),
+                              Body(1000) + Block("TAG", "Title", "Artist", "Album", "1998", "Comment", 17, ' '));
+    tag.setFilename(file);
+    EXPECT_TRUE(tag.Valid());
+    EXPECT_EQ(tag.Filename(), file);
+    EXPECT_EQ(tag.Title(), "Title");
+    EXPECT_EQ(tag.Artist(), "Artist");
+    EXPECT_EQ(tag.Album(), "Album");
+    EXPECT_EQ(tag.Year(), "1998");
+    EXPECT_EQ(tag.Comment(), "Comment");
+    EXPECT_EQ(tag.GenreID(), 17);
+    EXPECT_TRUE(tag.Error().isEmpty());
+}
+
+TEST_F(MP3TagFile, ReadDependsOnSizeAndExactMarker)
+{
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+        bool valid;
+        QString error;
+        QByteArray title;
+    };
+    const QByteArray tagBlock = Block("TAG", "T", "", "", "", "", 1, ' ');
+    const QList<Case> cases = {
+        {"empty.mp3", QByteArray(), false, kTooSmall, ""},
+        {"b127.mp3", Body(127), false, kTooSmall, ""},
+        {"b128.mp3", Body(128), false, kTooSmall, ""},
+        {"onlytag.mp3", tagBlock, false, kTooSmall, ""},
+        {"b129.mp3", Body(129), false, kNoTag, "b129.mp3"},
+        {"tag129.mp3", Body(1) + tagBlock, true, QString(), "T"},
+        {"lower.mp3", Body(10) + Block("tag", "T", "", "", "", "", 1), false, kNoTag, "lower.mp3"},
+        {"tagx.mp3", Body(10) + Block("TAx", "T", "", "", "", "", 1), false, kNoTag, "tagx.mp3"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TMP3Tag fresh;
+        fresh.setFilename(make(QString::fromLatin1(c.name), c.bytes));
+        EXPECT_EQ(fresh.Valid(), c.valid);
+        EXPECT_EQ(fresh.Error(), c.error);
+        EXPECT_EQ(fresh.Title(), c.title);
+        EXPECT_EQ(fresh.GenreID(), c.valid ? 1 : 12);
+        EXPECT_TRUE(fresh.FileError().isEmpty());
+    }
+}
+
+TEST_F(MP3TagFile, AFileWithoutATagGetsTheFirst30BytesOfItsName)
+{
+    const QString name = QStringLiteral("012345678901234567890123456789012345.mp3");
+    ASSERT_EQ(name.size(), 40);
+    tag.setFilename(make(name, Body(500)));
+    EXPECT_FALSE(tag.Valid());
+    EXPECT_EQ(tag.Title(), name.left(30).toLatin1());
+    EXPECT_TRUE(tag.Artist().isEmpty());
+    EXPECT_TRUE(tag.Album().isEmpty());
+    EXPECT_TRUE(tag.Comment().isEmpty());
+    EXPECT_TRUE(tag.Year().isEmpty());
+    EXPECT_EQ(tag.GenreID(), 12);
+    EXPECT_EQ(tag.Error(), kNoTag);
+}
+
+TEST_F(MP3TagFile, NonAsciiFileNamesBecomeLatin1Titles)
+{
+    tag.setFilename(make(QStringLiteral("Übermäßig.mp3"), Body(200)));
+    EXPECT_EQ(tag.Title(), QByteArray("\xdc" "berm\xe4\xdf" "ig.mp3"));
+}
+
+TEST_F(MP3TagFile, MissingFilesAndDirectoriesDoNotExist)
+{
+    for (const QString &name : {QString(), path(QStringLiteral("missing.mp3")), dir.path()}) {
+        SCOPED_TRACE(name.toStdString());
+        tag.setFilename(name);
+        EXPECT_FALSE(tag.Valid());
+        EXPECT_EQ(tag.Error(), kNoFile);
+        EXPECT_TRUE(tag.Title().isEmpty());
+        EXPECT_EQ(tag.GenreID(), 12);
+    }
+}
+
+TEST_F(MP3TagFile, AReadNeverClearsTheLastError)
+{
+    tag.setFilename(path(QStringLiteral("missing.mp3")));
+    tag.setFilename(make(QStringLiteral("ok.mp3"), Body(300) + Block("TAG", "T", "", "", "", "", 2)));
+    EXPECT_TRUE(tag.Valid());
+    EXPECT_EQ(tag.Error(), kNoFile);
+}
+
+TEST_F(MP3TagFile, NulPaddedTextsKeepTheirNulsBlankPaddedOnesShrink)
+{
+    tag.setFilename(make(QStringLiteral("nul.mp3"), Body(300) + Block("TAG", "Hello", "", "", "", "", 0, '\0')));
+    EXPECT_EQ(tag.Title(), QByteArray("Hello") + QByteArray(25, '\0'));
+    EXPECT_EQ(tag.Comment(), QByteArray(30, '\0'));
+    tag.setFilename(make(QStringLiteral("blank.mp3"), Body(300) + Block("TAG", "Hello", "", "", "", "", 0, ' ')));
+    EXPECT_EQ(tag.Title(), "Hello");
+    EXPECT_TRUE(tag.Comment().isEmpty());
+}
+
+TEST_F(MP3TagFile, GenreBytesAboveTheTableAreKept)
+{
+    tag.setFilename(make(QStringLiteral("g.mp3"), Body(300) + Block("TAG", "", "", "", "", "", 200)));
+    EXPECT_EQ(tag.GenreID(), 200);
+}
+
+TEST_F(MP3TagFile, SettersCutToTheFieldAndRaiseOnChange)
+{
+    int changes = 0;
+    tag.onChange = [&](TMP3Tag &sender) {
+        EXPECT_EQ(&sender, &tag);
+        ++changes;
+    };
+    tag.setTitle(QByteArray(40, 't'));
+    tag.setArtist(QByteArray(31, 'a'));
+    tag.setAlbum("Album");
+    tag.setComment(QByteArray(30, 'c'));
+    tag.setYear("19999");
+    tag.setGenreID(255);
+    EXPECT_EQ(changes, 6);
+    EXPECT_EQ(tag.Title(), QByteArray(30, 't'));
+    EXPECT_EQ(tag.Artist(), QByteArray(30, 'a'));
+    EXPECT_EQ(tag.Album(), "Album");
+    EXPECT_EQ(tag.Year(), "1999");
+    EXPECT_EQ(tag.GenreID(), 255);
+}
+
+TEST_F(MP3TagFile, CallbacksFollowEveryFilenameAssignment)
+{
+    QStringList events;
+    tag.onFileNameChange = [&](TMP3Tag &t) { events << QStringLiteral("name:") + (t.Valid() ? "valid" : "invalid"); };
+    tag.onError = [&](TMP3Tag &, const QString &error) { events << QStringLiteral("error:") + error; };
+    const QString file = make(QStringLiteral("a.mp3"), Body(300) + Block("TAG", "", "", "", "", "", 1));
+    tag.setFilename(file);
+    tag.setFilename(file);   // same name: read again
+    tag.setFilename(QString());
+    EXPECT_EQ(events, (QStringList{"name:valid", "name:valid", "error:" + kNoFile, "name:invalid"}));
+}
+
+TEST_F(MP3TagFile, WriteOverwritesAnExistingTagInPlace)
+{
+    const QByteArray body = Body(1000);
+    const QString file = make(QStringLiteral("a.mp3"), body + Block("TAG", "Old", "Old", "Old", "1990", "Old", 5, ' '));
+    tag.setFilename(file);
+    tag.setTitle("New");
+    tag.setGenreID(255);
+    EXPECT_TRUE(tag.WriteTag());
+    EXPECT_EQ(Read(file), body + Block("TAG", "New", "Old", "Old", "1990", "Old", 255, '\0'));
+    EXPECT_TRUE(tag.Error().isEmpty());
+}
+
+TEST_F(MP3TagFile, WriteAppendsWhereNoTagIsFound)
+{
+    struct Case {
+        const char *name;
+        QByteArray bytes;
+    };
+    const QList<Case> cases = {
+        {"empty.mp3", QByteArray()},
+        {"b127.mp3", Body(127)},
+        {"onlytag.mp3", Block("TAG", "x", "", "", "", "", 1)},   // too small to count: a second block
+        {"b129.mp3", Body(129)},
+        {"lower.mp3", Body(50) + Block("tag", "x", "", "", "", "", 1)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString file = make(QString::fromLatin1(c.name), c.bytes);
+        TMP3Tag fresh;
+        fresh.setFilename(file);
+        fresh.setArtist("Artist");
+        EXPECT_TRUE(fresh.WriteTag());
+        const QByteArray after = Read(file);
+        ASSERT_EQ(after.size(), c.bytes.size() + 128);
+        EXPECT_EQ(after.left(c.bytes.size()), c.bytes);
+        const QByteArray block = after.right(128);
+        EXPECT_EQ(block.left(3), "TAG");
+        EXPECT_EQ(block.mid(33, 30), QByteArray("Artist") + QByteArray(24, '\0'));
+    }
+}
+
+TEST_F(MP3TagFile, UnchangedReadAndWriteKeepsTheBytes)
+{
+    // A NUL-padded tag written back unchanged is the same block; a blank-padded
+    // one comes back NUL-padded.
+    const QByteArray nul = Block("TAG", "Hello", QByteArray("\xe4\xff", 2), "", "2000", QByteArray(30, '\0'), 12, '\0');
+    const QString a = make(QStringLiteral("nul.mp3"), Body(300) + nul);
+    tag.setFilename(a);
+    ASSERT_TRUE(tag.WriteTag());
+    EXPECT_EQ(Read(a).right(128), nul);
+
+    const QString b = make(QStringLiteral("blank.mp3"), Body(300) + Block("TAG", "Hello", "", "", "", "", 12, ' '));
+    tag.setFilename(b);
+    ASSERT_TRUE(tag.WriteTag());
+    EXPECT_EQ(Read(b).right(128), Block("TAG", "Hello", "", "", "", "", 12, '\0'));
+    EXPECT_EQ(Read(b).size(), 428);
+}
+
+TEST_F(MP3TagFile, WriteNeverCreatesAFile)
+{
+    for (const QString &name : {QString(), path(QStringLiteral("missing.mp3")), dir.path()}) {
+        SCOPED_TRACE(name.toStdString());
+        QStringList errors;
+        tag.onError = [&](TMP3Tag &, const QString &error) { errors << error; };
+        tag.clearFilename();
+        if (!name.isEmpty())
+            tag.setFilename(name);
+        errors.clear();
+        EXPECT_FALSE(tag.WriteTag());
+        EXPECT_EQ(tag.Error(), kNoFile);
+        EXPECT_EQ(errors, QStringList{kNoFile});
+    }
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+}
+
+TEST_F(MP3TagFile, WriteToAReadOnlyFileReportsTheReasonAndLeavesTheFile)
+{
+    const QByteArray bytes = Body(400);
+    const QString file = make(QStringLiteral("ro.mp3"), bytes);
+    tag.setFilename(file);
+    tag.setTitle("x");
+    OpenDirectory(dir.path());
+    ReadOnlyFile readOnly(file);
+    if (!readOnly.active())
+        GTEST_SKIP() << "cannot make a file read-only here";
+    QStringList errors;
+    tag.onError = [&](TMP3Tag &, const QString &error) { errors << error; };
+    EXPECT_FALSE(tag.WriteTag());
+    EXPECT_FALSE(tag.FileError().isEmpty());
+    EXPECT_TRUE(tag.Error().isEmpty());
+    EXPECT_EQ(errors, QStringList{tag.FileError()});
+    EXPECT_EQ(Read(file), bytes);
+}
+
+TEST_F(MP3TagFile, AnUnreadableFileReadsAsOneWithoutATag)
+{
+    const QString file = make(QStringLiteral("secret.mp3"), Body(300) + Block("TAG", "T", "A", "", "", "", 3));
+    OpenDirectory(dir.path());
+    UnreadableFile unreadable(file);
+    if (!unreadable.active())
+        GTEST_SKIP() << "cannot make a file unreadable here (root)";
+    tag.setFilename(file);
+    EXPECT_FALSE(tag.Valid());
+    EXPECT_FALSE(tag.FileError().isEmpty());
+    EXPECT_EQ(tag.Title(), "secret.mp3");
+    EXPECT_TRUE(tag.Artist().isEmpty());
+    EXPECT_EQ(tag.GenreID(), 12);
+}
+
+TEST_F(MP3TagFile, ClearFilenameEmptiesNameAndErrorsWithoutARead)
+{
+    tag.setFilename(make(QStringLiteral("a.mp3"), Body(300) + Block("TAG", "T", "", "", "", "", 3)));
+    tag.setFilename(path(QStringLiteral("missing.mp3")));
+    tag.setTitle("kept");
+    int reads = 0;
+    tag.onFileNameChange = [&](TMP3Tag &) { ++reads; };
+    tag.clearFilename();
+    EXPECT_EQ(reads, 0);
+    EXPECT_TRUE(tag.Filename().isEmpty());
+    EXPECT_TRUE(tag.Error().isEmpty());
+    EXPECT_EQ(tag.Title(), "kept");
+}

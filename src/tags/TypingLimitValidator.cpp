@@ -1,0 +1,25 @@
+#include "tags/TypingLimitValidator.h"
+
+#include <QLineEdit>
+
+TypingLimitValidator::TypingLimitValidator(QLineEdit *edit, int limit)
+    : QValidator(edit), edit_(edit), limit_(limit), current_(edit->text().size())
+{
+    // The edit asks with its text already changed, so the length before the
+    // change is kept here; it follows every change that stands, typed or set.
+    connect(edit, &QLineEdit::textChanged, this, [this](const QString &text) { current_ = text.size(); });
+}
+
+QValidator::State TypingLimitValidator::validate(QString &input, int &) const
+{
+    if (input.size() > limit_ && input.size() > current_)
+        return Invalid;
+    return Acceptable;
+}
+
+void TypingLimitValidator::setShownText(const QString &text)
+{
+    // The edit validates set texts as well; a longer one must stand.
+    current_ = qMax(current_, text.size());
+    edit_->setText(text);
+}

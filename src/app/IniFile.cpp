@@ -1,0 +1,255 @@
+#include "app/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+
+namespace {
+
+// Blanks and control characters at both ends, as the profile functions trim.
+QByteArray TrimBytes(const QByteArray &bytes)
+{
+    qsizetype start = 0;
+    qsizetype end = bytes.size();
+    while (start < end && static_cast<unsigned char>(bytes[start]) <= ' ')
+        ++start;
+    while (end > start && static_cast<unsigned char>(bytes[end - 1]) <= ' ')
+        --end;
+    return bytes.mid(start, end - start);
+}
+
+QString Decode(const QByteArray &bytes)
+{
+    return QString::fromUtf8(bytes);
+}
+
+bool SameName(const QString &a, const QString &b)
+{
+    return a.compare(b, Qt::CaseInsensitive) == 0;
+}
+
+QByteArray OneLine(const QString &text)
+{
+    QString flat = text;
+    for (QChar &c : flat)
+        if (c == QLatin1Char('\n') || c == QLatin1Char('\r') || c == QChar(0))
+            c = QLatin1Char(' ');
+    return flat.toUtf8();
+}
+
+} // namespace
+
+IniFile::IniFile(const QString &path)
+    : path_(path)
+{
+}
+
+bool IniFile::load()
+{
+    QFile file(path_);
+    if (!file.open(QIODevice::ReadOnly)) {
+        setContents(QByteArray());
+        return false;
+    }
+    setContents(file.readAll());
+    return true;
+}
+
+void IniFile::setContents(const QByteArray &bytes)
+{
+    lines_.clear();
+    lineEnd_ = bytes.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
+    endsWithNewline_ = bytes.isEmpty() || bytes.endsWith('\n');
+    if (bytes.isEmpty())
+        return;
+    qsizetype start = 0;
+    while (start < bytes.size()) {
+        qsizetype end = bytes.indexOf('\n', start);
+        if (end < 0)
+            end = bytes.size();
+        QByteArray line = bytes.mid(start, end - start);
+        if (line.endsWith('\r'))
+            line.chop(1);
+        lines_.append(line);
+        start = end + 1;
+    }
+}
+
+QByteArray IniFile::contents() const
+{
+    QByteArray out;
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        out += lines_[i];
+        if (i + 1 < lines_.size() || endsWithNewline_)
+            out += lineEnd_;
+    }
+    return out;
+}
+
+bool IniFile::sectionName(const QByteArray &line, QString *name)
+{
+    const QByteArray trimmed = TrimBytes(line);
+    if (!trimmed.startsWith('['))
+        return false;
+    const qsizetype close = trimmed.indexOf(']');
+    if (close < 0)
+        return false;
+    *name = Decode(TrimBytes(trimmed.mid(1, close - 1)));
+    return true;
+}
+
+bool IniFile::keyValue(const QByteArray &line, QString *key, QByteArray *value)
+{
+    const qsizetype equals = line.indexOf('=');
+    if (equals < 0)
+        return false;
+    const QByteArray name = TrimBytes(line.left(equals));
+    if (name.isEmpty() || name.startsWith(';'))
+        return false;
+    *key = Decode(name);
+    *value = line.mid(equals + 1);
+    return true;
+}
+
+IniFile::Found IniFile::find(const QString &section, const QString &key) const
+{
+    Found found;
+    bool inside = false;
+    for (qsizetype i = 0; i < lines_.size(); ++i) {
+        QString name;
+        if (sectionName(lines_[i], &name)) {
+            if (inside)
+                break;   // the end of the first section of that name
+            if (SameName(name, section)) {
+                inside = true;
+                found.sectionLine = i;
+                found.insertAfter = i;
+            }
+            continue;
+        }
+        if (!inside)
+            continue;
+        QString lineKey;
+        QByteArray value;
+        if (keyValue(lines_[i], &lineKey, &value)) {
+            found.insertAfter = i;
+            if (found.keyLine < 0 && SameName(lineKey, key))
+                found.keyLine = i;
+        } else if (!TrimBytes(lines_[i]).isEmpty()) {
+            found.insertAfter = i;
+        }
+    }
+    return found;
+}
+
+QString IniFile::readString(const QString &section, const QString &key,
+                            const QString &defaultValue) const
+{
+    const Found found = find(section, key);
+    if (found.keyLine < 0)
+        return defaultValue;
+    QString lineKey;
+    QByteArray value;
+    keyValue(lines_[found.keyLine], &lineKey, &value);
+    // Only the start of a very long value is decoded.
+    QString text = Decode(TrimBytes(value.left(4 * (kMaxValueLength + 1))));
+    if (text.size() > kMaxValueLength)
+        text.truncate(kMaxValueLength);
+    return text;
+}
+
+bool IniFile::parseInteger(const QString &text, int *value)
+{
+    bool ok = false;
+    if (text.size() > 2 && text[0] == QLatin1Char('0')
+        && (text[1] == QLatin1Char('x') || text[1] == QLatin1Char('X'))) {
+        const QString digits = text.mid(2);
+        for (QChar c : digits) {
+            const char16_t u = c.unicode();
+            if (!((u >= u'0' && u <= u'9') || (u >= u'a' && u <= u'f') || (u >= u'A' && u <= u'F')))
+                return false;
+        }
+        const uint parsed = digits.toUInt(&ok, 16);
+        if (ok)
+            *value = int(parsed);
+        return ok;
+    }
+    const int parsed = text.toInt(&ok, 10);
+    if (ok)
+        *value = parsed;
+    return ok;
+}
+
+int IniFile::readInteger(const QString &section, const QString &key, int defaultValue) const
+{
+    const QString text = readString(section, key, QString());
+    int value = defaultValue;
+    if (!parseInteger(text, &value))
+        return defaultValue;
+    return value;
+}
+
+bool IniFile::readBool(const QString &section, const QString &key, bool defaultValue) const
+{
+    return readInteger(section, key, defaultValue ? 1 : 0) != 0;
+}
+
+void IniFile::writeString(const QString &section, const QString &key, const QString &value)
+{
+    const QByteArray line = OneLine(key) + '=' + OneLine(value);
+    const Found found = find(section, key);
+    if (found.keyLine >= 0) {
+        lines_[found.keyLine] = line;
+        return;
+    }
+    if (found.sectionLine >= 0) {
+        lines_.insert(found.insertAfter + 1, line);
+        return;
+    }
+    // A new section at the end of the file, set off by an empty line.
+    if (!lines_.isEmpty() && !TrimBytes(lines_.last()).isEmpty())
+        lines_.append(QByteArray());
+    endsWithNewline_ = true;
+    lines_.append('[' + OneLine(section) + ']');
+    lines_.append(line);
+}
+
+void IniFile::writeInteger(const QString &section, const QString &key, int value)
+{
+    writeString(section, key, QString::number(value));
+}
+
+void IniFile::writeBool(const QString &section, const QString &key, bool value)
+{
+    writeString(section, key, value ? QStringLiteral("1") : QStringLiteral("0"));
+}
+
+bool IniFile::save(QString *error) const
+{
+    const QString directory = QFileInfo(path_).absolutePath();
+    if (!QDir().mkpath(directory)) {
+        if (error)
+            *error = QStringLiteral("cannot create ") + directory;
+        return false;
+    }
+    QSaveFile file(path_);
+    if (!file.open(QIODevice::WriteOnly)) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    const QByteArray bytes = contents();
+    if (file.write(bytes) != bytes.size()) {
+        if (error)
+            *error = file.errorString();
+        file.cancelWriting();
+        return false;
+    }
+    if (!file.commit()) {
+        if (error)
+            *error = file.errorString();
+        return false;
+    }
+    return true;
+}

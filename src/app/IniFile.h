@@ -1,0 +1,66 @@
+#pragma once
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+
+// A sectioned settings file ("[Section]" lines followed by "Key=Value" lines)
+// with the usual profile-file rules: section and key names match without
+// regard to case (the first of duplicated sections or keys counts), values are
+// read with blanks removed at both ends and at most 1023 characters long,
+// writing a key replaces its value in place, appends the key at the end of its
+// section or appends the section at the end of the file, and every other line
+// is kept byte for byte.
+//
+// The file is read once into memory; writes change only that copy, and save()
+// replaces the file in one step, so a failure leaves the old file untouched.
+class IniFile {
+public:
+    explicit IniFile(const QString &path);
+
+    static constexpr int kMaxValueLength = 1023;
+
+    QString path() const { return path_; }
+
+    // Reads the file; false when it cannot be opened (it then counts as empty).
+    bool load();
+    // Takes the file's bytes as if read from disk (tests, fixtures).
+    void setContents(const QByteArray &bytes);
+    // The whole file as save() would write it.
+    QByteArray contents() const;
+
+    QString readString(const QString &section, const QString &key,
+                       const QString &defaultValue) const;
+    // Decimal, or hexadecimal after "0x"/"0X" when the value is longer than
+    // two characters; defaultValue when the key is missing or not a number.
+    int readInteger(const QString &section, const QString &key, int defaultValue) const;
+    // An integer (default 0 or 1); anything but 0 is true.
+    bool readBool(const QString &section, const QString &key, bool defaultValue) const;
+
+    // Line breaks in a value become blanks so that a value never splits a line.
+    void writeString(const QString &section, const QString &key, const QString &value);
+    void writeInteger(const QString &section, const QString &key, int value);
+    void writeBool(const QString &section, const QString &key, bool value);
+
+    // Writes the whole file atomically, creating its directory when needed.
+    // On failure the old file is untouched and error (if given) tells why.
+    bool save(QString *error = nullptr) const;
+
+    // Parses an integer value as readInteger does.
+    static bool parseInteger(const QString &text, int *value);
+
+private:
+    struct Found {
+        qsizetype sectionLine = -1;   // the section's header line
+        qsizetype insertAfter = -1;   // last key line of the section (or the header)
+        qsizetype keyLine = -1;       // the key's line
+    };
+    Found find(const QString &section, const QString &key) const;
+    static bool sectionName(const QByteArray &line, QString *name);
+    static bool keyValue(const QByteArray &line, QString *key, QByteArray *value);
+
+    QString path_;
+    QList<QByteArray> lines_;   // without their line ends
+    bool endsWithNewline_ = true;
+    QByteArray lineEnd_ = "\n";
+};

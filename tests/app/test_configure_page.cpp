@@ -1,0 +1,185 @@
+#include "QtPrinting.h"
+
+#include "app/ConfigurePage.h"
+#include "queues/ChooseDirForm.h"
+#include "queues/DirectoryList.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList Items(const QComboBox *box)
+{
+    QStringList items;
+    for (int i = 0; i < box->count(); ++i)
+        items.append(box->itemText(i));
+    return items;
+}
+
+} // namespace
+
+TEST(ConfigurePage, StartsWithTheDesignTextsAndItems)
+{
+    ConfigurePage page;
+    struct Case {
+        QComboBox *box;
+        bool editable;
+        qsizetype items;
+        QString text;
+    };
+    const Case cases[] = {
+        {page.Codec, true, 3, "Choose your codec"},
+        {page.Mode, true, 4, "Output mode"},
+        {page.Bitrate, true, 13, "Output bitrate"},
+        {page.Layer, true, 3, "MPEG Layer"},
+        {page.EncPrio, true, 7, "Choose Priority"},
+        {page.DecPrio, false, 5, ""},
+        {page.DecOpF, false, 2, ""},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.box->objectName().toStdString());
+        EXPECT_EQ(c.box->isEditable(), c.editable);
+        EXPECT_EQ(c.box->count(), c.items);
+        EXPECT_EQ(c.box->currentText(), c.text);
+        EXPECT_EQ(c.box->currentIndex(), -1);
+        EXPECT_TRUE(c.box->isEnabled());
+    }
+    EXPECT_EQ(page.Codec->itemText(2), "Plugger +   (c) Quessany");
+    EXPECT_EQ(page.Bitrate->itemText(0), "  32 Kbit/s");
+    EXPECT_EQ(page.Bitrate->itemText(6), "112 Kbit/s");
+    EXPECT_EQ(Items(page.DecPrio), (QStringList{"Highest", "High", "Normal", "Low", "Lowest"}));
+
+    const struct {
+        QCheckBox *box;
+        QString text;
+    } checks[] = {{page.deletesource, "Delete source files after encoding"},
+                  {page.EncAOW, "Always overwrite"},
+                  {page.leavesource, "Leave in soure dir."},
+                  {page.DecAOW, "Always overwrite"}};
+    for (const auto &c : checks) {
+        EXPECT_EQ(c.box->text(), c.text);
+        EXPECT_FALSE(c.box->isChecked());
+    }
+    const QString home = QDir::homePath() + "/";
+    EXPECT_EQ(page.encout->text(), home);
+    EXPECT_EQ(page.decout->text(), home);
+    EXPECT_EQ(page.convout->text(), home);
+    EXPECT_EQ(page.convtmpdir->text(), QDir::tempPath() + "/");
+    for (QPushButton *button : {page.encgetdir, page.decgetdir, page.convtmpbtn, page.convoutbtn}) {
+        EXPECT_EQ(button->text(), "Choose");
+        EXPECT_TRUE(button->isEnabled());
+    }
+    QStringList groups;
+    for (const QGroupBox *group : page.findChildren<QGroupBox *>())
+        groups.append(group->title());
+    for (const char *title : {"Encoder : ", "Decoder : ", "Converter : ", "Output Directory : ",
+                              "Temp Decoder Dir : "})
+        EXPECT_TRUE(groups.contains(title)) << title;
+}
+
+TEST(ConfigurePage, ChoosingACodecRebuildsModeBitrateAndLayer)
+{
+    const QString mf = "Mf98Enc   (c) Marrowfield";
+    const QString blade = "BladeEnc   (c) Valtorren";
+    const QString plugger = "Plugger +   (c) Quessany";
+    struct Case {
+        QString mode, bitrate, layer, codec;
+        QString expectedMode, expectedBitrate;
+        bool layerEnabled;
+        int layerItems, bitrateItems, modeItems;
+    };
+    const Case cases[] = {
+        {"Output mode", "Output bitrate", "MPEG Layer", mf, "Stereo", "  48 Kbit/s", true, 3, 12, 4},
+        {"Output mode", "Output bitrate", "MPEG Layer", blade, "Stereo", "  32 Kbit/s", false, 0, 14, 2},
+        {"Mono", "  32 Kbit/s", "Layer II", mf, "Mono", "  48 Kbit/s", true, 3, 12, 4},
+        {"Joint Stereo", "128 Kbit/s", "Layer I", blade, "Stereo", "128 Kbit/s", false, 0, 14, 2},
+        {"Dual Mono", " 128 Kbit/s", "Layer I", plugger, "Stereo", " 128 Kbit/s", false, 0, 14, 2},
+        {" Mono ", "  40 Kbit/s", "", plugger, " Mono ", "  40 Kbit/s", false, 0, 14, 2},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE((c.codec + " " + c.mode + " " + c.bitrate).toStdString());
+        ConfigurePage page;
+        page.Mode->setEditText(c.mode);
+        page.Bitrate->setEditText(c.bitrate);
+        page.Layer->setEditText(c.layer);
+        page.Codec->setCurrentIndex(page.Codec->findText(c.codec));
+        EXPECT_EQ(page.Mode->currentText(), c.expectedMode);
+        EXPECT_EQ(page.Bitrate->currentText(), c.expectedBitrate);
+        EXPECT_EQ(page.Layer->currentText(), "Layer III");
+        EXPECT_EQ(page.Layer->isEnabled(), c.layerEnabled);
+        EXPECT_EQ(page.Layer->count(), c.layerItems);
+        EXPECT_EQ(page.Bitrate->count(), c.bitrateItems);
+        EXPECT_EQ(page.Mode->count(), c.modeItems);
+    }
+}
+
+TEST(ConfigurePage, ANearMissCodecTextChangesNothing)
+{
+    ConfigurePage page;
+    page.Codec->setCurrentIndex(1);   // BladeEnc: layer disabled, 14 bitrates
+    page.Bitrate->setEditText("  40 Kbit/s");
+    for (const char *typed : {"BladeEnc  (c) Valtorren", "Mf98enc   (c) Marrowfield",
+                              "Mf98Enc   (c) Marrowfield "}) {
+        page.Codec->setEditText(typed);
+        EXPECT_EQ(page.Layer->isEnabled(), false) << typed;
+        EXPECT_EQ(page.Bitrate->count(), 14) << typed;
+        EXPECT_EQ(page.Bitrate->currentText(), "  40 Kbit/s") << typed;
+    }
+    page.Codec->setEditText("Mf98Enc   (c) Marrowfield");
+    EXPECT_TRUE(page.Layer->isEnabled());
+    EXPECT_EQ(Items(page.Layer), (QStringList{"Layer I", "Layer II", "Layer III"}));
+    EXPECT_EQ(page.Bitrate->currentText(), "  48 Kbit/s");
+}
+
+TEST(ConfigurePage, LeaveInSourceDisablesTheOutputChooseButton)
+{
+    ConfigurePage page;
+    page.leavesource->click();
+    EXPECT_FALSE(page.encgetdir->isEnabled());
+    page.leavesource->setChecked(false);
+    EXPECT_TRUE(page.encgetdir->isEnabled());
+}
+
+TEST(ConfigurePage, ChooseButtonsSetTheirLabelsOnOkOnly)
+{
+    QTemporaryDir temp;
+    const QString root = QFileInfo(temp.path()).canonicalFilePath();
+    ASSERT_TRUE(QDir(root).mkdir("out dir"));
+    const QString saved = QDir::currentPath();
+
+    ConfigurePage page;
+    const struct {
+        QPushButton *button;
+        QLabel *label;
+    } cases[] = {{page.encgetdir, page.encout},
+                 {page.decgetdir, page.decout},
+                 {page.convtmpbtn, page.convtmpdir},
+                 {page.convoutbtn, page.convout}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.button->objectName().toStdString());
+        const QString before = c.label->text();
+        for (bool ok : {false, true}) {
+            ASSERT_TRUE(QDir::setCurrent(root));
+            QTimer::singleShot(0, [&, ok] {
+                auto *form = qobject_cast<Tchoosedirform *>(QApplication::activeModalWidget());
+                ASSERT_NE(form, nullptr);
+                ASSERT_TRUE(form->cdirlist->setDirectory(root + "/out dir"));
+                (ok ? form->btnOK : form->btnCancel)->click();
+            });
+            c.button->click();
+            EXPECT_EQ(c.label->text(), ok ? root + "/out dir/" : before);
+        }
+    }
+    QDir::setCurrent(saved);
+}

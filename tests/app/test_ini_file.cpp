@@ -1,0 +1,201 @@
+#include "QtPrinting.h"
+
+#include "app/IniFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// A settings file as a user might leave it after editing it by hand.
+const QByteArray kHandEdited =
+    "; my own notes, kept\n"
+    "[Other]\n"
+    "Codec=not this one\n"
+    "\n"
+    "  [encoder]  \n"
+    "  CODEC =  BladeEnc   (c) Valtorren  \n"
+    "Mode=Joint Stereo\n"
+    "Bitrate=  48 Kbit/s\n"
+    "a line without equals sign\n"
+    "Priority=0x3\n"
+    "Delsource=2\n"
+    "AlwaysOverwrite=0\n"
+    "Hex=0X1f\n"
+    "Short=0x\n"
+    "Minus=-1\n"
+    "Junk=12abc\n"
+    "BadHex=0xZZ\n"
+    "Spaced = 7 \n"
+    "Empty=\n"
+    "Dir=/home/ann/My \"Music\" ünï\n"
+    "Mode=a second Mode is ignored\n"
+    "\n"
+    "[Encoder]\n"
+    "Layer=a duplicated section is ignored\n"
+    "[DECODER]\n"
+    "OutputFormat=-5\n"
+    "Priority=99\n";
+
+IniFile HandEdited()
+{
+    IniFile ini("unused");
+    ini.setContents(kHandEdited);
+    return ini;
+}
+
+} // namespace
+
+TEST(IniFileRead, TextValues)
+{
+    const IniFile ini = HandEdited();
+    struct Case {
+        const char *section;
+        const char *key;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"ENCODER", "Codec", "BladeEnc   (c) Valtorren"},
+        {"Encoder", "mode", "Joint Stereo"},
+        {"ENCODER", "Bitrate", "48 Kbit/s"},
+        {"ENCODER", "Empty", ""},
+        {"ENCODER", "Dir", QString::fromUtf8("/home/ann/My \"Music\" ünï")},
+        {"ENCODER", "Layer", "default"},
+        {"encoder", "Missing", "default"},
+        {"OTHER", "codec", "not this one"},
+        {"NoSection", "Codec", "default"},
+        {"DECODER", "Codec", "default"},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ini.readString(c.section, c.key, "default"), c.expected)
+            << c.section << " " << c.key;
+}
+
+TEST(IniFileRead, IntegerAndBooleanValues)
+{
+    const IniFile ini = HandEdited();
+    struct Case {
+        const char *section;
+        const char *key;
+        int expected;
+    };
+    const Case cases[] = {
+        {"ENCODER", "Priority", 3}, {"ENCODER", "Hex", 31},      {"ENCODER", "Short", 42},
+        {"ENCODER", "Minus", -1},   {"ENCODER", "Junk", 42},     {"ENCODER", "BadHex", 42},
+        {"ENCODER", "Spaced", 7},   {"ENCODER", "Empty", 42},    {"ENCODER", "Missing", 42},
+        {"ENCODER", "Mode", 42},    {"DECODER", "OutputFormat", -5}, {"DECODER", "Priority", 99},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(ini.readInteger(c.section, c.key, 42), c.expected) << c.section << " " << c.key;
+
+    EXPECT_TRUE(ini.readBool("ENCODER", "Delsource", false));
+    EXPECT_FALSE(ini.readBool("ENCODER", "AlwaysOverwrite", true));
+    EXPECT_TRUE(ini.readBool("ENCODER", "Minus", false));
+    EXPECT_FALSE(ini.readBool("ENCODER", "Missing", false));
+    EXPECT_FALSE(ini.readBool("ENCODER", "Junk", false));
+}
+
+TEST(IniFileRead, ValuesAreCutAt1023Characters)
+{
+    IniFile ini("unused");
+    const QByteArray huge(1024 * 1024, 'x');
+    ini.setContents("[S]\nLong=  " + huge + "  \nShort=" + QByteArray(1023, 'y') + "\n");
+    EXPECT_EQ(ini.readString("S", "Long", {}), QString(1023, 'x'));
+    EXPECT_EQ(ini.readString("S", "Short", {}), QString(1023, 'y'));
+}
+
+TEST(IniFileRead, GarbageGivesDefaultsWithoutHarm)
+{
+    QByteArray garbage;
+    for (int i = 0; i < 4096; ++i)
+        garbage.append(char((i * 37 + 11) % 256));
+    IniFile ini("unused");
+    ini.setContents(garbage + "\n[ENCODER]\nCodec=ok\n" + garbage);
+    EXPECT_EQ(ini.readString("ENCODER", "Codec", "d"), "ok");
+    EXPECT_EQ(ini.readInteger("DECODER", "Priority", 2), 2);
+    ini.writeInteger("DECODER", "Priority", 1);
+    // Every byte of the other lines survives.
+    EXPECT_TRUE(ini.contents().startsWith(garbage));
+    EXPECT_EQ(ini.readInteger("DECODER", "Priority", 2), 1);
+}
+
+TEST(IniFileWrite, ReplacesInPlaceAppendsKeysAndSectionsAndKeepsOtherLines)
+{
+    IniFile ini = HandEdited();
+    ini.writeString("Encoder", "codec", "Mf98Enc   (c) Marrowfield");
+    ini.writeInteger("encoder", "Priority", -1);
+    ini.writeString("ENCODER", "New", " 128 Kbit/s");
+    ini.writeBool("DECODER", "Flag", true);
+    ini.writeString("CONVERTER", "OutDir", "/out/");
+    ini.writeString("CONVERTER", "TempDir", "/tmp/\nx");
+
+    QByteArray expected = kHandEdited;
+    expected.replace("  CODEC =  BladeEnc   (c) Valtorren  \n", "codec=Mf98Enc   (c) Marrowfield\n");
+    expected.replace("Priority=0x3\n", "Priority=-1\n");
+    expected.replace("Mode=a second Mode is ignored\n",
+                     "Mode=a second Mode is ignored\nNew= 128 Kbit/s\n");
+    expected += "Flag=1\n\n[CONVERTER]\nOutDir=/out/\nTempDir=/tmp/ x\n";
+    EXPECT_EQ(ini.contents(), expected);
+    EXPECT_EQ(ini.readString("ENCODER", "Codec", {}), "Mf98Enc   (c) Marrowfield");
+}
+
+TEST(IniFileWrite, StartsAnEmptyFileAndKeepsCrLfLineEnds)
+{
+    IniFile empty("unused");
+    empty.writeString("ENCODER", "Codec", "x");
+    empty.writeBool("ENCODER", "Delsource", false);
+    EXPECT_EQ(empty.contents(), "[ENCODER]\nCodec=x\nDelsource=0\n");
+
+    IniFile crlf("unused");
+    crlf.setContents("[A]\r\nK=1\r\nlast line without end");
+    crlf.writeInteger("A", "K", 2);
+    EXPECT_EQ(crlf.contents(), "[A]\r\nK=2\r\nlast line without end");
+}
+
+TEST(IniFileSave, CreatesTheDirectoryAndWritesAtomically)
+{
+    QTemporaryDir temp;
+    const QString path = temp.path() + "/deeper/Tonewright/MFTW.INI";
+    IniFile ini(path);
+    EXPECT_FALSE(ini.load());
+    ini.writeString("ENCODER", "Codec", "x");
+    QString error;
+    ASSERT_TRUE(ini.save(&error)) << error.toStdString();
+
+    IniFile again(path);
+    ASSERT_TRUE(again.load());
+    EXPECT_EQ(again.contents(), "[ENCODER]\nCodec=x\n");
+    // No temporary file left behind.
+    EXPECT_EQ(QDir(temp.path() + "/deeper/Tonewright").entryList(QDir::Files),
+              QStringList{"MFTW.INI"});
+}
+
+TEST(IniFileSave, AFailedSaveLeavesTheOldFileUntouched)
+{
+    QTemporaryDir temp;
+    // A file name so long that no temporary file can be made beside it.
+    const QString path = temp.path() + "/" + QString(250, 'n');
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("[ENCODER]\nCodec=old\n");
+    }
+    IniFile ini(path);
+    ASSERT_TRUE(ini.load());
+    ini.writeString("ENCODER", "Codec", "new");
+    QString error;
+    EXPECT_FALSE(ini.save(&error));
+    EXPECT_FALSE(error.isEmpty());
+    QFile old(path);
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "[ENCODER]\nCodec=old\n");
+
+    // A directory that cannot be made: its parent is a file.
+    IniFile blocked(path + "/sub/MFTW.INI");
+    blocked.writeString("A", "B", "C");
+    EXPECT_FALSE(blocked.save());
+}

@@ -1,0 +1,284 @@
+#include "QtPrinting.h"
+#include "ScriptedPrompter.h"
+
+#include "app/ConfigurePage.h"
+#include "app/SettingsStore.h"
+#include "queues/DirectoryList.h"
+#include "queues/DriveBox.h"
+#include "queues/FileList.h"
+#include "queues/Filemod.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QPushButton>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+QString Canonical(const QString &path)
+{
+    return QFileInfo(path).canonicalFilePath();
+}
+
+QByteArray ReadAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void WriteAll(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+}
+
+// One page's browser, linked the way a queue page links it.
+struct Browser {
+    explicit Browser(const QString &mask)
+        : fileList(mask)
+    {
+        QObject::connect(&drive, &DriveBox::driveChanged, [this] {
+            QString letter = drive.drive();
+            if (CheckDriveReady(letter))
+                dirList.setDirectory(QDir::currentPath());
+            drive.setDrive(letter);
+        });
+        QObject::connect(&dirList, &DirectoryList::directoryChanged,
+                         [this] { fileList.setDirectory(dirList.directory()); });
+    }
+    DriveBox drive;
+    DirectoryList dirList;
+    FileList fileList;
+};
+
+// The Configure page and three browsers, as a fresh start creates them.
+struct Window {
+    Window()
+        : enc("*.wav")
+        , dec("*.mp*")
+        , conv("*.mp3")
+    {
+    }
+    SettingsControls controls(const QString &startDir)
+    {
+        return {&page, {&enc.drive, &enc.dirList}, {&dec.drive, &dec.dirList},
+                {&conv.drive, &conv.dirList}, startDir};
+    }
+    ConfigurePage page;
+    Browser enc, dec, conv;
+};
+
+// Everything a save stores, as the controls show it.
+QStringList Snapshot(Window &w)
+{
+    ConfigurePage &p = w.page;
+    return {p.Codec->currentText(), p.Mode->currentText(), p.Bitrate->currentText(),
+            p.Layer->currentText(), QString::number(p.deletesource->isChecked()),
+            QString::number(p.EncAOW->isChecked()), p.encout->text(),
+            QString::number(p.EncPrio->currentIndex()), p.EncPrio->currentText(),
+            w.enc.dirList.directory(), w.enc.fileList.directory(),
+            QString::number(p.leavesource->isChecked()),
+            QString::number(p.encgetdir->isEnabled()), p.decout->text(),
+            QString::number(p.DecPrio->currentIndex()), QString::number(p.DecOpF->currentIndex()),
+            w.dec.dirList.directory(), p.convtmpdir->text(), p.convout->text(),
+            w.conv.dirList.directory()};
+}
+
+class SettingsRoundTrip : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(temp.isValid());
+        root = Canonical(temp.path());
+        path = root + "/config/Tonewright/MFTW.INI";
+        for (const char *name : {"enc dir 'q'", "dec \"ünï\"", "conv"})
+            ASSERT_TRUE(QDir(root).mkdir(QString::fromUtf8(name)));
+        QDir::setCurrent(root);
+    }
+    void TearDown() override { QDir::setCurrent(saved); }
+
+    QString saved = QDir::currentPath();
+    QTemporaryDir temp;
+    QString root;
+    QString path;
+};
+
+} // namespace
+
+TEST_F(SettingsRoundTrip, ASaveAndAFreshStartRestoreEveryControl)
+{
+    ScriptedPrompter boxes;
+    QStringList before;
+    {
+        Window w;
+        ConfigurePage &p = w.page;
+        p.Codec->setCurrentIndex(1);
+        p.Mode->setEditText("Mono");
+        p.Bitrate->setEditText("  48 Kbit/s");
+        p.deletesource->setChecked(true);
+        p.EncAOW->setChecked(true);
+        p.leavesource->setChecked(true);
+        p.EncPrio->setCurrentIndex(5);
+        p.DecPrio->setCurrentIndex(4);
+        p.DecOpF->setCurrentIndex(1);
+        p.encout->setText(root + "/enc out/");
+        p.decout->setText(root + "/dec/");
+        p.convtmpdir->setText(root + "/tmp/");
+        p.convout->setText(root + "/conv out/");
+        ASSERT_TRUE(w.enc.dirList.setDirectory(root + "/enc dir 'q'"));
+        ASSERT_TRUE(w.dec.dirList.setDirectory(root + QString::fromUtf8("/dec \"ünï\"")));
+        ASSERT_TRUE(w.conv.dirList.setDirectory(root + "/conv"));
+        ASSERT_TRUE(SaveSettingsFile(path, w.controls(root + "/")));
+        before = Snapshot(w);
+    }
+    QDir::setCurrent("/");
+    Window fresh;
+    ASSERT_EQ(LoadSettingsFile(path, fresh.controls(root + "/")), SettingsLoad::Loaded);
+    fresh.page.CodecChange();
+    QStringList after = Snapshot(fresh);
+    // The bitrate comes back trimmed, with one blank in front.
+    EXPECT_EQ(after[2], " 48 Kbit/s");
+    after[2] = before[2];
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(fresh.page.Layer->currentText(), "Layer III");
+    EXPECT_FALSE(fresh.page.Layer->isEnabled());
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+
+    // A second save without changes writes the same file.
+    const QByteArray first = ReadAll(path);
+    ASSERT_TRUE(SaveSettingsFile(path, fresh.controls(root + "/")));
+    QByteArray second = ReadAll(path);
+    second.replace("Bitrate= 48", "Bitrate=  48");
+    EXPECT_EQ(second, first);
+}
+
+TEST_F(SettingsRoundTrip, NothingChosenIsStoredAsMinusOneAndRestoredEmpty)
+{
+    {
+        Window w;
+        ASSERT_TRUE(SaveSettingsFile(path, w.controls(root + "/")));
+    }
+    const QByteArray text = ReadAll(path);
+    EXPECT_TRUE(text.contains("[ENCODER]\nCodec=Choose your codec\nMode=Output mode\n"
+                              "Bitrate=Output bitrate\nLayer=MPEG Layer\nDelsource=0\n"
+                              "AlwaysOverwrite=0\nOutput="))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("Priority=-1\nDirectories=" + root.toUtf8() + "\nLeaveinsource=0\n"));
+    Window fresh;
+    ASSERT_EQ(LoadSettingsFile(path, fresh.controls(root + "/")), SettingsLoad::Loaded);
+    EXPECT_EQ(fresh.page.EncPrio->currentIndex(), -1);
+    EXPECT_EQ(fresh.page.EncPrio->currentText(), "");
+    EXPECT_EQ(fresh.page.DecPrio->currentIndex(), -1);
+    EXPECT_EQ(fresh.page.DecOpF->currentIndex(), -1);
+}
+
+TEST_F(SettingsRoundTrip, NoFileIsAFirstRunThatChangesNothing)
+{
+    Window w;
+    const QStringList before = Snapshot(w);
+    EXPECT_EQ(LoadSettingsFile(path, w.controls(root + "/")), SettingsLoad::FirstRun);
+    EXPECT_EQ(Snapshot(w), before);
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+TEST_F(SettingsRoundTrip, BadValuesGiveDefaultsOrNothingChosenAndTheNextSaveIsClean)
+{
+    ScriptedPrompter boxes;
+    QByteArray garbage("\x01\xff\xfe binary \x00 bytes\n", 21);
+    const QByteArray userLines = "; kept comment\n[MyOwn]\nKey=Value\n";
+    QDir().mkpath(QFileInfo(path).path());
+    WriteAll(path, garbage + userLines
+                       + "[ENCODER]\nPriority=99\nDelsource=yes\nOutput=\nLayer=" + QByteArray(1 << 20, 'L')
+                       + "\n[ENCODER]\nPriority=1\n"
+                         "[DECODER]\nOutputFormat=-5\nPriority=abc\nOutput=" + root.toUtf8() + "/dec\n"
+                         "[CONVERTER]\nTempDir=0x\nDirectories=\n");
+    Window w;
+    const QString convStart = w.conv.dirList.directory();
+    ASSERT_EQ(LoadSettingsFile(path, w.controls(root + "/")), SettingsLoad::Loaded);
+    ConfigurePage &p = w.page;
+    EXPECT_EQ(p.EncPrio->currentIndex(), -1);       // out of range: nothing chosen
+    EXPECT_EQ(p.EncPrio->currentText(), "");
+    EXPECT_FALSE(p.deletesource->isChecked());      // not a number: default
+    EXPECT_EQ(p.encout->text(), QDir::homePath() + "/");
+    EXPECT_EQ(p.Layer->currentText().size(), 1023);
+    EXPECT_EQ(p.Codec->currentText(), "");
+    EXPECT_EQ(p.Bitrate->currentText(), " ");
+    EXPECT_EQ(p.DecOpF->currentIndex(), -1);
+    EXPECT_EQ(p.DecPrio->currentIndex(), 2);        // not a number: default
+    EXPECT_EQ(p.decout->text(), root + "/dec/");
+    EXPECT_EQ(p.convtmpdir->text(), "0x/");
+    EXPECT_EQ(w.enc.dirList.directory(), root);      // missing: the start directory
+    EXPECT_EQ(w.conv.dirList.directory(), convStart); // empty: stays where it starts
+    EXPECT_TRUE(boxes.texts().isEmpty());
+
+    p.Layer->setEditText("Layer II");
+    ASSERT_TRUE(SaveSettingsFile(path, w.controls(root + "/")));
+    const QByteArray saved = ReadAll(path);
+    EXPECT_TRUE(saved.startsWith(garbage + userLines)) << saved.left(200).toStdString();
+    EXPECT_TRUE(saved.contains("\nPriority=-1\n"));
+    EXPECT_TRUE(saved.contains("\nLayer=Layer II\n"));
+    EXPECT_TRUE(saved.contains("\nOutputFormat=-1\n"));
+    EXPECT_LT(saved.size(), 4096);
+}
+
+TEST_F(SettingsRoundTrip, ADirectoryThatCannotBeEnteredStopsTheLoad)
+{
+    ScriptedPrompter boxes;
+    QDir().mkpath(QFileInfo(path).path());
+    const QString gone = root + "/gone away";
+    WriteAll(path, "[ENCODER]\nCodec=BladeEnc   (c) Valtorren\nLeaveinsource=1\nDirectories="
+                       + gone.toUtf8() + "\n[DECODER]\nOutputFormat=1\n");
+    Window w;
+    const QString start = w.enc.dirList.directory();
+    EXPECT_EQ(LoadSettingsFile(path, w.controls(root + "/")), SettingsLoad::Stopped);
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].contains(gone)) << boxes.texts()[0].toStdString();
+    EXPECT_TRUE(boxes.texts()[0].contains("No such file or directory"));
+    EXPECT_EQ(w.enc.dirList.directory(), start);
+    // The keys after it keep their design values.
+    EXPECT_FALSE(w.page.leavesource->isChecked());
+    EXPECT_EQ(w.page.DecOpF->currentIndex(), -1);
+    EXPECT_EQ(w.page.Codec->currentText(), "BladeEnc   (c) Valtorren");
+    EXPECT_EQ(w.page.Layer->count(), 3);   // no codec change ran
+}
+
+TEST_F(SettingsRoundTrip, ADirectoryThatCannotBeStoredExactlyIsStoredEmpty)
+{
+    ASSERT_TRUE(QDir(root).mkdir("new\nline"));
+    ASSERT_TRUE(QDir(root).mkdir("trailing "));
+    {
+        Window w;
+        ASSERT_TRUE(w.enc.dirList.setDirectory(root + "/new\nline"));
+        ASSERT_TRUE(w.dec.dirList.setDirectory(root + "/trailing "));
+        ASSERT_TRUE(SaveSettingsFile(path, w.controls(root + "/")));
+    }
+    const QByteArray text = ReadAll(path);
+    EXPECT_FALSE(text.contains("line")) << text.toStdString();
+    EXPECT_EQ(text.count("Directories=\n"), 2);
+    QDir::setCurrent(root + "/conv");
+    Window fresh;
+    ScriptedPrompter boxes;
+    EXPECT_EQ(LoadSettingsFile(path, fresh.controls(root + "/")), SettingsLoad::Loaded);
+    EXPECT_EQ(fresh.enc.dirList.directory(), root + "/conv");
+    EXPECT_EQ(fresh.dec.dirList.directory(), root + "/conv");
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
+TEST_F(SettingsRoundTrip, AFailedSaveShowsItsBoxAndLeavesTheOldFile)
+{
+    ScriptedPrompter boxes;
+    // The configuration directory cannot be made: a file stands in its way.
+    WriteAll(root + "/config", "not a directory");
+    Window w;
+    EXPECT_FALSE(SaveSettingsFile(path, w.controls(root + "/")));
+    EXPECT_EQ(boxes.texts(), QStringList{"Unable to write to MFTW.INI."});
+    EXPECT_EQ(ReadAll(root + "/config"), "not a directory");
+}

@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/MainForm.h"
+#include "tags/MP3TagForm.h"
 
 #include <QApplication>
 
@@ -9,7 +10,13 @@ int RunTonewright(int argc, char **argv)
     QApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tonewright"));
 
+    // The windows live until the end; only the main window is shown. The
+    // encoding progress window and the directory chooser are made anew for
+    // each use.
     TMainForm mainForm;
+    TMP3TagForm tagForm(&mainForm);
+    mainForm.setTagForm(&tagForm);
+
     mainForm.show();
     return app.exec();
 }

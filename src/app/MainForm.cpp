@@ -1,7 +1,360 @@
 #include "app/MainForm.h"
 
-TMainForm::TMainForm(QWidget *parent)
-    : QMainWindow(parent)
+#include "app/AboutPage.h"
+#include "app/ConfigurePage.h"
+#include "app/DropRouting.h"
+#include "queues/DirectoryList.h"
+#include "queues/FileList.h"
+#include "queues/QueuePage.h"
+#include "tags/MP3TagForm.h"
+#include "tags/QueueTags.h"
+#include "ui/Prompter.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QDesktopServices>
+#include <QDir>
+#include <QListView>
+#include <QMenuBar>
+#include <QMimeData>
+#include <QScreen>
+#include <QTabBar>
+#include <QTabWidget>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+const QString kCaption = QStringLiteral("Marrowfield's Tonewright 1.5");
+
+QueuePage::Names encodeNames()
 {
-    setWindowTitle(QStringLiteral("Marrowfield's Tonewright 1.5"));
+    return {QStringLiteral("encdrive"), QStringLiteral("encdirlist"), QStringLiteral("encflist"),
+            QStringLiteral("encodelist"), QStringLiteral("EncAdded"), QStringLiteral("encFileadd"),
+            QStringLiteral("EncFileRem"), QStringLiteral("encstart"), QStringLiteral("encplay"),
+            QStringLiteral("encpause"), QStringLiteral("encstop"), QStringLiteral("encplay2"),
+            QStringLiteral("encpause2"), QStringLiteral("encstop2")};
+}
+
+QueuePage::Names decodeNames()
+{
+    return {QStringLiteral("decDrive"), QStringLiteral("decdirlist"), QStringLiteral("decflist"),
+            QStringLiteral("decodelist"), QStringLiteral("DecAdded"), QStringLiteral("decFileadd"),
+            QStringLiteral("DecFileRem"), QStringLiteral("decstart"), QStringLiteral("decplay"),
+            QStringLiteral("decpause"), QStringLiteral("decstop"), QStringLiteral("decplay1"),
+            QStringLiteral("decpause1"), QStringLiteral("decstop1")};
+}
+
+QueuePage::Names convertNames()
+{
+    return {QStringLiteral("convdrive"), QStringLiteral("convdirlist"), QStringLiteral("convflist"),
+            QStringLiteral("convertlist"), QStringLiteral("ConvAdded"), QStringLiteral("ConvFileAdd"),
+            QStringLiteral("ConvFileRem"), QStringLiteral("Convert"), QStringLiteral("convplay"),
+            QStringLiteral("convpause"), QStringLiteral("convstop"), QStringLiteral("ConvPlay2"),
+            QStringLiteral("ConvPause3"), QStringLiteral("ConvStop2")};
+}
+
+} // namespace
+
+TMainForm::TMainForm(QWidget *parent)
+    : QMainWindow(parent,
+                  Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
+                      | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+{
+    setWindowTitle(kCaption);
+    // StartDir is taken before any browser moves the current directory.
+    StartDir = QDir::currentPath();
+    if (!StartDir.endsWith(QLatin1Char('/')))
+        StartDir += QLatin1Char('/');
+
+    MainBoard = new QTabWidget(this);
+    MainBoard->setObjectName(QStringLiteral("MainBoard"));
+    encPage = new QueuePage(QStringLiteral("*.wav"), tr("Encode"), encodeNames(), encodeQueue);
+    decPage = new QueuePage(QStringLiteral("*.mp*"), tr("Decode"), decodeNames(), decodeQueue);
+    convPage = new QueuePage(QStringLiteral("*.mp3"), tr("Convert"), convertNames(), convertQueue);
+    configure = new ConfigurePage;
+    about = new AboutPage;
+    MainBoard->addTab(encPage, QStringLiteral("Encode (wav 2 mp3)"));
+    MainBoard->addTab(decPage, QStringLiteral("Decode (mp3 2 wav)"));
+    MainBoard->addTab(convPage, QStringLiteral("Convert (mp3 2 mp3)"));
+    MainBoard->addTab(configure, QStringLiteral("Configure"));
+    MainBoard->addTab(about, QStringLiteral("About"));
+    setCentralWidget(MainBoard);
+    connect(MainBoard, &QTabWidget::currentChanged, this, &TMainForm::MainBoardChange);
+
+    buildMenus();
+
+    connect(encPage->addButton, &QToolButton::clicked, this, &TMainForm::encFileaddClick);
+    connect(decPage->addButton, &QToolButton::clicked, this, &TMainForm::decFileaddClick);
+    connect(convPage->addButton, &QToolButton::clicked, this, &TMainForm::ConvFileAddClick);
+    connect(encPage->removeButton, &QToolButton::clicked, this, &TMainForm::EncFileRemClick);
+    connect(decPage->removeButton, &QToolButton::clicked, this, &TMainForm::DecFileRemClick);
+    connect(convPage->removeButton, &QToolButton::clicked, this, &TMainForm::ConvFileRemClick);
+    connect(encPage->fileList, &QListWidget::itemDoubleClicked, this, &TMainForm::encFileaddClick);
+    connect(decPage->fileList, &QListWidget::itemDoubleClicked, this, &TMainForm::decFileaddClick);
+    connect(convPage->fileList, &QListWidget::itemDoubleClicked, this, &TMainForm::ConvFileAddClick);
+    connect(encPage->queueList, &QListView::doubleClicked, this, &TMainForm::EncFileRemClick);
+    connect(decPage->queueList, &QListView::doubleClicked, this, &TMainForm::DecFileRemClick);
+    connect(convPage->queueList, &QListView::doubleClicked, this, &TMainForm::ConvFileRemClick);
+    connect(encPage->startButton, &QToolButton::clicked, this, &TMainForm::encstartClick);
+    connect(about, &AboutPage::eeggDoubleClicked, this, &TMainForm::eeggDblClick);
+
+    // The tag popup's queue is the one the pointer last moved over (or whose
+    // popup was opened from the keyboard).
+    for (QueuePage *page : {encPage, convPage}) {
+        page->queueList->viewport()->installEventFilter(this);
+        page->queueList->installEventFilter(this);
+    }
+
+    FormCreate();
+}
+
+TMainForm::~TMainForm() = default;
+
+void TMainForm::buildMenus()
+{
+    QMenu *fileMenu = menuBar()->addMenu(tr("File"));
+    QAction *exitAction = fileMenu->addAction(QStringLiteral("E&xit"));
+    exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
+    connect(exitAction, &QAction::triggered, this, &TMainForm::ExitprogClick);
+
+    QMenu *helpMenu = menuBar()->addMenu(tr("Help"));
+    QAction *nfoAction = helpMenu->addAction(QStringLiteral(".nfo file"));
+    nfoAction->setShortcut(QKeySequence(Qt::Key_F1));
+    connect(nfoAction, &QAction::triggered, this, &TMainForm::nfofile1Click);
+    QAction *aboutAction = helpMenu->addAction(QStringLiteral("About"));
+    connect(aboutAction, &QAction::triggered, this, &TMainForm::About1Click);
+
+    FileBoxPop = new QMenu(this);
+    FileBoxPop->setObjectName(QStringLiteral("FileBoxPop"));
+    FileBoxPop->addAction(QStringLiteral("Refresh"), this, &TMainForm::Refresh1Click);
+    TagPopup = new QMenu(this);
+    TagPopup->setObjectName(QStringLiteral("TagPopup"));
+    TagPopup->addAction(QStringLiteral("Edit MP3 Tag (ID3)"), this, &TMainForm::EditMP3Tag1Click);
+
+    auto attach = [](QWidget *widget, QMenu *menu) {
+        widget->setContextMenuPolicy(Qt::CustomContextMenu);
+        QObject::connect(widget, &QWidget::customContextMenuRequested, menu,
+                         [widget, menu](const QPoint &at) { menu->popup(widget->mapToGlobal(at)); });
+    };
+    attach(encPage->dirList, FileBoxPop);
+    attach(decPage->dirList, FileBoxPop);
+    for (QueuePage *page : {encPage, decPage, convPage})
+        attach(page->fileList, FileBoxPop);
+    attach(MainBoard->tabBar(), FileBoxPop);
+    attach(encPage->queueList, TagPopup);
+    attach(convPage->queueList, TagPopup);
+}
+
+void TMainForm::FormCreate()
+{
+    setAcceptDrops(true);
+    QGuiApplication::setApplicationDisplayName(windowTitle());
+    about->setRelease(QStringLiteral("Release 1.5.5"));
+    about->setCaption(windowTitle());
+    if (LoadSettings())
+        configure->CodecChange();
+}
+
+void TMainForm::showEvent(QShowEvent *event)
+{
+    QMainWindow::showEvent(event);
+    if (centred_)
+        return;
+    centred_ = true;
+    setFixedSize(sizeHint());
+    if (const QScreen *screen = this->screen()) {
+        const QRect area = screen->availableGeometry();
+        move(area.center() - QPoint(width() / 2, height() / 2));
+    }
+}
+
+QueuePage *TMainForm::pageOf(Queue queue) const
+{
+    switch (queue) {
+    case Queue::Encode: return encPage;
+    case Queue::Decode: return decPage;
+    case Queue::Convert: return convPage;
+    }
+    return encPage;
+}
+
+JobList &TMainForm::queueOf(Queue queue)
+{
+    switch (queue) {
+    case Queue::Encode: return encodeQueue;
+    case Queue::Decode: return decodeQueue;
+    case Queue::Convert: return convertQueue;
+    }
+    return encodeQueue;
+}
+
+PendingTagSet *TMainForm::tagsOf(Queue queue)
+{
+    switch (queue) {
+    case Queue::Encode: return &encodeTags;
+    case Queue::Convert: return &convertTags;
+    case Queue::Decode: return nullptr;
+    }
+    return nullptr;
+}
+
+bool TMainForm::AddFile(Queue queue, const QString &fullPath, const QString &shortName)
+{
+    bool added = false;
+    switch (queue) {
+    case Queue::Encode:
+        added = AddToEncodeQueue(encodeQueue, encodeTags, fullPath, shortName);
+        break;
+    case Queue::Decode:
+        added = decodeQueue.addFile(fullPath, shortName);
+        break;
+    case Queue::Convert:
+        added = AddToConvertQueue(convertQueue, convertTags, MP3Tag, fullPath, shortName);
+        break;
+    }
+    pageOf(queue)->updateCounter();
+    return added;
+}
+
+void TMainForm::addFromBrowser(Queue queue)
+{
+    if (batchRunning_)
+        return;
+    QueuePage *page = pageOf(queue);
+    for (const QString &path : page->selectedSourcePaths())
+        AddFile(queue, path, path.section(QLatin1Char('/'), -1));
+    page->fileList->update();
+    page->updateCounter();
+}
+
+void TMainForm::removeSelected(Queue queue)
+{
+    if (batchRunning_)
+        return;
+    QueuePage *page = pageOf(queue);
+    RemoveQueueEntries(queueOf(queue), tagsOf(queue), page->selectedQueueRows());
+    page->updateCounter();
+}
+
+void TMainForm::encFileaddClick() { addFromBrowser(Queue::Encode); }
+void TMainForm::decFileaddClick() { addFromBrowser(Queue::Decode); }
+void TMainForm::ConvFileAddClick() { addFromBrowser(Queue::Convert); }
+void TMainForm::EncFileRemClick() { removeSelected(Queue::Encode); }
+void TMainForm::DecFileRemClick() { removeSelected(Queue::Decode); }
+void TMainForm::ConvFileRemClick() { removeSelected(Queue::Convert); }
+
+void TMainForm::QueueDroppedFile(const QString &path)
+{
+    const std::optional<DropRoute> route = RouteDroppedFile(MainBoard->currentIndex(), path);
+    if (!route)
+        return;
+    const Queue queue = route->page == EncodePage   ? Queue::Encode
+                        : route->page == DecodePage ? Queue::Decode
+                                                    : Queue::Convert;
+    AddFile(queue, path, route->shortName);
+}
+
+void TMainForm::dragEnterEvent(QDragEnterEvent *event)
+{
+    if (!batchRunning_ && event->mimeData()->hasUrls())
+        event->acceptProposedAction();
+}
+
+void TMainForm::dropEvent(QDropEvent *event)
+{
+    if (batchRunning_ || !acceptDrops())
+        return;
+    event->acceptProposedAction();
+    // Dropped paths are taken whole: a cut path would queue a wrong file.
+    for (const QUrl &url : event->mimeData()->urls())
+        if (url.isLocalFile())
+            QueueDroppedFile(url.toLocalFile());
+}
+
+bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type == QEvent::MouseMove || type == QEvent::ContextMenu) {
+        if (watched == encPage->queueList || watched == encPage->queueList->viewport())
+            TagMenuSource = 1;
+        else if (watched == convPage->queueList || watched == convPage->queueList->viewport())
+            TagMenuSource = 2;
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::Refresh1Click()
+{
+    decPage->dirList->update();
+    decPage->fileList->update();
+    encPage->fileList->update();
+    encPage->dirList->update();
+    convPage->dirList->update();
+    convPage->fileList->update();
+}
+
+void TMainForm::EditMP3Tag1Click()
+{
+    if (!tagForm_ || batchRunning_)
+        return;
+    if (TagMenuSource == 1)
+        tagForm_->EditPendingTags(encodeTags, encPage->currentQueueRow());
+    else
+        tagForm_->EditPendingTags(convertTags, convPage->currentQueueRow());
+}
+
+void TMainForm::MainBoardChange(int newPage)
+{
+    // The queue pages accept dropped files; "Configure" and "About" refuse them.
+    setAcceptDrops(newPage >= EncodePage && newPage <= ConvertPage);
+}
+
+void TMainForm::ExitprogClick()
+{
+    close();
+}
+
+void TMainForm::About1Click()
+{
+    MainBoard->setCurrentIndex(AboutPageIndex);
+}
+
+void TMainForm::nfofile1Click()
+{
+    QDesktopServices::openUrl(QUrl::fromLocalFile(StartDir + QStringLiteral("marrow.nfo")));
+}
+
+void TMainForm::eeggDblClick()
+{
+    prompter().information(QStringLiteral("Mess with the best\rDie like the rest"));
+}
+
+void TMainForm::beginBatch()
+{
+    batchRunning_ = true;
+}
+
+void TMainForm::endBatch()
+{
+    batchRunning_ = false;
+    if (closeRequestedDuringBatch_) {
+        closeRequestedDuringBatch_ = false;
+        close();
+    }
+}
+
+void TMainForm::closeEvent(QCloseEvent *event)
+{
+    if (batchRunning_) {
+        // The close waits until the batch has ended.
+        closeRequestedDuringBatch_ = true;
+        event->ignore();
+        return;
+    }
+    if (!SaveSettings()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
 }

@@ -1,9 +1,113 @@
 #pragma once
 
+#include "queues/JobList.h"
+#include "tags/MP3Tag.h"
+#include "tags/PendingTagSet.h"
+
 #include <QMainWindow>
 
+class AboutPage;
+class ConfigurePage;
+class QMenu;
+class QTabWidget;
+class QueuePage;
+class TMP3TagForm;
+struct EncoderSettings;
+
+// The main window: five pages (three queue pages, "Configure", "About"), the
+// menus, the popup menus and the file drops. It owns the three queues, the
+// two pending tag sets and the tag component.
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
+    enum class Queue { Encode, Decode, Convert };
+    enum Page { EncodePage = 0, DecodePage = 1, ConvertPage = 2, ConfigurePageIndex = 3, AboutPageIndex = 4 };
+
     explicit TMainForm(QWidget *parent = nullptr);
+    ~TMainForm() override;
+
+    // The windows made after the main window at start-up.
+    void setTagForm(TMP3TagForm *form) { tagForm_ = form; }
+
+    QTabWidget *MainBoard;
+    QueuePage *encPage;
+    QueuePage *decPage;
+    QueuePage *convPage;
+    ConfigurePage *configure;
+    AboutPage *about;
+    QMenu *FileBoxPop;
+    QMenu *TagPopup;
+
+    JobList encodeQueue;
+    JobList decodeQueue;
+    JobList convertQueue;
+    PendingTagSet encodeTags;
+    PendingTagSet convertTags;
+    TMP3Tag MP3Tag;
+
+    // The directory current at start-up, ending in a separator; the encoder
+    // programs and the information file are looked for below it.
+    QString StartDir;
+    // Which queue the tag popup acts on: 1 encode, 2 convert (0 at start).
+    int TagMenuSource = 0;
+
+    // Queues a file unless it is already queued (letter case of a to z
+    // ignored), with its pending tags for the encode and convert queues;
+    // sets the page's counter. True when added.
+    bool AddFile(Queue queue, const QString &fullPath, const QString &shortName);
+    // Routes one dropped path to the queue of the page showing.
+    void QueueDroppedFile(const QString &path);
+
+    void encFileaddClick();
+    void decFileaddClick();
+    void ConvFileAddClick();
+    void EncFileRemClick();
+    void DecFileRemClick();
+    void ConvFileRemClick();
+    void Refresh1Click();
+    void EditMP3Tag1Click();
+    void ExitprogClick();
+    void About1Click();
+    void nfofile1Click();
+    void eeggDblClick();
+    // The page-change hook, given the index of the new page.
+    void MainBoardChange(int newPage);
+
+    // The encoding batch over the encode queue.
+    void encstartClick();
+    // The Configure page's encoder options as the batch reads them now.
+    EncoderSettings encoderSettings() const;
+
+    // Reads the settings file into the controls (the first run opens
+    // "Configure"); false when an error box stopped the load.
+    bool LoadSettings();
+    // Writes the controls to the settings file; false after its error box.
+    bool SaveSettings();
+
+    // While a batch runs the window takes no input of its own: no queue
+    // change, no second batch, and a close request waits for the batch's end.
+    void beginBatch();
+    void endBatch();
+    bool batchRunning() const { return batchRunning_; }
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+    void dragEnterEvent(QDragEnterEvent *event) override;
+    void dropEvent(QDropEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+
+private:
+    void FormCreate();
+    void buildMenus();
+    QueuePage *pageOf(Queue queue) const;
+    JobList &queueOf(Queue queue);
+    PendingTagSet *tagsOf(Queue queue);
+    void addFromBrowser(Queue queue);
+    void removeSelected(Queue queue);
+
+    bool batchRunning_ = false;
+    bool closeRequestedDuringBatch_ = false;
+    bool centred_ = false;
+    TMP3TagForm *tagForm_ = nullptr;
 };

@@ -1,0 +1,161 @@
+#include "queues/QueuePage.h"
+
+#include "queues/DirectoryList.h"
+#include "queues/DriveBox.h"
+#include "queues/FileList.h"
+#include "queues/Filemod.h"
+#include "queues/JobList.h"
+#include "queues/PathHelpers.h"
+
+#include <QDir>
+#include <QHBoxLayout>
+#include <QItemSelectionModel>
+#include <QLabel>
+#include <QListView>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace {
+
+QToolButton *flatButton(const QString &text, const QString &objectName,
+                        const QString &accessibleName, QWidget *parent)
+{
+    auto *button = new QToolButton(parent);
+    button->setText(text);
+    button->setObjectName(objectName);
+    button->setAutoRaise(true);
+    button->setAccessibleName(accessibleName);
+    button->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    return button;
+}
+
+} // namespace
+
+QueuePage::QueuePage(const QString &mask, const QString &startCaption, const Names &names,
+                     JobList &queue, QWidget *parent)
+    : QWidget(parent)
+    , queue_(queue)
+{
+    drive = new DriveBox(this);
+    drive->setObjectName(names.drive);
+    drive->setAccessibleName(tr("Drive"));
+    dirList = new DirectoryList(this);
+    dirList->setObjectName(names.dirList);
+    dirList->setAccessibleName(tr("Directories"));
+    fileList = new FileList(mask, this);
+    fileList->setObjectName(names.fileList);
+    fileList->setAccessibleName(tr("Files"));
+
+    queueList = new QListView(this);
+    queueList->setObjectName(names.queueList);
+    queueList->setAccessibleName(tr("Queue"));
+    queueList->setModel(&queue_);
+    queueList->setSelectionMode(QAbstractItemView::ExtendedSelection);
+    queueList->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    queueList->setUniformItemSizes(true);
+    queueList->setMouseTracking(true);
+
+    auto *addedCaption = new QLabel(tr("Added"), this);
+    counter = new QLabel(QStringLiteral("0"), this);
+    counter->setObjectName(names.counter);
+    counter->setAlignment(Qt::AlignCenter);
+    addedCaption->setAlignment(Qt::AlignCenter);
+    addedCaption->setBuddy(queueList);
+    addButton = flatButton(QStringLiteral(">>"), names.add, tr("Add to queue"), this);
+    removeButton = flatButton(QStringLiteral("<<"), names.remove, tr("Remove from queue"), this);
+
+    playButton = flatButton(tr("Play"), names.play, tr("Play selected file"), this);
+    pauseButton = flatButton(tr("Pause"), names.pause, tr("Pause selected file"), this);
+    stopButton = flatButton(tr("Stop"), names.stop, tr("Stop selected file"), this);
+    startButton = flatButton(startCaption, names.start, startCaption, this);
+    playQueueButton = flatButton(tr("Play"), names.play2, tr("Play queued file"), this);
+    pauseQueueButton = flatButton(tr("Pause"), names.pause2, tr("Pause queued file"), this);
+    stopQueueButton = flatButton(tr("Stop"), names.stop2, tr("Stop queued file"), this);
+
+    auto *browser = new QVBoxLayout;
+    browser->addWidget(drive);
+    browser->addWidget(dirList, 1);
+
+    auto *middle = new QVBoxLayout;
+    middle->addStretch(1);
+    middle->addWidget(addedCaption);
+    middle->addWidget(counter);
+    middle->addWidget(addButton);
+    middle->addWidget(removeButton);
+    middle->addStretch(1);
+
+    auto *lists = new QHBoxLayout;
+    lists->addLayout(browser, 3);
+    lists->addWidget(fileList, 3);
+    lists->addLayout(middle, 0);
+    lists->addWidget(queueList, 4);
+
+    auto *bottom = new QHBoxLayout;
+    for (QToolButton *button : {playButton, pauseButton, stopButton})
+        bottom->addWidget(button);
+    bottom->addStretch(1);
+    bottom->addWidget(startButton);
+    bottom->addStretch(1);
+    for (QToolButton *button : {playQueueButton, pauseQueueButton, stopQueueButton})
+        bottom->addWidget(button);
+
+    auto *page = new QVBoxLayout(this);
+    page->addLayout(lists, 1);
+    page->addLayout(bottom);
+
+    // The browser starts on the process's current directory.
+    const QString current = QDir::currentPath();
+    drive->setDrive(DriveBox::driveOf(current));
+    dirList->setDirectory(current);
+    fileList->setDirectory(dirList->directory());
+
+    connect(drive, &DriveBox::driveChanged, this, &QueuePage::driveChange);
+    connect(dirList, &DirectoryList::directoryChanged, this, &QueuePage::dirListChange);
+}
+
+void QueuePage::updateCounter()
+{
+    counter->setText(QString::number(queue_.count()));
+}
+
+QStringList QueuePage::selectedSourcePaths() const
+{
+    QStringList paths;
+    const QString directory = WithTrailingSeparator(dirList->directory());
+    const int entries = fileList->count();
+    for (int i = 0; i < entries; ++i) {
+        const QListWidgetItem *entry = fileList->item(i);
+        if (entry->isSelected())
+            paths.append(directory + entry->text());
+    }
+    return paths;
+}
+
+QList<int> QueuePage::selectedQueueRows() const
+{
+    QList<int> rows;
+    for (const QModelIndex &index : queueList->selectionModel()->selectedRows())
+        rows.append(index.row());
+    return rows;
+}
+
+int QueuePage::currentQueueRow() const
+{
+    const QModelIndex current = queueList->currentIndex();
+    return current.isValid() ? current.row() : -1;
+}
+
+void QueuePage::driveChange()
+{
+    QString shown = drive->drive();
+    if (CheckDriveReady(shown))
+        dirList->setDirectory(QDir::currentPath());
+    // On failure this puts the box back on the volume of the current
+    // directory, which runs this handler once more, for that volume.
+    drive->setDrive(shown);
+}
+
+void QueuePage::dirListChange()
+{
+    fileList->setDirectory(dirList->directory());
+}

@@ -1,0 +1,65 @@
+#pragma once
+
+#include <QWidget>
+
+class DirectoryList;
+class DriveBox;
+class FileList;
+class JobList;
+class QLabel;
+class QListView;
+class QToolButton;
+
+// The shared layout of the three queue pages: a file browser (drive box above
+// a directory list, then the masked file list), the "Added" counter with the
+// ">>" and "<<" buttons, the queue list, and along the bottom the preview
+// buttons of the file list, the page's start button and the preview buttons of
+// the queue. The page links its browser: a drive change runs the drive-ready
+// check and moves the directory list (or puts the drive box back), and a
+// directory change makes the file list show that directory.
+class QueuePage : public QWidget {
+    Q_OBJECT
+public:
+    // The object names of a page's controls, as the rest of the program and
+    // the tests find them.
+    struct Names {
+        QString drive, dirList, fileList, queueList, counter, add, remove, start;
+        QString play, pause, stop, play2, pause2, stop2;
+    };
+
+    QueuePage(const QString &mask, const QString &startCaption, const Names &names,
+              JobList &queue, QWidget *parent = nullptr);
+
+    DriveBox *drive;
+    DirectoryList *dirList;
+    FileList *fileList;
+    QListView *queueList;
+    QLabel *counter;
+    QToolButton *addButton;
+    QToolButton *removeButton;
+    QToolButton *startButton;
+    QToolButton *playButton;
+    QToolButton *pauseButton;
+    QToolButton *stopButton;
+    QToolButton *playQueueButton;
+    QToolButton *pauseQueueButton;
+    QToolButton *stopQueueButton;
+
+    // Shows the queue's entry count in the counter.
+    void updateCounter();
+    // The full paths the selected file-list entries give, in list order.
+    QStringList selectedSourcePaths() const;
+    // The selected rows of the queue list.
+    QList<int> selectedQueueRows() const;
+    // The queue list's focused row, -1 when it has none.
+    int currentQueueRow() const;
+
+    // The drive-change handler: drive-ready check, then the directory list
+    // follows the drive box, or the drive box goes back.
+    void driveChange();
+    // The directory-change handler: the file list shows the directory.
+    void dirListChange();
+
+private:
+    JobList &queue_;
+};

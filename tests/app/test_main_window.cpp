@@ -1,0 +1,272 @@
+#include "MainWindowFixture.h"
+#include "QtPrinting.h"
+
+#include "app/AboutPage.h"
+#include "app/DropRouting.h"
+#include "tags/MP3TagForm.h"
+#include "queues/DirectoryList.h"
+#include "queues/FileList.h"
+#include "queues/QueuePage.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTimer>
+#include <QListView>
+#include <QMimeData>
+#include <QTabWidget>
+#include <QTest>
+#include <QToolButton>
+#include <QUrl>
+
+namespace {
+
+void dropFiles(QWidget &target, const QStringList &paths)
+{
+    QMimeData data;
+    QList<QUrl> urls;
+    for (const QString &path : paths)
+        urls.append(QUrl::fromLocalFile(path));
+    data.setUrls(urls);
+    QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &enter);
+    QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(&target, &drop);
+}
+
+void selectFiles(FileList &list, const QStringList &names)
+{
+    list.clearSelection();
+    for (const QString &name : names) {
+        const auto found = list.findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        found.first()->setSelected(true);
+    }
+}
+
+void selectQueueRows(QListView &view, const QList<int> &rows)
+{
+    view.clearSelection();
+    for (int row : rows)
+        view.selectionModel()->select(view.model()->index(row, 0), QItemSelectionModel::Select);
+}
+
+} // namespace
+
+struct DropCase {
+    int page;
+    const char *path;
+    const char *shortName;  // nullptr: refused
+    friend void PrintTo(const DropCase &c, std::ostream *out) { *out << c.page << ' ' << c.path; }
+};
+
+class DropRoutingTest : public ::testing::TestWithParam<DropCase> {};
+
+TEST_P(DropRoutingTest, AcceptsByPageAndLastThreeCharacters)
+{
+    const DropCase &c = GetParam();
+    const auto route = RouteDroppedFile(c.page, QString::fromUtf8(c.path));
+    if (!c.shortName) {
+        EXPECT_FALSE(route.has_value());
+        return;
+    }
+    ASSERT_TRUE(route.has_value());
+    EXPECT_EQ(route->page, c.page);
+    EXPECT_EQ(route->shortName, QString::fromUtf8(c.shortName));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, DropRoutingTest,
+    ::testing::Values(DropCase{0, "/A/B.WAV", "B.wav"}, DropCase{1, "/A/B.WAV", nullptr},
+                      DropCase{2, "/A/B.WAV", nullptr}, DropCase{1, "/X/tunemp3", "tunemp3"},
+                      DropCase{2, "/m/Song.Mp3", "Song.mp3"}, DropCase{0, "/m/Song.mp3", nullptr},
+                      DropCase{3, "/A/B.wav", nullptr}, DropCase{4, "/A/B.mp3", nullptr},
+                      DropCase{0, "/with blank/ü \"q\".wav", "ü \"q\".wav"}));
+
+TEST_F(MainWindowTest, FirstRunOpensConfigureAndRefusesDrops)
+{
+    const QString wav = touch(QStringLiteral("first.wav"));
+    TMainForm &form = start();
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Marrowfield's Tonewright 1.5"));
+    EXPECT_EQ(form.MainBoard->currentIndex(), int(TMainForm::ConfigurePageIndex));
+    EXPECT_FALSE(form.acceptDrops());
+    dropFiles(form, {wav});
+    EXPECT_EQ(form.encodeQueue.count(), 0);
+
+    form.MainBoard->setCurrentIndex(TMainForm::EncodePage);
+    EXPECT_TRUE(form.acceptDrops());
+    dropFiles(form, {wav});
+    EXPECT_EQ(form.encodeQueue.count(), 1);
+    EXPECT_TRUE(boxes.boxes().isEmpty());
+}
+
+TEST_F(MainWindowTest, PagesMenusAndAboutTexts)
+{
+    TMainForm &form = start();
+    QStringList captions;
+    for (int i = 0; i < form.MainBoard->count(); ++i)
+        captions.append(form.MainBoard->tabText(i));
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Encode (wav 2 mp3)"),
+                                     QStringLiteral("Decode (mp3 2 wav)"),
+                                     QStringLiteral("Convert (mp3 2 mp3)"),
+                                     QStringLiteral("Configure"), QStringLiteral("About")}));
+    EXPECT_EQ(form.about->verlabel->text(), QStringLiteral("Release 1.5.5"));
+    EXPECT_EQ(form.about->Label5->text(), form.windowTitle());
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), form.windowTitle());
+    for (const char *name : {"encstart", "decstart", "Convert", "encplay2", "decpause1", "ConvStop2"})
+        EXPECT_NE(form.findChild<QToolButton *>(QString::fromLatin1(name)), nullptr) << name;
+
+    form.About1Click();
+    EXPECT_EQ(form.MainBoard->currentIndex(), int(TMainForm::AboutPageIndex));
+    form.About1Click();
+    EXPECT_EQ(form.MainBoard->currentIndex(), int(TMainForm::AboutPageIndex));
+
+    QTest::mouseDClick(form.about->eegg, Qt::LeftButton);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Mess with the best\rDie like the rest")});
+}
+
+TEST_F(MainWindowTest, DroppedFilesJoinTheShowingPagesQueueOnce)
+{
+    const QString wav = touch(QStringLiteral("Drop/SONG.WAV"));
+    const QString mp3 = touch(QStringLiteral("Drop/tunemp3"));
+    TMainForm &form = start();
+    form.MainBoard->setCurrentIndex(TMainForm::DecodePage);
+    dropFiles(form, {wav, mp3});
+    EXPECT_EQ(form.decodeQueue.shortNames(), QStringList{QStringLiteral("tunemp3")});
+
+    form.MainBoard->setCurrentIndex(TMainForm::EncodePage);
+    dropFiles(form, {wav, wav.toLower(), wav});
+    // The lower-cased path names another file here, but the duplicate test
+    // ignores the letter case of a to z.
+    EXPECT_EQ(form.encodeQueue.shortNames(), QStringList{QStringLiteral("SONG.wav")});
+    EXPECT_EQ(form.encodeQueue.fullPath(0), wav);
+    EXPECT_EQ(form.encodeTags.count(), 1);
+    EXPECT_EQ(form.encPage->counter->text(), QStringLiteral("1"));
+}
+
+TEST_F(MainWindowTest, AddAndRemoveKeepQueueCounterAndPendingTagsAligned)
+{
+    for (const char *name : {"a.wav", "b.wav", "c.WAV", "d.wav", "e.wav", "skip.mp3"})
+        touch(QStringLiteral("music/") + QLatin1String(name));
+    TMainForm &form = start();
+    QueuePage &page = *form.encPage;
+    ASSERT_TRUE(page.dirList->setDirectory(scratch.filePath(QStringLiteral("music"))));
+    EXPECT_EQ(page.fileList->count(), 5);  // the mask leaves out skip.mp3
+
+    // One of three selected files is already queued (in another letter case).
+    form.AddFile(TMainForm::Queue::Encode, scratch.filePath(QStringLiteral("MUSIC/B.WAV")),
+                 QStringLiteral("B.WAV"));
+    selectFiles(*page.fileList, {QStringLiteral("a.wav"), QStringLiteral("b.wav"), QStringLiteral("c.WAV")});
+    page.addButton->click();
+    EXPECT_EQ(form.encodeQueue.shortNames(),
+              (QStringList{QStringLiteral("B.WAV"), QStringLiteral("a.wav"), QStringLiteral("c.WAV")}));
+    EXPECT_EQ(form.encodeQueue.fullPath(1), scratch.filePath(QStringLiteral("music/a.wav")));
+    EXPECT_EQ(page.counter->text(), QStringLiteral("3"));
+    EXPECT_TRUE(page.fileList->selectedItems().isEmpty());
+
+    // A double-click in the file list adds the double-clicked file.
+    selectFiles(*page.fileList, {QStringLiteral("d.wav")});
+    emit page.fileList->itemDoubleClicked(page.fileList->selectedItems().first());
+    selectFiles(*page.fileList, {QStringLiteral("e.wav")});
+    page.addButton->click();
+    ASSERT_EQ(form.encodeQueue.count(), 5);
+    ASSERT_EQ(form.encodeTags.count(), 5);
+
+    selectQueueRows(*page.queueList, {1, 3});
+    page.removeButton->click();
+    EXPECT_EQ(form.encodeQueue.shortNames(),
+              (QStringList{QStringLiteral("B.WAV"), QStringLiteral("c.WAV"), QStringLiteral("e.wav")}));
+    ASSERT_EQ(form.encodeTags.count(), 3);
+    for (int i = 0; i < 3; ++i)
+        EXPECT_EQ(form.encodeTags.at(i).sourcePath, form.encodeQueue.fullPath(i));
+    EXPECT_EQ(page.counter->text(), QStringLiteral("3"));
+
+    // A double-click in the queue removes the selected entry.
+    selectQueueRows(*page.queueList, {0});
+    emit page.queueList->doubleClicked(page.queueList->model()->index(0, 0));
+    EXPECT_EQ(form.encodeQueue.count(), 2);
+    EXPECT_EQ(form.encodeTags.count(), 2);
+    EXPECT_EQ(page.counter->text(), QStringLiteral("2"));
+
+    // Nothing selected: nothing changes, the counter is still set.
+    page.queueList->clearSelection();
+    page.removeButton->click();
+    EXPECT_EQ(form.encodeQueue.count(), 2);
+}
+
+TEST_F(MainWindowTest, RemovingFromTheDecodeQueueTouchesNoTagSet)
+{
+    touch(QStringLiteral("x/one.mp3"));
+    touch(QStringLiteral("x/two.mp2"));
+    TMainForm &form = start();
+    QueuePage &page = *form.decPage;
+    ASSERT_TRUE(page.dirList->setDirectory(scratch.filePath(QStringLiteral("x"))));
+    page.fileList->selectAll();
+    page.addButton->click();
+    EXPECT_EQ(form.decodeQueue.count(), 2);
+    selectQueueRows(*page.queueList, {0});
+    page.removeButton->click();
+    EXPECT_EQ(form.decodeQueue.shortNames(), QStringList{QStringLiteral("two.mp2")});
+    EXPECT_EQ(form.encodeTags.count(), 0);
+    EXPECT_EQ(form.convertTags.count(), 0);
+}
+
+TEST_F(MainWindowTest, PointerOverAQueueChoosesTheTagPopupsQueue)
+{
+    TMainForm &form = start();
+    EXPECT_EQ(form.TagMenuSource, 0);
+    QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(form.convPage->queueList->viewport(), &move);
+    EXPECT_EQ(form.TagMenuSource, 2);
+    QCoreApplication::sendEvent(form.encPage->queueList->viewport(), &move);
+    EXPECT_EQ(form.TagMenuSource, 1);
+    QCoreApplication::sendEvent(form.decPage->queueList->viewport(), &move);
+    EXPECT_EQ(form.TagMenuSource, 1);
+}
+
+TEST_F(MainWindowTest, CloseWaitsWhileABatchRuns)
+{
+    TMainForm &form = start();
+    form.show();
+    form.beginBatch();
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.isVisible());
+    form.endBatch();
+    EXPECT_FALSE(form.isVisible());
+}
+
+TEST_F(MainWindowTest, TagPopupEditsTheFocusedEntryOfTheQueueUnderThePointer)
+{
+    touch(QStringLiteral("t/(Band) One.wav"));
+    touch(QStringLiteral("t/(Band) Two.wav"));
+    TMainForm &form = start();
+    TMP3TagForm editor(&form);
+    form.setTagForm(&editor);
+    ASSERT_TRUE(form.encPage->dirList->setDirectory(scratch.filePath(QStringLiteral("t"))));
+    form.encPage->fileList->selectAll();
+    form.encPage->addButton->click();
+    ASSERT_EQ(form.encodeQueue.count(), 2);
+    form.encPage->queueList->setCurrentIndex(form.encodeQueue.index(1));
+
+    QString shown;
+    QTimer::singleShot(0, [&] {
+        if (auto *dialog = qobject_cast<TMP3TagForm *>(QApplication::activeModalWidget())) {
+            shown = dialog->findChild<QLabel *>(QStringLiteral("MP3Filename"))->text();
+            auto *artist = dialog->findChild<QLineEdit *>(QStringLiteral("MP3Artist"));
+            artist->selectAll();
+            QTest::keyClicks(artist, QStringLiteral("Other"));
+            dialog->findChild<QPushButton *>(QStringLiteral("MP3Ok"))->click();
+        }
+    });
+    form.TagMenuSource = 1;
+    form.EditMP3Tag1Click();
+    EXPECT_EQ(shown, form.encodeQueue.fullPath(1));
+    EXPECT_EQ(form.encodeTags.at(1).artist, QByteArray("Other"));
+    EXPECT_EQ(form.encodeTags.at(0).artist, QByteArray("Band"));
+
+    // The convert queue is empty: it has no focused entry and nothing opens.
+    form.TagMenuSource = 2;
+    form.EditMP3Tag1Click();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}

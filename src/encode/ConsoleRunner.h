@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QThread>
+#include <memory>
+
+// Runs one console program with its output redirected and hands the output
+// to the user-interface thread line by line.
+//
+// The program is started with QProcess, never through a shell: the program is
+// Application without its trailing blank (the first of Arguments when
+// Application is empty), its argv is Arguments. Standard output and standard
+// error are merged; standard input is empty. The program runs in a process
+// group of its own, so that Stop ends it together with anything it started.
+//
+// Events, all on the thread that owns the runner, strictly one at a time and
+// in order: OnStart (the command line, before the program starts), one OnLine
+// per non-empty output line (CR, LF and CR LF end a line; an unfinished last
+// line is never delivered), OnError (a message), and OnDone exactly once per
+// run, after every other event of it. While a handler runs, also one that
+// opens a nested event loop such as a modal box, the next event waits: the
+// runner buffers a bounded number of lines and then stops reading, so that the
+// program stalls on its full pipe until the handler returns.
+//
+// A program that cannot be started gives OnError "Error Creating Process
+// Error Code :N" (two blanks before "Error"), N being the system's error
+// number (2 for a missing program, 13 for one without execute permission,
+// 8 for a file that is not a program), then OnDone; nothing is read.
+class ConsoleRunner : public QObject {
+    Q_OBJECT
+public:
+    explicit ConsoleRunner(QObject *parent = nullptr);
+    ~ConsoleRunner() override;   // suppresses further events, stops an active run and waits for it
+
+    QString Application;         // the program path followed by one blank
+    QString Command;             // the command-line text (what OnStart reports with Application)
+    QStringList Arguments;       // the argv that Command denotes (paths each exactly one argument); used to start the process
+    QThread::Priority Priority = QThread::NormalPriority;  // the worker's priority, never the encoder's
+
+    void Start();                // "Process Already Running" through OnError when a run is active
+    void Stop();                 // asks an active run to end; nothing when none is active
+    bool isActive() const;
+
+    // Lines kept waiting for delivery before the runner stops reading.
+    static constexpr int MaxPendingEvents = 64;
+
+signals:
+    void OnStart(const QString &commandLine);
+    void OnLine(const QString &line);
+    void OnError(const QString &message);
+    void OnDone();
+
+private:
+    struct Channel;    // shared between the runner and its worker thread
+    class Worker;
+
+    void deliverNext();
+    void scheduleDelivery();
+    void finishRun();
+
+    std::shared_ptr<Channel> channel_;
+    Worker *worker_ = nullptr;
+    bool active_ = false;
+    bool delivering_ = false;
+};

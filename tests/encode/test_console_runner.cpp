@@ -1,0 +1,402 @@
+#include "QtPrinting.h"
+#include "encode/ConsoleRunner.h"
+
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <functional>
+
+namespace {
+
+const QString kChunkWriter = QStringLiteral(TW_CHUNK_WRITER);
+
+// Records every event of a runner as "start:", "line:", "error:" or "done",
+// and checks on the way that no handler is entered while another one runs.
+class Recorder : public QObject {
+public:
+    explicit Recorder(ConsoleRunner &runner)
+    {
+        connect(&runner, &ConsoleRunner::OnStart, this, [this](const QString &t) { handle("start:" + t); });
+        connect(&runner, &ConsoleRunner::OnLine, this, [this](const QString &t) { handle("line:" + t); });
+        connect(&runner, &ConsoleRunner::OnError, this, [this](const QString &t) { handle("error:" + t); });
+        connect(&runner, &ConsoleRunner::OnDone, this, [this] { handle("done"); });
+    }
+
+    QStringList events;
+    int reentered = 0;
+    std::function<void(const QString &)> onEvent;   // runs inside the handler
+
+    bool waitForDone(int ms = 20000)
+    {
+        QDeadlineTimer deadline(ms);
+        while (!events.contains("done") && !deadline.hasExpired())
+            QTest::qWait(5);
+        QTest::qWait(50);   // anything arriving after OnDone would show now
+        return events.contains("done");
+    }
+
+    QStringList lines() const
+    {
+        QStringList out;
+        for (const QString &e : events)
+            if (e.startsWith("line:"))
+                out.append(e.mid(5));
+        return out;
+    }
+
+private:
+    void handle(const QString &event)
+    {
+        if (inHandler_)
+            ++reentered;
+        inHandler_ = true;
+        events.append(event);
+        if (onEvent)
+            onEvent(event);
+        inHandler_ = false;
+    }
+    bool inHandler_ = false;
+};
+
+void Prepare(ConsoleRunner &runner, const QStringList &steps)
+{
+    runner.Application = kChunkWriter + " ";
+    runner.Command = steps.join(' ');
+    runner.Arguments = steps;
+}
+
+// OnStart first, OnDone exactly once and last.
+void ExpectFramed(const Recorder &recorder, const QString &commandLine)
+{
+    ASSERT_FALSE(recorder.events.isEmpty());
+    EXPECT_EQ(recorder.events.first(), "start:" + commandLine);
+    EXPECT_EQ(recorder.events.count("done"), 1);
+    EXPECT_EQ(recorder.events.last(), "done");
+    EXPECT_EQ(recorder.reentered, 0);
+}
+
+bool ProcessGone(qint64 pid)
+{
+    if (::kill(pid_t(pid), 0) != 0)
+        return true;
+    // A zombie that nobody reaps (no init in the container) has ended too.
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly))
+        return true;
+    const QByteArray text = stat.readAll();
+    const qsizetype close = text.lastIndexOf(')');
+    return close >= 0 && text.mid(close + 2, 1) == "Z";
+}
+
+TEST(ConsoleRunner, CutsLinesAcrossReadsAndKeepsOrder)
+{
+    ConsoleRunner runner;
+    Recorder recorder(runner);
+    Prepare(runner, {"w:ab", "p:100", "w:c\\r\\ndef\\r", "p:50", "w:\\nx\\n\\ry\\r\\rz\\r", "p:50",
+                     "w:\\n", "e:err\\n", "p:50", "w:unfinished"});
+    runner.Start();
+    EXPECT_TRUE(runner.isActive());
+    ASSERT_TRUE(recorder.waitForDone());
+    ExpectFramed(recorder, runner.Application + " " + runner.Command);
+    EXPECT_EQ(recorder.lines(), QStringList({"abc", "def", "x", "y", "z", "err"}));
+    EXPECT_FALSE(runner.isActive());
+}
+
+TEST(ConsoleRunner, CommandLineOfOnStartIsApplicationBlankCommand)
+{
+    ConsoleRunner runner;
+    Recorder recorder(runner);
+    runner.Application = kChunkWriter + " ";
+    runner.Command = "\"w:a b\\n\"";
+    runner.Arguments = {"w:a b\\n"};
+    runner.Start();
+    ASSERT_TRUE(recorder.waitForDone());
+    EXPECT_EQ(recorder.events,
+              QStringList({"start:" + kChunkWriter + "  \"w:a b\\n\"", "line:a b", "done"}));
+}
+
+TEST(ConsoleRunner, ArgumentsReachTheProgramWhole)
+{
+    // Blanks, quotes and non-ASCII letters stay inside their one argument.
+    ConsoleRunner runner;
+    Recorder recorder(runner);
+    Prepare(runner, {QString::fromUtf8("w:\"quoted\" ünïcode  two blanks\\n")});
+    runner.Start();
+    ASSERT_TRUE(recorder.waitForDone());
+    EXPECT_EQ(recorder.lines(), QStringList({QString::fromUtf8("\"quoted\" ünïcode  two blanks")}));
+}
+
+struct StartFailure {
+    const char *name;
+    std::function<QString(const QString &dir)> makeProgram;
+    int code;
+};
+
+class ConsoleRunnerStartFailure : public ::testing::TestWithParam<StartFailure> {};
+
+TEST_P(ConsoleRunnerStartFailure, ReportsErrorThenDone)
+{
+    QTemporaryDir dir;
+    const QString program = GetParam().makeProgram(dir.path());
+    ConsoleRunner runner;
+    Recorder recorder(runner);
+    runner.Application = program + " ";
+    runner.Command = "x";
+    runner.Arguments = {"x"};
+    runner.Start();
+    ASSERT_TRUE(recorder.waitForDone());
+    EXPECT_EQ(recorder.events,
+              QStringList({"start:" + program + "  x",
+                           QStringLiteral("error:Error Creating Process  Error Code :%1").arg(GetParam().code),
+                           "done"}));
+}
+
+QString WriteFile(const QString &path, const QByteArray &bytes, QFile::Permissions permissions)
+{
+    QFile file(path);
+    if (file.open(QIODevice::WriteOnly))
+        file.write(bytes);
+    file.close();
+    file.setPermissions(permissions);
+    return path;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, ConsoleRunnerStartFailure,
+    ::testing::Values(
+        StartFailure{"Missing", [](const QString &dir) { return dir + "/no such encoder.exe"; }, 2},
+        StartFailure{"NotExecutable",
+                     [](const QString &dir) {
+                         return WriteFile(dir + "/codec.exe", "#!/bin/sh\necho hi\n",
+                                          QFile::ReadOwner | QFile::WriteOwner);
+                     },
+                     13},
+        StartFailure{"NotAProgram",
+                     [](const QString &dir) {
+                         return WriteFile(dir + "/codec.exe", QByteArray(64, '\x01'),
+                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+                     },
+                     8},
+        StartFailure{"Directory", [](const QString &dir) { return dir; }, 13}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(ConsoleRunner, StopEndsTheProgramAndItsChildren)
+{
+    QTemporaryDir dir;
+    const QString pidFile = dir.path() + "/child.pid";
+    ConsoleRunner runner;
+    Recorder recorder(runner);
+    Prepare(runner, {"child:" + pidFile, "w:ready\\n", "p:60000", "w:never\\n"});
+    recorder.onEvent = [&runner](const QString &event) {
+        if (event == "line:ready")
+            runner.Stop();
+    };
+    QElapsedTimer timer;
+    timer.start();
+    runner.Start();
+    ASSERT_TRUE(recorder.waitForDone());
+    EXPECT_LT(timer.elapsed(), 10000);
+    ExpectFramed(recorder, runner.Application + " " + runner.Command);
+    EXPECT_EQ(recorder.lines(), QStringList({"ready"}));
+
+    QFile file(pidFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const qint64 child = file.readAll().trimmed().toLongLong();
+    ASSERT_GT(child, 0);
+    QDeadlineTimer deadline(5000);
+    while (!ProcessGone(child) && !deadline.hasExpired())
+        QTest::qWait(10);
+    EXPECT_TRUE(ProcessGone(child)) << "child " << child << " still runs";
+}
+
+TEST(ConsoleRunner, StopDropsLinesNotYetDelivered)
+{
+    ConsoleRunner runner;
+    Recorder recorder(runner);
+    QStringList steps;
+    for (int i = 0; i < 50; ++i)
+        steps.append(QStringLiteral("w:line %1\\n").arg(i));
+    steps.append("p:60000");
+    Prepare(runner, steps);
+    recorder.onEvent = [&runner](const QString &event) {
+        if (event == "line:line 0") {
+            QTest::qWait(200);   // let the other lines queue up behind this handler
+            runner.Stop();
+        }
+    };
+    runner.Start();
+    ASSERT_TRUE(recorder.waitForDone());
+    ExpectFramed(recorder, runner.Application + " " + runner.Command);
+    EXPECT_EQ(recorder.lines(), QStringList({"line 0"}));
+}
+
+TEST(ConsoleRunner, StopWithoutRunChangesNothing)
+{
+    ConsoleRunner runner;
+    Recorder recorder(runner);
+    runner.Stop();
+    QTest::qWait(20);
+    EXPECT_TRUE(recorder.events.isEmpty());
+    EXPECT_FALSE(runner.isActive());
+}
+
+TEST(ConsoleRunner, HandlerWithModalBoxReceivesNoReentrantLine)
+{
+    ConsoleRunner runner;
+    Recorder recorder(runner);
+    QStringList steps;
+    QStringList expected;
+    for (int i = 0; i < 300; ++i) {
+        steps.append(QStringLiteral("w:line %1\\n").arg(i));
+        expected.append(QStringLiteral("line %1").arg(i));
+    }
+    Prepare(runner, steps);
+    int boxes = 0;
+    recorder.onEvent = [&boxes](const QString &event) {
+        if (event != "line:line 0" && event != "line:line 150")
+            return;
+        ++boxes;
+        QMessageBox box(QMessageBox::Critical, "Tonewright", "Error while encoding", QMessageBox::Ok);
+        QTimer::singleShot(300, &box, [&box] { box.accept(); });
+        box.exec();   // a nested event loop while the runner has more lines
+    };
+    runner.Start();
+    ASSERT_TRUE(recorder.waitForDone());
+    ExpectFramed(recorder, runner.Application + " " + runner.Command);
+    EXPECT_EQ(boxes, 2);
+    EXPECT_EQ(recorder.lines(), expected);
+}
+
+TEST(ConsoleRunner, StartWhileActiveReportsProcessAlreadyRunning)
+{
+    ConsoleRunner runner;
+    Recorder recorder(runner);
+    Prepare(runner, {"w:one\\n", "p:300", "w:two\\n"});
+    runner.Start();
+    runner.Start();
+    ASSERT_TRUE(recorder.waitForDone());
+    ExpectFramed(recorder, runner.Application + " " + runner.Command);
+    EXPECT_EQ(recorder.events.count("error:Process Already Running"), 1);
+    EXPECT_EQ(recorder.lines(), QStringList({"one", "two"}));
+}
+
+TEST(ConsoleRunner, NextRunMayStartFromOnDone)
+{
+    ConsoleRunner runner;
+    Recorder recorder(runner);
+    Prepare(runner, {"w:first\\n"});
+    bool restarted = false;
+    recorder.onEvent = [&](const QString &event) {
+        if (event == "done" && !restarted) {
+            restarted = true;
+            EXPECT_FALSE(runner.isActive());
+            Prepare(runner, {"w:second\\n"});
+            runner.Start();
+        }
+    };
+    runner.Start();
+    QDeadlineTimer deadline(20000);
+    while (recorder.events.count("done") < 2 && !deadline.hasExpired())
+        QTest::qWait(5);
+    EXPECT_EQ(recorder.lines(), QStringList({"first", "second"}));
+    EXPECT_EQ(recorder.events.count("done"), 2);
+    EXPECT_EQ(recorder.reentered, 0);
+}
+
+TEST(ConsoleRunner, CrashedProgramEndsTheRun)
+{
+    ConsoleRunner runner;
+    Recorder recorder(runner);
+    Prepare(runner, {"w:before\\n", "p:50", "crash"});
+    runner.Start();
+    ASSERT_TRUE(recorder.waitForDone());
+    ExpectFramed(recorder, runner.Application + " " + runner.Command);
+    EXPECT_EQ(recorder.lines(), QStringList({"before"}));
+}
+
+TEST(ConsoleRunner, MegabyteWithoutLineEndIsCutAndDoesNotHang)
+{
+    ConsoleRunner runner;
+    Recorder recorder(runner);
+    Prepare(runner, {"big:1048576", "w:\\nafter\\n", "big:1048576"});
+    runner.Start();
+    ASSERT_TRUE(recorder.waitForDone(60000));
+    ExpectFramed(recorder, runner.Application + " " + runner.Command);
+    const QStringList lines = recorder.lines();
+    ASSERT_EQ(lines.size(), 2);
+    EXPECT_EQ(lines[0], QString(64 * 1024, 'x'));
+    EXPECT_EQ(lines[1], "after");
+}
+
+TEST(ConsoleRunner, DiscardingAnActiveRunnerStopsTheProgramWithoutEvents)
+{
+    QTemporaryDir dir;
+    const QString pidFile = dir.path() + "/child.pid";
+    auto *runner = new ConsoleRunner;
+    Recorder recorder(*runner);
+    Prepare(*runner, {"child:" + pidFile, "w:ready\\n", "p:60000"});
+    runner->Start();
+    QDeadlineTimer started(10000);
+    while (!recorder.events.contains("line:ready") && !started.hasExpired())
+        QTest::qWait(5);
+    ASSERT_TRUE(recorder.events.contains("line:ready"));
+    QElapsedTimer timer;
+    timer.start();
+    delete runner;
+    EXPECT_LT(timer.elapsed(), 5000);
+    QTest::qWait(50);
+    EXPECT_FALSE(recorder.events.contains("done"));
+
+    QFile file(pidFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const qint64 child = file.readAll().trimmed().toLongLong();
+    QDeadlineTimer deadline(5000);
+    while (!ProcessGone(child) && !deadline.hasExpired())
+        QTest::qWait(10);
+    EXPECT_TRUE(ProcessGone(child));
+}
+
+TEST(ConsoleRunner, DiscardedFromItsOwnLineHandler)
+{
+    QPointer<ConsoleRunner> runner = new ConsoleRunner;
+    Recorder recorder(*runner);
+    Prepare(*runner, {"w:one\\ntwo\\nthree\\n", "p:60000"});
+    recorder.onEvent = [&runner](const QString &event) {
+        if (event == "line:one")
+            delete runner.data();
+    };
+    runner->Start();
+    QDeadlineTimer deadline(10000);
+    while (runner && !deadline.hasExpired())
+        QTest::qWait(5);
+    ASSERT_TRUE(runner.isNull());
+    QTest::qWait(50);
+    EXPECT_EQ(recorder.lines(), QStringList({"one"}));
+    EXPECT_FALSE(recorder.events.contains("done"));
+}
+
+TEST(ConsoleRunner, RunsAtTheRequestedWorkerPriority)
+{
+    // Priorities the system refuses fall back to normal; the run is the same.
+    for (QThread::Priority priority : {QThread::IdlePriority, QThread::TimeCriticalPriority}) {
+        ConsoleRunner runner;
+        Recorder recorder(runner);
+        runner.Priority = priority;
+        Prepare(runner, {"w:line\\n"});
+        runner.Start();
+        ASSERT_TRUE(recorder.waitForDone());
+        EXPECT_EQ(recorder.lines(), QStringList({"line"}));
+    }
+}
+
+} // namespace

@@ -1,0 +1,381 @@
+#include "StandInEncoder.h"
+
+#include <lame/lame.h>
+#include <sndfile.h>
+#include <twolame.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace standin {
+
+namespace {
+
+// Frames read per block: large enough that reading costs nothing next to the
+// encoding, small enough that progress moves in steps of a fraction of a second.
+constexpr sf_count_t kBlockFrames = 16384;
+
+// The output being written, removed by the signal handler. A fixed buffer, so
+// the handler only touches memory that no allocation moves.
+char g_partialOutput[4096];
+volatile sig_atomic_t g_havePartialOutput = 0;
+
+extern "C" void RemovePartialOutputAndExit(int signal)
+{
+    if (g_havePartialOutput)
+        ::unlink(g_partialOutput);
+    ::_exit(128 + signal);
+}
+
+void GuardOutput(const std::string &path)
+{
+    if (path.size() >= sizeof g_partialOutput)
+        return;   // longer than any path the system accepts anyway
+    std::memcpy(g_partialOutput, path.c_str(), path.size() + 1);
+    g_havePartialOutput = 1;
+    struct sigaction action {};
+    action.sa_handler = RemovePartialOutputAndExit;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
+}
+
+void ReleaseOutputGuard()
+{
+    g_havePartialOutput = 0;
+}
+
+struct SndFileCloser {
+    void operator()(SNDFILE *file) const { sf_close(file); }
+};
+using SndFilePtr = std::unique_ptr<SNDFILE, SndFileCloser>;
+
+// One MPEG audio encoder behind a common face.
+class MpegWriter {
+public:
+    virtual ~MpegWriter() = default;
+    // Encodes `frames` interleaved frames; returns the bytes made or -1.
+    virtual int encode(const short *pcm, int frames, std::vector<unsigned char> &out) = 0;
+    virtual int flush(std::vector<unsigned char> &out) = 0;
+    // Bytes to put over the start of the file once everything is written
+    // (LAME's Info frame); empty when none.
+    virtual std::vector<unsigned char> headerFrame() { return {}; }
+};
+
+class LameWriter : public MpegWriter {
+public:
+    explicit LameWriter(lame_t flags, int channels) : flags_(flags), channels_(channels) {}
+    ~LameWriter() override { lame_close(flags_); }
+
+    int encode(const short *pcm, int frames, std::vector<unsigned char> &out) override
+    {
+        out.resize(size_t(frames) * 5 / 4 + 7200);
+        if (channels_ == 2)
+            return lame_encode_buffer_interleaved(flags_, const_cast<short *>(pcm), frames,
+                                                  out.data(), int(out.size()));
+        return lame_encode_buffer(flags_, pcm, pcm, frames, out.data(), int(out.size()));
+    }
+    int flush(std::vector<unsigned char> &out) override
+    {
+        out.resize(7200);
+        return lame_encode_flush(flags_, out.data(), int(out.size()));
+    }
+    std::vector<unsigned char> headerFrame() override
+    {
+        std::vector<unsigned char> frame(2880);
+        const size_t size = lame_get_lametag_frame(flags_, frame.data(), frame.size());
+        frame.resize(size <= frame.size() ? size : 0);
+        return frame;
+    }
+
+private:
+    lame_t flags_;
+    int channels_;
+};
+
+class TwoLameWriter : public MpegWriter {
+public:
+    explicit TwoLameWriter(twolame_options *options) : options_(options) {}
+    ~TwoLameWriter() override { twolame_close(&options_); }
+
+    int encode(const short *pcm, int frames, std::vector<unsigned char> &out) override
+    {
+        out.resize(size_t(frames) * 5 / 4 + 16384);
+        return twolame_encode_buffer_interleaved(options_, pcm, frames, out.data(), int(out.size()));
+    }
+    int flush(std::vector<unsigned char> &out) override
+    {
+        out.resize(16384);
+        return twolame_encode_flush(options_, out.data(), int(out.size()));
+    }
+
+private:
+    twolame_options *options_;
+};
+
+const char *ModeName(ChannelMode mode)
+{
+    switch (mode) {
+    case ChannelMode::Stereo: return "stereo";
+    case ChannelMode::JointStereo: return "joint stereo";
+    case ChannelMode::DualChannel: return "dual channel";
+    case ChannelMode::Mono: return "mono";
+    }
+    return "?";
+}
+
+std::unique_ptr<MpegWriter> MakeLame(const Request &request, const SF_INFO &info, std::string &error)
+{
+    lame_t flags = lame_init();
+    if (!flags) {
+        error = "LAME could not be initialised";
+        return nullptr;
+    }
+    MPEG_mode mode = JOINT_STEREO;
+    switch (request.mode) {
+    case ChannelMode::Stereo: mode = STEREO; break;
+    case ChannelMode::JointStereo: mode = JOINT_STEREO; break;
+    case ChannelMode::DualChannel: mode = DUAL_CHANNEL; break;
+    case ChannelMode::Mono: mode = MONO; break;
+    }
+    lame_set_num_channels(flags, info.channels);
+    lame_set_in_samplerate(flags, info.samplerate);
+    lame_set_mode(flags, mode);
+    lame_set_VBR(flags, vbr_off);
+    lame_set_brate(flags, request.bitrateKbps);
+    // The quality the lame command-line encoder uses by default.
+    lame_set_quality(flags, 3);
+    lame_set_bWriteVbrTag(flags, 1);
+    if (lame_init_params(flags) < 0) {
+        lame_close(flags);
+        error = "LAME cannot encode " + std::to_string(info.channels) + " channel(s) at "
+                + std::to_string(info.samplerate) + " Hz in " + ModeName(request.mode) + " at "
+                + std::to_string(request.bitrateKbps) + " kbit/s";
+        return nullptr;
+    }
+    return std::make_unique<LameWriter>(flags, info.channels);
+}
+
+std::unique_ptr<MpegWriter> MakeTwoLame(const Request &request, const SF_INFO &info, std::string &error)
+{
+    twolame_options *options = twolame_init();
+    if (!options) {
+        error = "TwoLAME could not be initialised";
+        return nullptr;
+    }
+    TWOLAME_MPEG_mode mode = TWOLAME_JOINT_STEREO;
+    switch (request.mode) {
+    case ChannelMode::Stereo: mode = TWOLAME_STEREO; break;
+    case ChannelMode::JointStereo: mode = TWOLAME_JOINT_STEREO; break;
+    case ChannelMode::DualChannel: mode = TWOLAME_DUAL_CHANNEL; break;
+    case ChannelMode::Mono: mode = TWOLAME_MONO; break;
+    }
+    twolame_set_verbosity(options, 0);
+    twolame_set_num_channels(options, info.channels);
+    twolame_set_in_samplerate(options, info.samplerate);
+    twolame_set_out_samplerate(options, info.samplerate);
+    twolame_set_mode(options, mode);
+    twolame_set_bitrate(options, request.bitrateKbps);
+    if (twolame_init_params(options) != 0) {
+        twolame_close(&options);
+        error = "TwoLAME cannot encode " + std::to_string(info.channels) + " channel(s) at "
+                + std::to_string(info.samplerate) + " Hz in " + ModeName(request.mode)
+                + " at " + std::to_string(request.bitrateKbps) + " kbit/s in Layer II";
+        return nullptr;
+    }
+    return std::make_unique<TwoLameWriter>(options);
+}
+
+bool WriteAll(int fd, const unsigned char *data, size_t size)
+{
+    while (size > 0) {
+        const ssize_t written = ::write(fd, data, size);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return false;
+        }
+        data += written;
+        size -= size_t(written);
+    }
+    return true;
+}
+
+std::string SystemReason()
+{
+    return std::strerror(errno);
+}
+
+} // namespace
+
+Result Encode(const Request &request, const ProgressFn &progress)
+{
+    Result result;
+    auto fail = [&result](Failure failure, std::string message) {
+        result.failure = failure;
+        result.message = std::move(message);
+        return result;
+    };
+
+    struct stat sourceStat {};
+    if (::stat(request.source.c_str(), &sourceStat) != 0)
+        return fail(Failure::SourceUnreadable, "cannot read " + request.source + ": " + SystemReason());
+    if (!S_ISREG(sourceStat.st_mode))
+        return fail(Failure::SourceUnreadable, "cannot read " + request.source + ": not a file");
+
+    SF_INFO info {};
+    SndFilePtr source(sf_open(request.source.c_str(), SFM_READ, &info));
+    if (!source)
+        return fail(Failure::SourceUnreadable,
+                    "cannot read " + request.source + ": " + sf_strerror(nullptr));
+    const int major = info.format & SF_FORMAT_TYPEMASK;
+    if (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX && major != SF_FORMAT_RF64)
+        return fail(Failure::NotWav, request.source + " is not a WAV file");
+    if ((info.format & SF_FORMAT_SUBMASK) != SF_FORMAT_PCM_16)
+        return fail(Failure::Not16Bit, request.source + " does not hold 16-bit PCM samples");
+    if (info.channels < 1 || info.channels > 2)
+        return fail(Failure::Unsupported, request.source + " has " + std::to_string(info.channels)
+                                              + " channels; only mono and stereo can be encoded");
+
+    // A mono source is written as mono whatever the mode asks for (as LAME
+    // does on its own), in both layers alike.
+    Request effective = request;
+    if (info.channels == 1)
+        effective.mode = ChannelMode::Mono;
+    std::string error;
+    std::unique_ptr<MpegWriter> writer = request.layer == Layer::III ? MakeLame(effective, info, error)
+                                                                     : MakeTwoLame(effective, info, error);
+    if (!writer)
+        return fail(Failure::Unsupported, error);
+
+    struct stat outputStat {};
+    if (::stat(request.output.c_str(), &outputStat) == 0 && outputStat.st_dev == sourceStat.st_dev
+        && outputStat.st_ino == sourceStat.st_ino)
+        return fail(Failure::SameFile, "the output " + request.output + " is the source itself");
+
+    const int fd = ::open(request.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return fail(Failure::OutputFailed, "cannot create " + request.output + ": " + SystemReason());
+    GuardOutput(request.output);
+    auto failWithOutput = [&](Failure failure, std::string message) {
+        ::close(fd);
+        ::unlink(request.output.c_str());
+        ReleaseOutputGuard();
+        return fail(failure, std::move(message));
+    };
+
+    Progress state;
+    state.sourceBytesTotal = sourceStat.st_size;
+    state.samplesTotal = info.frames;
+    const std::int64_t blockAlign = std::int64_t(info.channels) * 2;
+    const std::int64_t headerBytes = std::max<std::int64_t>(0, sourceStat.st_size - info.frames * blockAlign);
+
+    std::vector<short> pcm(size_t(kBlockFrames * info.channels));
+    std::vector<unsigned char> encoded;
+    for (;;) {
+        const sf_count_t frames = sf_readf_short(source.get(), pcm.data(), kBlockFrames);
+        if (frames <= 0)
+            break;
+        const int bytes = writer->encode(pcm.data(), int(frames), encoded);
+        if (bytes < 0)
+            return failWithOutput(Failure::OutputFailed, "the encoder failed (code " + std::to_string(bytes) + ")");
+        if (!WriteAll(fd, encoded.data(), size_t(bytes)))
+            return failWithOutput(Failure::OutputFailed, "cannot write " + request.output + ": " + SystemReason());
+        state.samplesDone += frames;
+        state.sourceBytesRead = std::min(state.sourceBytesTotal, headerBytes + state.samplesDone * blockAlign);
+        if (progress && state.samplesDone < state.samplesTotal)
+            progress(state);
+    }
+    if (sf_error(source.get()) != SF_ERR_NO_ERROR)
+        return failWithOutput(Failure::ReadFailed,
+                              "reading " + request.source + " failed: " + sf_strerror(source.get()));
+
+    const int bytes = writer->flush(encoded);
+    if (bytes < 0)
+        return failWithOutput(Failure::OutputFailed, "the encoder failed (code " + std::to_string(bytes) + ")");
+    if (!WriteAll(fd, encoded.data(), size_t(bytes)))
+        return failWithOutput(Failure::OutputFailed, "cannot write " + request.output + ": " + SystemReason());
+    const std::vector<unsigned char> header = writer->headerFrame();
+    if (!header.empty() && ::pwrite(fd, header.data(), header.size(), 0) != ssize_t(header.size()))
+        return failWithOutput(Failure::OutputFailed, "cannot write " + request.output + ": " + SystemReason());
+    if (::close(fd) != 0) {
+        const std::string reason = SystemReason();
+        ::unlink(request.output.c_str());
+        ReleaseOutputGuard();
+        return fail(Failure::OutputFailed, "cannot write " + request.output + ": " + reason);
+    }
+    ReleaseOutputGuard();
+
+    state.samplesDone = state.samplesTotal;
+    state.sourceBytesRead = state.sourceBytesTotal;
+    if (progress)
+        progress(state);
+    return result;
+}
+
+bool ParseBitrate(const std::string &text, int &value)
+{
+    if (text.empty() || text.size() > 6)
+        return false;
+    int number = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9')
+            return false;
+        number = number * 10 + (c - '0');
+    }
+    if (number <= 0)
+        return false;
+    value = number;
+    return true;
+}
+
+std::string UpperAscii(std::string text)
+{
+    for (char &c : text)
+        if (c >= 'a' && c <= 'z')
+            c = char(c - 'a' + 'A');
+    return text;
+}
+
+void PrintLine(const std::string &line)
+{
+    std::fputs(line.c_str(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+void PrintError(const std::string &line)
+{
+    std::fflush(stdout);
+    std::fputs(line.c_str(), stderr);
+    std::fputc('\n', stderr);
+    std::fflush(stderr);
+}
+
+std::string Mp3NameOf(const std::string &path)
+{
+    const size_t slash = path.rfind('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    // Drop three UTF-16 code units from the end of the UTF-8 name.
+    int units = 0;
+    size_t end = name.size();
+    while (units < 3 && end > 0) {
+        size_t start = end - 1;
+        while (start > 0 && (static_cast<unsigned char>(name[start]) & 0xC0) == 0x80)
+            --start;
+        const unsigned char lead = static_cast<unsigned char>(name[start]);
+        units += lead >= 0xF0 ? 2 : 1;
+        end = start;
+    }
+    return name.substr(0, end) + "mp3";
+}
+
+} // namespace standin

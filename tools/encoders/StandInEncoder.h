@@ -1,0 +1,81 @@
+#pragma once
+
+// The encoding core shared by the three stand-in encoder programs: reads a
+// 16-bit PCM WAV file in blocks through libsndfile and writes an MPEG audio
+// file with LAME (Layer III) or TwoLAME (Layer II). Plain C++, no Qt, so the
+// programs stay small.
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace standin {
+
+enum class Layer { II, III };
+enum class ChannelMode { Stereo, JointStereo, DualChannel, Mono };
+
+struct Request {
+    std::string source;          // WAV file to read
+    std::string output;          // MPEG audio file to write (created or truncated)
+    Layer layer = Layer::III;
+    ChannelMode mode = ChannelMode::JointStereo;
+    int bitrateKbps = 128;       // total bitrate of the stream
+};
+
+// Reported after every block read from the source.
+struct Progress {
+    std::int64_t sourceBytesRead = 0;   // reaches sourceBytesTotal at the end
+    std::int64_t sourceBytesTotal = 0;  // the source file's length
+    std::int64_t samplesDone = 0;       // per channel
+    std::int64_t samplesTotal = 0;
+    int percent() const
+    {
+        return samplesTotal > 0 ? int(samplesDone * 100 / samplesTotal) : 100;
+    }
+};
+
+enum class Failure {
+    None,
+    SourceUnreadable,   // missing, unreadable, empty or not a sound file at all
+    NotWav,             // a sound file, but not a WAV file
+    Not16Bit,           // a WAV file whose samples are not 16-bit PCM
+    Unsupported,        // channel count, sample rate or bitrate the encoder cannot take
+    SameFile,           // the output names the source itself
+    OutputFailed,       // the output cannot be created or written
+    ReadFailed,         // the source broke off while reading
+};
+
+struct Result {
+    Failure failure = Failure::None;
+    std::string message;   // a readable reason when failure != None
+    bool ok() const { return failure == Failure::None; }
+};
+
+using ProgressFn = std::function<void(const Progress &)>;
+
+// Encodes request.source into request.output. The source must be a WAV file
+// of 16-bit PCM samples, mono or stereo, at a rate the encoder takes; a mono
+// source gives a mono stream whatever the mode asks for. On failure no output is left
+// behind (a partial file is removed). While the output is being written,
+// SIGTERM, SIGINT and SIGHUP remove it before the program ends.
+Result Encode(const Request &request, const ProgressFn &progress);
+
+// Parses a whole positive decimal number ("128"); false for anything else.
+bool ParseBitrate(const std::string &text, int &value);
+
+// Upper-cases the ASCII letters of a text.
+std::string UpperAscii(std::string text);
+
+// Writes one line to standard output (with LF) and flushes it, so that a
+// reader on the other end of a pipe sees it at once.
+void PrintLine(const std::string &line);
+
+// Writes a message to standard error after flushing standard output.
+void PrintError(const std::string &line);
+
+// The name part of a path (after its last '/'; the whole path without one)
+// with its last three characters replaced by "mp3" (a name of fewer than
+// three characters contributes nothing). Characters are counted as the
+// application counts them (UTF-16 code units of the UTF-8 name).
+std::string Mp3NameOf(const std::string &path);
+
+} // namespace standin

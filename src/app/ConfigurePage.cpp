@@ -71,6 +71,7 @@ QGroupBox *DirectoryGroup(QWidget *parent, const QString &caption, QLabel *field
 {
     auto *group = new QGroupBox(caption, parent);
     auto *layout = new QHBoxLayout(group);
+    layout->setContentsMargins(4, 2, 4, 2);
     layout->addWidget(field, 1);
     layout->addWidget(button);
     return group;
@@ -117,7 +118,10 @@ ConfigurePage::ConfigurePage(QWidget *parent)
     AddRow(encoderGrid, 2, encoder, QStringLiteral("Bitrate"), Bitrate);
     AddRow(encoderGrid, 3, encoder, QStringLiteral("Layer"), Layer);
     AddRow(encoderGrid, 4, encoder, QStringLiteral("Priority"), EncPrio);
+    encoderGrid->setVerticalSpacing(3);
     auto *encoderLayout = new QVBoxLayout(encoder);
+    encoderLayout->setContentsMargins(6, 4, 6, 4);
+    encoderLayout->setSpacing(3);
     encoderLayout->addLayout(encoderGrid);
     encoderLayout->addWidget(deletesource);
     encoderLayout->addWidget(EncAOW);
@@ -136,7 +140,10 @@ ConfigurePage::ConfigurePage(QWidget *parent)
     auto *decoderGrid = new QGridLayout;
     AddRow(decoderGrid, 0, decoder, QStringLiteral("Priority: "), DecPrio);
     AddRow(decoderGrid, 1, decoder, QStringLiteral("Output Format:"), DecOpF);
+    decoderGrid->setVerticalSpacing(3);
     auto *decoderLayout = new QVBoxLayout(decoder);
+    decoderLayout->setContentsMargins(6, 4, 6, 4);
+    decoderLayout->setSpacing(3);
     decoderLayout->addLayout(decoderGrid);
     decoderLayout->addWidget(DecAOW);
     decoderLayout->addWidget(
@@ -153,6 +160,8 @@ ConfigurePage::ConfigurePage(QWidget *parent)
                                  home);
     convoutbtn = MakeChoose(converter, "convoutbtn");
     auto *converterLayout = new QVBoxLayout(converter);
+    converterLayout->setContentsMargins(6, 4, 6, 4);
+    converterLayout->setSpacing(3);
     converterLayout->addWidget(
         DirectoryGroup(converter, QStringLiteral("Temp Decoder Dir : "), convtmpdir, convtmpbtn));
     converterLayout->addWidget(
@@ -160,9 +169,12 @@ ConfigurePage::ConfigurePage(QWidget *parent)
     converterLayout->addStretch(1);
 
     auto *right = new QVBoxLayout;
+    right->setSpacing(4);
     right->addWidget(decoder);
     right->addWidget(converter);
     auto *layout = new QHBoxLayout(this);
+    layout->setContentsMargins(4, 4, 4, 4);
+    layout->setSpacing(4);
     layout->addWidget(encoder, 1);
     layout->addLayout(right, 1);
 

@@ -13,6 +13,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSignalBlocker>
 
@@ -131,8 +132,16 @@ SettingsLoad LoadSettingsFile(const QString &path, const SettingsControls &contr
 
 bool SaveSettingsFile(const QString &path, const SettingsControls &controls)
 {
+    const auto failed = [] {
+        prompter().error(QStringLiteral("Unable to write to ") + QLatin1String(kSettingsFileName)
+                         + QStringLiteral("."));
+        return false;
+    };
     IniFile ini(path);
-    ini.load();   // keeps the file's other lines; a missing file starts empty
+    // The file's other lines are kept; a missing file starts empty, while one
+    // that is there but cannot be read is never replaced by a file without them.
+    if (!ini.load() && QFileInfo::exists(path))
+        return failed();
 
     const ConfigurePage *page = controls.configure;
     ini.writeString(kEncoder, QStringLiteral("Codec"), page->Codec->currentText());
@@ -158,10 +167,7 @@ bool SaveSettingsFile(const QString &path, const SettingsControls &controls)
     ini.writeString(kConverter, QStringLiteral("Directories"),
                     StoredDirectoryText(controls.converter.dirList->directory()));
 
-    if (!ini.save()) {
-        prompter().error(QStringLiteral("Unable to write to ") + QLatin1String(kSettingsFileName)
-                         + QStringLiteral("."));
-        return false;
-    }
+    if (!ini.save())
+        return failed();
     return true;
 }

@@ -282,3 +282,14 @@ TEST_F(SettingsRoundTrip, AFailedSaveShowsItsBoxAndLeavesTheOldFile)
     EXPECT_EQ(boxes.texts(), QStringList{"Unable to write to MFTW.INI."});
     EXPECT_EQ(ReadAll(root + "/config"), "not a directory");
 }
+
+TEST_F(SettingsRoundTrip, AFileThatCannotBeReadIsNotReplaced)
+{
+    ScriptedPrompter boxes;
+    // A directory where the file should be: it can be neither read nor replaced.
+    ASSERT_TRUE(QDir().mkpath(path));
+    Window w;
+    EXPECT_FALSE(SaveSettingsFile(path, w.controls(root + "/")));
+    EXPECT_EQ(boxes.texts(), QStringList{"Unable to write to MFTW.INI."});
+    EXPECT_TRUE(QFileInfo(path).isDir());
+}

@@ -1,4 +1,5 @@
 #include "QtPrinting.h"
+#include "MainWindowFixture.h"
 #include "ScriptedPrompter.h"
 
 #include "app/ConfigurePage.h"
@@ -7,6 +8,7 @@
 #include "queues/DriveBox.h"
 #include "queues/FileList.h"
 #include "queues/Filemod.h"
+#include "queues/QueuePage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -15,6 +17,7 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -77,19 +80,23 @@ struct Window {
 };
 
 // Everything a save stores, as the controls show it.
-QStringList Snapshot(Window &w)
+QStringList Snapshot(ConfigurePage &p, const DirectoryList &enc, const FileList &encFiles,
+                     const DirectoryList &dec, const DirectoryList &conv)
 {
-    ConfigurePage &p = w.page;
     return {p.Codec->currentText(), p.Mode->currentText(), p.Bitrate->currentText(),
             p.Layer->currentText(), QString::number(p.deletesource->isChecked()),
             QString::number(p.EncAOW->isChecked()), p.encout->text(),
             QString::number(p.EncPrio->currentIndex()), p.EncPrio->currentText(),
-            w.enc.dirList.directory(), w.enc.fileList.directory(),
+            enc.directory(), encFiles.directory(),
             QString::number(p.leavesource->isChecked()),
             QString::number(p.encgetdir->isEnabled()), p.decout->text(),
             QString::number(p.DecPrio->currentIndex()), QString::number(p.DecOpF->currentIndex()),
-            w.dec.dirList.directory(), p.convtmpdir->text(), p.convout->text(),
-            w.conv.dirList.directory()};
+            dec.directory(), p.convtmpdir->text(), p.convout->text(), conv.directory()};
+}
+
+QStringList Snapshot(Window &w)
+{
+    return Snapshot(w.page, w.enc.dirList, w.enc.fileList, w.dec.dirList, w.conv.dirList);
 }
 
 class SettingsRoundTrip : public ::testing::Test {
@@ -292,4 +299,97 @@ TEST_F(SettingsRoundTrip, AFileThatCannotBeReadIsNotReplaced)
     EXPECT_FALSE(SaveSettingsFile(path, w.controls(root + "/")));
     EXPECT_EQ(boxes.texts(), QStringList{"Unable to write to MFTW.INI."});
     EXPECT_TRUE(QFileInfo(path).isDir());
+}
+
+namespace {
+
+QStringList Snapshot(TMainForm &form)
+{
+    return Snapshot(*form.configure, *form.encPage->dirList, *form.encPage->fileList,
+                    *form.decPage->dirList, *form.convPage->dirList);
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, ClosingSavesAndTheNextStartRestoresEveryControl)
+{
+    const QString root = QFileInfo(scratch.path()).canonicalFilePath();
+    for (const char *name : {"enc 'a'", "dec \"b\"", "conv ü"})
+        ASSERT_TRUE(QDir(root).mkdir(QString::fromUtf8(name)));
+    touch("enc 'a'/song.WAV");
+    QStringList before;
+    {
+        TMainForm &form = start();
+        form.show();
+        ConfigurePage &p = *form.configure;
+        p.Codec->setCurrentIndex(p.Codec->findText("BladeEnc   (c) Valtorren"));
+        p.Mode->setCurrentIndex(p.Mode->findText("Mono"));
+        p.Bitrate->setCurrentIndex(p.Bitrate->findText("128 Kbit/s"));
+        p.deletesource->setChecked(true);
+        p.leavesource->setChecked(true);
+        p.EncPrio->setCurrentIndex(6);
+        p.DecPrio->setCurrentIndex(0);
+        p.DecOpF->setCurrentIndex(1);
+        p.encout->setText(root + "/out/");
+        ASSERT_TRUE(form.encPage->dirList->setDirectory(root + "/enc 'a'"));
+        ASSERT_TRUE(form.decPage->dirList->setDirectory(root + "/dec \"b\""));
+        ASSERT_TRUE(form.convPage->dirList->setDirectory(root + QString::fromUtf8("/conv ü")));
+        before = Snapshot(form);
+        EXPECT_TRUE(form.close());
+    }
+    window.reset();
+    ASSERT_TRUE(QFile::exists(settingsPath()));
+    QDir::setCurrent(root);
+
+    TMainForm &again = start();
+    QStringList after = Snapshot(again);
+    EXPECT_EQ(after[2], " 128 Kbit/s");
+    after[2] = before[2];
+    EXPECT_EQ(after, before);
+    EXPECT_EQ(again.MainBoard->currentIndex(), int(TMainForm::EncodePage));
+    EXPECT_FALSE(again.configure->Layer->isEnabled());   // the codec change ran
+    ASSERT_EQ(again.encPage->fileList->count(), 1);
+    EXPECT_EQ(again.encPage->fileList->item(0)->text(), "song.WAV");
+    EXPECT_EQ(again.encPage->drive->drive(), DriveBox::driveOf(root));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+}
+
+TEST_F(MainWindowTest, AStoredDirectoryThatIsGoneStopsTheStartUpLoad)
+{
+    const QString gone = scratch.path() + "/gone";
+    QDir().mkpath(QFileInfo(settingsPath()).path());
+    QFile file(settingsPath());
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("[ENCODER]\nCodec=Mf98Enc   (c) Marrowfield\nLayer=Layer II\nDirectories="
+               + gone.toUtf8() + "\nLeaveinsource=1\n");
+    file.close();
+
+    TMainForm &form = start();
+    ASSERT_EQ(boxes.texts().size(), 1);
+    EXPECT_TRUE(boxes.texts()[0].contains(gone));
+    // The keys after it and the codec change did not run; the window works.
+    EXPECT_FALSE(form.configure->leavesource->isChecked());
+    EXPECT_EQ(form.configure->Layer->currentText(), "Layer II");
+    EXPECT_EQ(form.MainBoard->currentIndex(), int(TMainForm::EncodePage));
+    form.configure->Codec->setCurrentIndex(1);
+    EXPECT_EQ(form.configure->Layer->currentText(), "Layer III");
+}
+
+TEST_F(MainWindowTest, AFailedSaveKeepsTheWindowOpen)
+{
+    const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+    const QString blocker = scratch.filePath("blocker");
+    QFile file(blocker);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.close();
+
+    TMainForm &form = start();
+    form.show();
+    qputenv("XDG_CONFIG_HOME", (blocker + "/config").toLocal8Bit());
+    EXPECT_FALSE(form.close());
+    EXPECT_TRUE(form.isVisible());
+    EXPECT_EQ(boxes.texts(), QStringList{"Unable to write to MFTW.INI."});
+    qputenv("XDG_CONFIG_HOME", savedConfigHome);
+    EXPECT_TRUE(form.close());
+    EXPECT_TRUE(QFile::exists(settingsPath()));
 }

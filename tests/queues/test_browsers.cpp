@@ -11,6 +11,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -243,4 +244,29 @@ TEST_F(BrowserTest, FileListReadsAgainAndClearsItsSelection)
 
     list.setDirectory(root + "/no such dir");
     EXPECT_EQ(list.count(), 0);
+}
+
+TEST_F(BrowserTest, EnterAndDoubleClickOpenTheCurrentEntry)
+{
+    ASSERT_TRUE(QDir(root).mkdir("by key"));
+    ASSERT_TRUE(QDir(root + "/by key").mkdir("by mouse"));
+    DirectoryList list;
+    ASSERT_TRUE(list.setDirectory(root));
+    list.resize(300, 400);
+    list.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&list));
+
+    list.setCurrentRow(int(Paths(list).indexOf(root + "/by key")));
+    QTest::keyClick(&list, Qt::Key_Return);
+    EXPECT_EQ(list.directory(), root + "/by key");
+
+    const int row = int(Paths(list).indexOf(root + "/by key/by mouse"));
+    ASSERT_GE(row, 0);
+    const QPoint centre = list.visualItemRect(list.item(row)).center();
+    // A double-click is a click followed by a second press that arrives as
+    // a double-click event.
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    QTest::mouseDClick(list.viewport(), Qt::LeftButton, Qt::NoModifier, centre);
+    EXPECT_EQ(list.directory(), root + "/by key/by mouse");
+    EXPECT_EQ(Canonical(QDir::currentPath()), root + "/by key/by mouse");
 }

@@ -1,40 +1,31 @@
 #include "encode/LineCutter.h"
 
+// Every CR and every LF ends a line. The LF of a CR LF pair thereby ends an
+// empty line, which is dropped like every empty line, so the pair counts as
+// one line end also when a read ends between its two bytes.
 void LineCutter::feed(const char *data, qsizetype size, QByteArrayList &lines)
 {
     qsizetype start = 0;   // first byte of the current line within this read
     for (qsizetype i = 0; i < size; ++i) {
-        const char c = data[i];
-        if (c != '\r' && c != '\n') {
-            afterCR_ = false;
+        if (data[i] != '\r' && data[i] != '\n')
             continue;
-        }
-        if (c == '\n' && afterCR_) {
-            // The LF of a CR LF pair ends nothing of its own.
-            afterCR_ = false;
-            start = i + 1;
-            continue;
-        }
-        const qsizetype room = MaxLineBytes - pending_.size();
-        pending_.append(data + start, std::min(room, i - start));
-        endLine(lines);
-        afterCR_ = c == '\r';
+        append(data + start, i - start);
+        if (!pending_.isEmpty())
+            lines.append(pending_);
+        pending_.clear();
         start = i + 1;
     }
-    const qsizetype room = MaxLineBytes - pending_.size();
-    if (room > 0)
-        pending_.append(data + start, std::min(room, size - start));
+    append(data + start, size - start);
 }
 
-void LineCutter::endLine(QByteArrayList &lines)
+void LineCutter::append(const char *data, qsizetype size)
 {
-    if (!pending_.isEmpty())
-        lines.append(pending_);
-    pending_.clear();
+    const qsizetype room = MaxLineBytes - pending_.size();
+    if (room > 0 && size > 0)
+        pending_.append(data, std::min(room, size));
 }
 
 void LineCutter::clear()
 {
     pending_.clear();
-    afterCR_ = false;
 }

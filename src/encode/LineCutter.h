@@ -25,8 +25,7 @@ public:
     void clear();
 
 private:
-    void endLine(QByteArrayList &lines);
+    void append(const char *data, qsizetype size);   // keeps at most MaxLineBytes
 
     QByteArray pending_;
-    bool afterCR_ = false;   // the last byte seen was a CR: an LF next belongs to it
 };

@@ -259,6 +259,9 @@ TEST(ConsoleRunner, HandlerWithModalBoxReceivesNoReentrantLine)
     for (int i = 0; i < 300; ++i) {
         steps.append(QStringLiteral("w:line %1\\n").arg(i));
         expected.append(QStringLiteral("line %1").arg(i));
+        // The box's line arrives alone, so the next lines arrive while it shows.
+        if (i == 0 || i == 150)
+            steps.append("p:100");
     }
     Prepare(runner, steps);
     int boxes = 0;

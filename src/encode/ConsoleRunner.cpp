@@ -36,6 +36,7 @@ struct ConsoleRunner::Channel {
     std::deque<RunnerEvent> queue;
     ConsoleRunner *target = nullptr;   // null once the runner is going away
     bool stopRequested = false;
+    ConsoleRunner::Outcome outcome;    // written by the worker before its OnDone
 
     // Worker side. Queues an event and wakes the runner when the queue was
     // empty (the runner schedules the rest itself after each handler).
@@ -122,6 +123,16 @@ void ConsoleRunner::Worker::run()
         channel_->post({RunnerEvent::Done, {}});
         return;
     }
+    // QProcess does not tell a pipe it could not make from a program it could
+    // not start: try one first.
+    int probe[2];
+    if (::pipe(probe) != 0) {
+        channel_->post({RunnerEvent::Error, QStringLiteral("Error Opening Pipe Error Code :%1").arg(errno)});
+        channel_->post({RunnerEvent::Done, {}});
+        return;
+    }
+    ::close(probe[0]);
+    ::close(probe[1]);
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(-1)) {
         const int code = StartFailureCode(program_, process.errorString());
@@ -167,6 +178,13 @@ void ConsoleRunner::Worker::run()
     } else if (stopped) {
         ::kill(-pid_t(group), SIGKILL);   // anything the program left running
     }
+    {
+        QMutexLocker lock(&channel_->mutex);
+        channel_->outcome.started = true;
+        channel_->outcome.stopped = stopped;
+        channel_->outcome.crashed = process.exitStatus() == QProcess::CrashExit;
+        channel_->outcome.exitCode = process.exitCode();
+    }
     channel_->post({RunnerEvent::Done, {}});
 }
 
@@ -206,6 +224,7 @@ void ConsoleRunner::Start()
     }
     finishRun();
     active_ = true;
+    outcome_ = {};
 
     QString program = Application;
     if (program.endsWith(QLatin1Char(' ')))
@@ -267,6 +286,8 @@ void ConsoleRunner::deliverNext()
         // the handler may start the next run at once.
         finishRun();
         active_ = false;
+        QMutexLocker lock(&channel_->mutex);
+        outcome_ = channel_->outcome;
     }
 
     delivering_ = true;

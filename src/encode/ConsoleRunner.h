@@ -26,8 +26,10 @@
 //
 // A program that cannot be started gives OnError "Error Creating Process
 // Error Code :N" (two blanks before "Error"), N being the system's error
-// number (2 for a missing program, 13 for one without execute permission,
-// 8 for a file that is not a program), then OnDone; nothing is read.
+// number (2 for a missing program, 13 for one without execute permission or a
+// directory, 8 for a file that is not a program), then OnDone; nothing is
+// read. When not even a pipe can be made (no file descriptors left), OnError
+// says "Error Opening Pipe Error Code :N" instead.
 class ConsoleRunner : public QObject {
     Q_OBJECT
 public:
@@ -42,6 +44,17 @@ public:
     void Start();                // "Process Already Running" through OnError when a run is active
     void Stop();                 // asks an active run to end; nothing when none is active
     bool isActive() const;
+
+    // How the last run ended, valid from its OnDone on (until the next Start).
+    struct Outcome {
+        bool started = false;    // the program was started
+        bool stopped = false;    // the run was ended by Stop (or by discarding the runner)
+        bool crashed = false;    // the program ended by a signal it did not catch
+        int exitCode = 0;        // its exit status when it ended by itself
+        // The program ran and ended by itself with exit status 0.
+        bool succeeded() const { return started && !stopped && !crashed && exitCode == 0; }
+    };
+    Outcome lastOutcome() const { return outcome_; }
 
     // Lines kept waiting for delivery before the runner stops reading.
     static constexpr int MaxPendingEvents = 64;
@@ -64,4 +77,5 @@ private:
     Worker *worker_ = nullptr;
     bool active_ = false;
     bool delivering_ = false;
+    Outcome outcome_;
 };

@@ -2,6 +2,7 @@
 #include "encode/ConsoleRunner.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -14,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <sys/resource.h>
 #include <functional>
 
 namespace {
@@ -110,6 +112,7 @@ TEST(ConsoleRunner, CutsLinesAcrossReadsAndKeepsOrder)
     ExpectFramed(recorder, runner.Application + " " + runner.Command);
     EXPECT_EQ(recorder.lines(), QStringList({"abc", "def", "x", "y", "z", "err"}));
     EXPECT_FALSE(runner.isActive());
+    EXPECT_TRUE(runner.lastOutcome().succeeded());
 }
 
 TEST(ConsoleRunner, CommandLineOfOnStartIsApplicationBlankCommand)
@@ -159,6 +162,8 @@ TEST_P(ConsoleRunnerStartFailure, ReportsErrorThenDone)
               QStringList({"start:" + program + "  x",
                            QStringLiteral("error:Error Creating Process  Error Code :%1").arg(GetParam().code),
                            "done"}));
+    EXPECT_FALSE(runner.lastOutcome().started);
+    EXPECT_FALSE(runner.lastOutcome().succeeded());
 }
 
 QString WriteFile(const QString &path, const QByteArray &bytes, QFile::Permissions permissions)
@@ -208,6 +213,8 @@ TEST(ConsoleRunner, StopEndsTheProgramAndItsChildren)
     EXPECT_LT(timer.elapsed(), 10000);
     ExpectFramed(recorder, runner.Application + " " + runner.Command);
     EXPECT_EQ(recorder.lines(), QStringList({"ready"}));
+    EXPECT_TRUE(runner.lastOutcome().stopped);
+    EXPECT_FALSE(runner.lastOutcome().succeeded());
 
     QFile file(pidFile);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -325,6 +332,44 @@ TEST(ConsoleRunner, CrashedProgramEndsTheRun)
     ASSERT_TRUE(recorder.waitForDone());
     ExpectFramed(recorder, runner.Application + " " + runner.Command);
     EXPECT_EQ(recorder.lines(), QStringList({"before"}));
+    EXPECT_TRUE(runner.lastOutcome().crashed);
+    EXPECT_FALSE(runner.lastOutcome().stopped);
+    EXPECT_FALSE(runner.lastOutcome().succeeded());
+}
+
+TEST(ConsoleRunner, ReportsTheExitStatus)
+{
+    ConsoleRunner runner;
+    Recorder recorder(runner);
+    Prepare(runner, {"w:partial\\n", "exit:3"});
+    runner.Start();
+    ASSERT_TRUE(recorder.waitForDone());
+    ExpectFramed(recorder, runner.Application + " " + runner.Command);
+    EXPECT_TRUE(runner.lastOutcome().started);
+    EXPECT_FALSE(runner.lastOutcome().crashed);
+    EXPECT_EQ(runner.lastOutcome().exitCode, 3);
+    EXPECT_FALSE(runner.lastOutcome().succeeded());
+}
+
+TEST(ConsoleRunner, NoPipeLeftGivesErrorOpeningPipe)
+{
+    // Lower the descriptor limit to what is open now, so no pipe can be made.
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const qsizetype open = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
+    ConsoleRunner runner;
+    Recorder recorder(runner);
+    Prepare(runner, {"w:never\\n"});
+    rlimit tight = saved;
+    tight.rlim_cur = rlim_t(open);
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    runner.Start();
+    const bool done = recorder.waitForDone();
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_TRUE(done);
+    EXPECT_EQ(recorder.events, QStringList({"start:" + runner.Application + " " + runner.Command,
+                                            QStringLiteral("error:Error Opening Pipe Error Code :%1").arg(EMFILE),
+                                            "done"}));
 }
 
 TEST(ConsoleRunner, MegabyteWithoutLineEndIsCutAndDoesNotHang)

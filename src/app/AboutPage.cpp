@@ -62,6 +62,7 @@ AboutPage::AboutPage(QWidget *parent)
     };
     for (const auto &[text, target] : pages)
         linkColumn->addWidget(linkLabel(text, target, links));
+    linkColumn->addStretch(1);
 
     eegg = new QWidget(this);
     eegg->setObjectName(QStringLiteral("eegg"));

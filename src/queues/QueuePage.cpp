@@ -6,6 +6,7 @@
 #include "queues/Filemod.h"
 #include "queues/JobList.h"
 #include "queues/PathHelpers.h"
+#include "ui/Prompter.h"
 
 #include <QDir>
 #include <QHBoxLayout>
@@ -111,6 +112,9 @@ QueuePage::QueuePage(const QString &mask, const QString &startCaption, const Nam
 
     connect(drive, &DriveBox::driveChanged, this, &QueuePage::driveChange);
     connect(dirList, &DirectoryList::directoryChanged, this, &QueuePage::dirListChange);
+    connect(dirList, &DirectoryList::openFailed, this, [](const QString &dir, const QString &reason) {
+        prompter().error(DirectoryList::openErrorText(dir, reason));
+    });
 }
 
 void QueuePage::updateCounter()

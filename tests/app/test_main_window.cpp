@@ -270,3 +270,22 @@ TEST_F(MainWindowTest, TagPopupEditsTheFocusedEntryOfTheQueueUnderThePointer)
     form.EditMP3Tag1Click();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
+
+TEST_F(MainWindowTest, OpeningADirectoryThatWentAwayNamesItInAnErrorBox)
+{
+    ASSERT_TRUE(QDir(scratch.path()).mkdir(QStringLiteral("gone")));
+    TMainForm &form = start();
+    DirectoryList &list = *form.encPage->dirList;
+    ASSERT_TRUE(list.setDirectory(scratch.path()));
+    const QString gone = scratch.filePath(QStringLiteral("gone"));
+    int row = -1;
+    for (int i = 0; i < list.count(); ++i)
+        if (list.pathOf(i) == gone)
+            row = i;
+    ASSERT_GE(row, 0);
+    ASSERT_TRUE(QDir(scratch.path()).rmdir(QStringLiteral("gone")));
+    emit list.itemActivated(list.item(row));
+    ASSERT_EQ(boxes.texts(ScriptedPrompter::Kind::Error).size(), 1);
+    EXPECT_TRUE(boxes.texts().first().contains(gone));
+    EXPECT_EQ(list.directory(), scratch.path());
+}

@@ -337,6 +337,18 @@ TEST(ConsoleRunner, CrashedProgramEndsTheRun)
     EXPECT_FALSE(runner.lastOutcome().succeeded());
 }
 
+TEST(ConsoleRunner, ProgramThatClosesItsOutputStillEndsTheRun)
+{
+    ConsoleRunner runner;
+    Recorder recorder(runner);
+    Prepare(runner, {"w:hello\\n", "close", "p:300"});
+    runner.Start();
+    ASSERT_TRUE(recorder.waitForDone());
+    ExpectFramed(recorder, runner.Application + " " + runner.Command);
+    EXPECT_EQ(recorder.lines(), QStringList({"hello"}));
+    EXPECT_TRUE(runner.lastOutcome().succeeded());
+}
+
 TEST(ConsoleRunner, ReportsTheExitStatus)
 {
     ConsoleRunner runner;

@@ -218,6 +218,9 @@ std::string SystemReason()
 
 Result Encode(const Request &request, const ProgressFn &progress)
 {
+    // A reader that went away must not end the program halfway through its
+    // output file: printing then simply fails and the encoding goes on.
+    std::signal(SIGPIPE, SIG_IGN);
     Result result;
     auto fail = [&result](Failure failure, std::string message) {
         result.failure = failure;

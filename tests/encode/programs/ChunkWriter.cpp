@@ -5,6 +5,7 @@
 //   p:<ms>         pause
 //   big:<n>        write n bytes 'x' (no line end), in blocks
 //   child:<file>   start a child process that writes its pid into file and sleeps
+//   close          close standard output and standard error
 //   crash          end by a fault signal (abort)
 //   exit:<code>    end with that exit status
 #include <chrono>
@@ -84,6 +85,9 @@ int main(int argc, char **argv)
             for (int tries = 0; tries < 500 && ::access(file.c_str(), F_OK) != 0; ++tries)
                 std::this_thread::sleep_for(std::chrono::milliseconds(10));
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        } else if (step == "close") {
+            ::close(1);
+            ::close(2);
         } else if (step == "crash")
             std::abort();
         else if (step.rfind("exit:", 0) == 0)

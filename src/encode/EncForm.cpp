@@ -1,0 +1,204 @@
+#include "encode/EncForm.h"
+
+#include "encode/ConsoleRunner.h"
+#include "encode/EncoderLineRules.h"
+#include "encode/RunFlags.h"
+#include "ui/Prompter.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+#include <limits>
+
+namespace {
+
+const QString kErrorWhileEncoding = QStringLiteral("Error while encoding");
+
+int ClampToInt(qint64 value)
+{
+    if (value > std::numeric_limits<int>::max())
+        return std::numeric_limits<int>::max();
+    if (value < std::numeric_limits<int>::min())
+        return std::numeric_limits<int>::min();
+    return int(value);
+}
+
+// A path label of fixed width: long paths are clipped, the tool tip shows them whole.
+QLabel *PathLabel(QWidget *parent, const QString &accessibleName)
+{
+    auto *label = new QLabel(parent);
+    label->setFixedWidth(260);
+    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
+    label->setMouseTracking(true);
+    label->setAccessibleName(accessibleName);
+    return label;
+}
+
+} // namespace
+
+TEncForm::TEncForm(QWidget *parent)
+    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
+{
+    setObjectName(QStringLiteral("EncForm"));
+    setWindowTitle(QStringLiteral("Encoding..."));
+
+    GroupBox1 = new QGroupBox(QStringLiteral("Source : "), this);
+    Label1 = new QLabel(QStringLiteral("Encoding:"), GroupBox1);
+    encinfile = PathLabel(GroupBox1, QStringLiteral("Source file"));
+    auto *sourceRow = new QHBoxLayout(GroupBox1);
+    sourceRow->addWidget(Label1);
+    sourceRow->addWidget(encinfile);
+
+    GroupBox2 = new QGroupBox(QStringLiteral("Output : "), this);
+    Label3 = new QLabel(QStringLiteral("Target:"), GroupBox2);
+    encoutfile = PathLabel(GroupBox2, QStringLiteral("Target file"));
+    auto *targetRow = new QHBoxLayout(GroupBox2);
+    targetRow->addWidget(Label3);
+    targetRow->addWidget(encoutfile);
+
+    EncProgress = new QProgressBar(this);
+    EncProgress->setRange(0, 100);
+    EncProgress->setValue(0);
+    EncProgress->setAccessibleName(QStringLiteral("Encoding progress"));
+    EncCancel = new QPushButton(QStringLiteral("Cancel"), this);
+    EncCancel->setFlat(true);
+    EncCancel->setAutoDefault(false);
+    auto *bottomRow = new QHBoxLayout;
+    bottomRow->addWidget(EncProgress, 1);
+    bottomRow->addWidget(EncCancel);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->addWidget(GroupBox1);
+    layout->addWidget(GroupBox2);
+    layout->addLayout(bottomRow);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+
+    EncStart = new ConsoleRunner(this);
+
+    encinfile->installEventFilter(this);
+    encoutfile->installEventFilter(this);
+    connect(EncCancel, &QPushButton::clicked, this, &TEncForm::EncCancelClick);
+    connect(EncStart, &ConsoleRunner::OnStart, this, &TEncForm::EncStartStart);
+    connect(EncStart, &ConsoleRunner::OnLine, this, &TEncForm::EncStartLine);
+    connect(EncStart, &ConsoleRunner::OnError, this, &TEncForm::EncStartError);
+    connect(EncStart, &ConsoleRunner::OnDone, this, &TEncForm::EncStartDone);
+}
+
+TEncForm::~TEncForm() = default;
+
+void TEncForm::StartAndWait()
+{
+    EncStart->Start();
+    if (!finished_)
+        exec();
+}
+
+void TEncForm::encinfileMouseMove()
+{
+    encinfile->setToolTip(encinfile->text());
+}
+
+void TEncForm::encoutfileMouseMove()
+{
+    encoutfile->setToolTip(encoutfile->text());
+}
+
+void TEncForm::EncCancelClick()
+{
+    EncStart->Stop();
+    EncodeRun::EncodeCanceled = true;
+}
+
+void TEncForm::EncStartStart(const QString &)
+{
+}
+
+void TEncForm::EncStartLine(const QString &line)
+{
+    lastLine_ = line;
+    const LineReading reading =
+        ReadEncoderLine(EncodeRun::EncoderKind, line, EncodeRun::SourceSizeKB);
+    if (reading.errorBox) {
+        prompter().error(*reading.errorBox);
+        EncodeRun::EncodeFailed = true;
+    }
+    if (reading.maximum)
+        EncProgress->setMaximum(ClampToInt(*reading.maximum));
+    if (reading.position)
+        EncProgress->setValue(ClampToInt(*reading.position));
+    // Let the bar repaint at once while the encoder reads its source.
+    if (EncodeRun::EncoderKind == EncoderKind::Mf98Enc)
+        QCoreApplication::processEvents();
+}
+
+void TEncForm::EncStartError(const QString &message)
+{
+    // The runner could not carry out the run: name the file and the reason.
+    prompter().error(kErrorWhileEncoding + QLatin1Char('\r') + encinfile->text()
+                     + QStringLiteral(": the encoder ") + EncStart->Application.trimmed()
+                     + QStringLiteral(" could not be run (") + message + QLatin1Char(')'));
+    EncodeRun::EncodeFailed = true;
+}
+
+void TEncForm::EncStartDone()
+{
+    if (!EncodeRun::EncodeCanceled && !EncodeRun::EncodeFailed) {
+        const QString failure = UnreportedFailure();
+        if (!failure.isEmpty()) {
+            prompter().error(kErrorWhileEncoding + QLatin1Char('\r') + failure);
+            EncodeRun::EncodeFailed = true;
+        }
+    }
+    finished_ = true;
+    accept();
+}
+
+QString TEncForm::UnreportedFailure() const
+{
+    const QString source = encinfile->text();
+    const QString lastOutput =
+        lastLine_.isEmpty() ? QString() : QStringLiteral(": ") + lastLine_;
+    if (EncStart->crashed())
+        return source + QStringLiteral(": the encoder crashed") + lastOutput;
+    if (EncStart->exitCode() != 0)
+        return source + QStringLiteral(": the encoder ended with exit status ")
+            + QString::number(EncStart->exitCode()) + lastOutput;
+    const QString out = encoutfile->text();
+    if (!QFileInfo(out).isFile())
+        return source + QStringLiteral(": the output file ") + out + QStringLiteral(" was not written");
+    return {};
+}
+
+bool TEncForm::eventFilter(QObject *watched, QEvent *event)
+{
+    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
+        if (watched == encinfile)
+            encinfileMouseMove();
+        else if (watched == encoutfile)
+            encoutfileMouseMove();
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+void TEncForm::closeEvent(QCloseEvent *event)
+{
+    // Only the end of the run closes the window; Cancel asks the runner to stop.
+    if (finished_)
+        QDialog::closeEvent(event);
+    else
+        event->ignore();
+}
+
+void TEncForm::reject()
+{
+    if (finished_)
+        QDialog::reject();
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include <QDialog>
+
+class ConsoleRunner;
+class QGroupBox;
+class QLabel;
+class QProgressBar;
+class QPushButton;
+
+// The progress window of one encoder run: which file goes into which target,
+// a progress bar driven by the encoder's output lines, and Cancel. It owns the
+// console runner of the run and closes itself when the runner reports the end;
+// the outcome is left in the run flags (encode/RunFlags.h). A fresh window is
+// made for every run.
+class TEncForm : public QDialog {
+    Q_OBJECT
+public:
+    explicit TEncForm(QWidget *parent = nullptr);
+    ~TEncForm() override;
+
+    // Starts the runner and shows the window modally until the runner has
+    // reported the end of the run.
+    void StartAndWait();
+    // The encoder's last output line of this run, empty before any line.
+    const QString &lastLine() const { return lastLine_; }
+    // True once the runner has reported the end of the run.
+    bool finished() const { return finished_; }
+
+    QGroupBox *GroupBox1;
+    QLabel *Label1;
+    QLabel *encinfile;     // the source path
+    QGroupBox *GroupBox2;
+    QLabel *Label3;
+    QLabel *encoutfile;    // the output file's path
+    QProgressBar *EncProgress;
+    QPushButton *EncCancel;
+    ConsoleRunner *EncStart;
+
+    void encinfileMouseMove();
+    void encoutfileMouseMove();
+    void EncCancelClick();
+    void EncStartStart(const QString &commandLine);
+    void EncStartLine(const QString &line);
+    void EncStartError(const QString &message);
+    void EncStartDone();
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+    void reject() override;
+
+private:
+    // An unreported failure of a finished run: a crash, a non-zero exit
+    // status or no output file. Empty when the run succeeded.
+    QString UnreportedFailure() const;
+
+    QString lastLine_;
+    bool finished_ = false;
+};

@@ -1,0 +1,32 @@
+#pragma once
+
+#include "encode/EncoderSettings.h"
+
+#include <QString>
+#include <functional>
+
+class JobList;
+class QWidget;
+
+// What the encoding batch works with: the encode queue, the main window whose
+// caption counts the files, and the main window's parts it touches.
+struct EncodeBatchContext {
+    JobList *queue = nullptr;
+    QWidget *mainWindow = nullptr;   // caption; the progress windows are centred over it
+    QString startDir;                // ends in '/'
+    // Reads the encoder options as they stand now (called for every file).
+    std::function<EncoderSettings()> readSettings;
+    // Writes the pending tags of queue entry 0 into its new MP3 file in
+    // outputDir and drops the pending entry.
+    std::function<void(const QString &outputDir)> writePendingTags;
+    // Shows the number of queued files left.
+    std::function<void(int left)> showCount;
+    // Re-reads the page's source file list.
+    std::function<void()> rereadSources;
+};
+
+// Runs the whole encode queue, entry 0 first, each file in a modal progress
+// window; stops at the first file that is not done, which stays queued. Ends
+// with "Encoding Done" or "Encoding Canceled" and restores the main window's
+// caption and the application's title. An empty queue does nothing at all.
+void RunEncodeBatch(const EncodeBatchContext &context);

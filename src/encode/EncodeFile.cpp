@@ -1,0 +1,126 @@
+#include "encode/EncodeFile.h"
+
+#include "encode/EncoderCommandLine.h"
+#include "encode/RunEncoder.h"
+#include "encode/RunFlags.h"
+#include "queues/PathHelpers.h"
+#include "ui/Prompter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QGuiApplication>
+
+namespace {
+
+bool IsExistingFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+// The codec list's item that the codec text equals exactly, or none.
+std::optional<EncoderKind> ChosenEncoder(const EncoderSettings &settings)
+{
+    static constexpr EncoderKind kinds[] = {EncoderKind::Mf98Enc, EncoderKind::BladeEnc,
+                                            EncoderKind::Plugger};
+    for (int i = 0; i < 3 && i < settings.codecItems.size(); ++i) {
+        if (settings.codec == settings.codecItems.at(i))
+            return kinds[i];
+    }
+    return std::nullopt;
+}
+
+// Replaces the run copy of the Mf98Enc program by a fresh copy of the stored
+// one, keeping its permissions (the copy must stay executable).
+void MakeRunCopy(const QString &stored, const QString &runCopy)
+{
+    QFile::remove(runCopy);
+    if (QFile::copy(stored, runCopy))
+        QFile::setPermissions(runCopy, QFile::permissions(stored));
+}
+
+} // namespace
+
+QString EncodeOutputDir(const QString &source, const EncoderSettings &settings)
+{
+    if (settings.leaveInSource)
+        return DirectoryPart(source);
+    return settings.outputDir;
+}
+
+bool CheckEncodeSettings(const EncoderSettings &settings)
+{
+    QString message;
+    if (settings.mode == QLatin1String("Output mode"))
+        message += QStringLiteral("No mode selected\r");
+    if (settings.bitrate == QLatin1String("Output bitrate"))
+        message += QStringLiteral("No bitrate selected\r");
+    if (settings.layer == QLatin1String("MPEG Layer"))
+        message += QStringLiteral("No layer selected\r");
+    if (message.isEmpty())
+        return true;
+    message += QStringLiteral("\rGo to the Config -tab and change it");
+    prompter().error(message);
+    return false;
+}
+
+void RunEncode(const QString &program, const QString &source, const QString &outputDir,
+               const EncoderSettings &settings, const QString &startDir, QWidget *mainWindow)
+{
+    EncodeRun::EncodeFailed = false;
+    const EncoderRunOutcome outcome =
+        RunEncoder(program, source, settings.mode, settings.bitrate, settings.layer, outputDir,
+                   settings.alwaysOverwrite, settings.priorityIndex, startDir, mainWindow);
+    if (outcome != EncoderRunOutcome::Ran)
+        return;   // nothing was encoded: neither output nor source is touched
+    if (EncodeRun::EncodeCanceled || EncodeRun::EncodeFailed) {
+        // What a cancelled or failed run left behind is at best a part of the file.
+        QFile::remove(Mp3NameFor(source, outputDir));
+    } else if (settings.deleteSource) {
+        QFile::remove(source);
+    }
+}
+
+bool EncodeFile(const QString &source, const QString &outputDir, const EncoderSettings &settings,
+                const QString &startDir, QWidget *mainWindow)
+{
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Encoding"));
+
+    const std::optional<EncoderKind> kind = ChosenEncoder(settings);
+    if (!kind) {
+        prompter().error(QStringLiteral("No codec selected"));
+        return false;
+    }
+    if (!CheckEncodeSettings(settings))
+        return false;
+
+    switch (*kind) {
+    case EncoderKind::Mf98Enc: {
+        const QString stored = startDir + QStringLiteral("mp3.dll");
+        if (!IsExistingFile(stored)) {
+            prompter().error(QStringLiteral("File ") + UpperAscii(startDir)
+                             + QStringLiteral("MP3.DLL not found"));
+            return false;
+        }
+        const QString runCopy = startDir + QStringLiteral("codec.exe");
+        MakeRunCopy(stored, runCopy);
+        RunEncode(runCopy, source, outputDir, settings, startDir, mainWindow);
+        QFile::remove(runCopy);
+        break;
+    }
+    case EncoderKind::BladeEnc:
+    case EncoderKind::Plugger: {
+        const QString program = startDir
+            + (*kind == EncoderKind::BladeEnc ? QStringLiteral("bladeenc/bladeenc.exe")
+                                              : QStringLiteral("encoder/plugger.exe"));
+        if (!IsExistingFile(program)) {
+            prompter().error(QStringLiteral("File ") + UpperAscii(program)
+                             + QStringLiteral(" not found"));
+            return false;
+        }
+        RunEncode(program, source, outputDir, settings, startDir, mainWindow);
+        break;
+    }
+    }
+    return !EncodeRun::EncodeCanceled && !EncodeRun::EncodeFailed;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "encode/EncoderSettings.h"
+
+#include <QString>
+
+class QWidget;
+
+// The per-file operation of the encoding batch, shared with the conversion
+// batch. mainWindow is the window the progress window is centred over (may
+// be null); startDir is the start directory, ending in '/', below which the
+// encoder programs live.
+
+// The output directory of a queued WAV file: the source's own directory when
+// the output is left in the source directory, else the encoder output directory.
+QString EncodeOutputDir(const QString &source, const EncoderSettings &settings);
+
+// True when mode, bitrate and layer are chosen; otherwise shows one error box
+// listing what is missing and yields false.
+bool CheckEncodeSettings(const EncoderSettings &settings);
+
+// One encoder run followed by the clean-up: the partial output of a cancelled
+// or failed run is deleted, and the source when asked for and the run succeeded.
+// The outcome is left in the run flags.
+void RunEncode(const QString &program, const QString &source, const QString &outputDir,
+               const EncoderSettings &settings, const QString &startDir, QWidget *mainWindow);
+
+// Encodes one WAV file into an MP3 file in outputDir (empty or ending in '/').
+// True when the encoder ran to its end without cancel or error, or when the user
+// kept an existing output file; false when nothing could be encoded or the run
+// was cancelled or failed.
+bool EncodeFile(const QString &source, const QString &outputDir, const EncoderSettings &settings,
+                const QString &startDir, QWidget *mainWindow);

@@ -1,0 +1,176 @@
+#include "encode/EncoderCommandLine.h"
+
+#include "queues/PathHelpers.h"
+
+namespace {
+
+const QChar kSeparator = QLatin1Char('/');
+const QString kQuote = QStringLiteral("\"");
+
+// Blanks and control characters, as trimmed from option texts.
+bool IsBlankOrControl(QChar c)
+{
+    return c.unicode() <= 0x20;
+}
+
+QString TrimBlanksAndControls(const QString &text)
+{
+    qsizetype start = 0;
+    qsizetype end = text.size();
+    while (start < end && IsBlankOrControl(text.at(start)))
+        ++start;
+    while (end > start && IsBlankOrControl(text.at(end - 1)))
+        --end;
+    return text.mid(start, end - start);
+}
+
+QString Mf98EncModePiece(const QString &mode)
+{
+    if (mode == QLatin1String("Stereo"))
+        return QStringLiteral(" -M0");
+    if (mode == QLatin1String("Joint Stereo"))
+        return QStringLiteral(" -M1");
+    if (mode == QLatin1String("Mono"))
+        return QStringLiteral(" -M3");
+    if (mode == QLatin1String("Dual Mono"))
+        return QStringLiteral(" -M2");
+    return {};
+}
+
+QString Mf98EncLayerPiece(const QString &layer)
+{
+    if (layer == QLatin1String("Layer I"))
+        return QStringLiteral(" -L1");
+    if (layer == QLatin1String("Layer II"))
+        return QStringLiteral(" -L2");
+    return {};
+}
+
+} // namespace
+
+QString Mp3NameFor(const QString &source, const QString &outputDir)
+{
+    QString name = source.mid(source.lastIndexOf(kSeparator) + 1);
+    name.chop(3);
+    return outputDir + name + QStringLiteral("mp3");
+}
+
+QString BitrateNumberText(const QString &bitrate)
+{
+    return TrimBlanksAndControls(bitrate.left(4));
+}
+
+std::optional<int> ParseWholeNumber(const QString &text)
+{
+    qsizetype i = 0;
+    while (i < text.size() && text.at(i) == QLatin1Char(' '))
+        ++i;
+    bool negative = false;
+    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
+        negative = text.at(i) == QLatin1Char('-');
+        ++i;
+    }
+    if (i == text.size())
+        return std::nullopt;
+    qint64 value = 0;
+    for (; i < text.size(); ++i) {
+        const char16_t u = text.at(i).unicode();
+        if (u < u'0' || u > u'9')
+            return std::nullopt;
+        value = value * 10 + (u - u'0');
+        if (value > qint64(std::numeric_limits<int>::max()) + 1)
+            return std::nullopt;
+    }
+    if (negative)
+        value = -value;
+    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
+        return std::nullopt;
+    return int(value);
+}
+
+QStringList SplitOptionText(const QString &text)
+{
+    QStringList arguments;
+    QString current;
+    bool inArgument = false;
+    bool quoted = false;
+    for (const QChar c : text) {
+        if (c == QLatin1Char('"')) {
+            quoted = !quoted;
+            inArgument = true;
+        } else if (!quoted && (c == QLatin1Char(' ') || c == QLatin1Char('\t'))) {
+            if (inArgument)
+                arguments.append(current);
+            current.clear();
+            inArgument = false;
+        } else {
+            current.append(c);
+            inArgument = true;
+        }
+    }
+    if (inArgument)
+        arguments.append(current);
+    return arguments;
+}
+
+std::optional<EncoderCommandLine> BuildEncoderCommandLine(const EncoderCommandInput &input)
+{
+    const QString out = Mp3NameFor(input.source, input.outputDir);
+    const QString numberText = BitrateNumberText(input.bitrate);
+    const bool mono = input.mode == QLatin1String("Mono");
+
+    EncoderCommandLine line;
+    line.application = input.program + QLatin1Char(' ');
+    const QString piece1 = kQuote + input.source + kQuote + QLatin1Char(' ');
+    QString piece2, piece3, piece4, piece5;
+    // The options after the paths, as one text split by the usual rules.
+    QString optionText;
+
+    switch (input.kind) {
+    case EncoderKind::Mf98Enc: {
+        const std::optional<int> number = ParseWholeNumber(numberText);
+        if (!number)
+            return std::nullopt;
+        piece2 = kQuote + out + kQuote;
+        piece3 = Mf98EncModePiece(input.mode);
+        piece4 = QStringLiteral(" -B") + QString::number(mono ? *number : *number / 2);
+        piece5 = Mf98EncLayerPiece(input.layer);
+        line.arguments = {input.source, out};
+        optionText = piece3 + piece4 + piece5;
+        break;
+    }
+    case EncoderKind::BladeEnc:
+        piece2 = QStringLiteral(" -OUTDIR=") + input.outputDir;
+        if (mono)
+            piece2 += QStringLiteral(" -MONO");
+        piece3 = QStringLiteral(" -") + numberText;
+        piece4 = mono ? QStringLiteral(" -QUIT") : QStringLiteral(" -QUIT ");
+        piece5 = QStringLiteral(" -PRIO=HIGHEST");
+        line.arguments = {input.source, QStringLiteral("-OUTDIR=") + input.outputDir};
+        optionText = (mono ? QStringLiteral(" -MONO") : QString()) + piece3 + piece4 + piece5;
+        break;
+    case EncoderKind::Plugger:
+        piece2 = kQuote + out + kQuote;
+        piece3 = QStringLiteral(" -b ") + numberText;
+        piece4 = QStringLiteral(" -z");
+        piece5 = mono ? QStringLiteral(" -dm") : QString();
+        line.arguments = {input.source, out};
+        optionText = piece3 + piece4 + piece5;
+        break;
+    }
+    line.command = piece1 + piece2 + piece3 + piece4 + piece5;
+    line.arguments += SplitOptionText(optionText);
+    return line;
+}
+
+std::optional<EncoderKind> RecognizeEncoder(const QString &program, const QString &startDir)
+{
+    const QString upper = UpperAscii(program);
+    if (upper == UpperAscii(startDir + QStringLiteral("codec.exe")))
+        return EncoderKind::Mf98Enc;
+    if (upper == UpperAscii(startDir + QStringLiteral("bladeenc/bladeenc.exe")))
+        return EncoderKind::BladeEnc;
+    if (upper == UpperAscii(startDir + QStringLiteral("encoder/plugger.exe")))
+        return EncoderKind::Plugger;
+    return std::nullopt;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "encode/EncoderLineRules.h"
+
+#include <QString>
+#include <QStringList>
+#include <optional>
+
+// The output file of an encoder run: the output directory, then the source's
+// name after its last '/' with its last three characters replaced by "mp3".
+// A path without '/' is taken whole; a name of fewer than three characters
+// contributes nothing but "mp3".
+QString Mp3NameFor(const QString &source, const QString &outputDir);
+
+// The bitrate number text: the first four characters of the bitrate box's
+// text, blanks and control characters trimmed ("  32 Kbit/s" gives "32").
+QString BitrateNumberText(const QString &bitrate);
+
+// A whole decimal number: optional leading blanks, an optional sign and digits
+// filling the rest of the text.
+std::optional<int> ParseWholeNumber(const QString &text);
+
+// Splits option text into arguments: blanks separate, double quotes group
+// (and are dropped).
+QStringList SplitOptionText(const QString &text);
+
+// What one encoder run is started with. The text is the one the user's
+// encoder expects; the arguments are what that text denotes, with every path
+// (source, output file, output directory) as exactly one argument.
+struct EncoderCommandLine {
+    QString application;    // the program path followed by one blank
+    QString command;        // the five pieces joined
+    QStringList arguments;  // the argv the command denotes
+};
+
+struct EncoderCommandInput {
+    EncoderKind kind = EncoderKind::Mf98Enc;
+    QString program;     // the encoder's program path
+    QString source;      // the WAV file
+    QString outputDir;   // empty or ending in '/'
+    QString mode;        // the mode box's text
+    QString bitrate;     // the bitrate box's text
+    QString layer;       // the layer box's text
+};
+
+// Builds the command line of one run. An Mf98Enc run needs a bitrate that is a
+// whole number: without one there is no command line.
+std::optional<EncoderCommandLine> BuildEncoderCommandLine(const EncoderCommandInput &input);
+
+// Which encoder a program path denotes: the path compared, ASCII letters
+// upper-cased, with startDir + "codec.exe", "bladeenc/bladeenc.exe" and
+// "encoder/plugger.exe".
+std::optional<EncoderKind> RecognizeEncoder(const QString &program, const QString &startDir);

@@ -1,0 +1,108 @@
+#include "encode/RunEncoder.h"
+
+#include "encode/ConsoleRunner.h"
+#include "encode/EncForm.h"
+#include "encode/EncoderCommandLine.h"
+#include "encode/EncoderPriority.h"
+#include "encode/RunFlags.h"
+#include "ui/Prompter.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QWidget>
+
+#include <memory>
+
+namespace {
+
+bool IsExistingFile(const QString &path)
+{
+    const QFileInfo info(path);
+    return info.exists() && !info.isDir();
+}
+
+void ReportPreparationFailure(const QString &source, const QString &reason)
+{
+    prompter().error(QStringLiteral("Error while encoding\r") + source + QStringLiteral(": ")
+                     + reason);
+    EncodeRun::EncodeFailed = true;
+}
+
+void PlaceOver(QWidget *window, const QWidget *mainWindow)
+{
+    window->adjustSize();
+    if (!mainWindow)
+        return;
+    const QRect main = mainWindow->frameGeometry();
+    const QSize size = window->frameGeometry().size();
+    window->move(main.left() + main.width() / 2 - size.width() / 2,
+                 main.top() + main.height() / 2 - size.height() / 2);
+}
+
+} // namespace
+
+EncoderRunOutcome RunEncoder(const QString &program, const QString &source, const QString &mode,
+                             const QString &bitrate, const QString &layer,
+                             const QString &outputDir, bool alwaysOverwrite, int priorityIndex,
+                             const QString &startDir, QWidget *mainWindow)
+{
+    EncodeRun::EncodeCanceled = false;
+
+    const QString out = Mp3NameFor(source, outputDir);
+    if (IsExistingFile(out)) {
+        if (!alwaysOverwrite
+            && !prompter().confirm(QStringLiteral("The file ") + out
+                                   + QStringLiteral(" exists\rDo you want to overwrite ?")))
+            return EncoderRunOutcome::Declined;
+        QFile::remove(out);
+    }
+
+    const std::optional<EncoderKind> kind = RecognizeEncoder(program, startDir);
+    if (kind)
+        EncodeRun::EncoderKind = *kind;
+
+    EncoderCommandLine line;
+    if (kind) {
+        if (*kind == EncoderKind::Mf98Enc) {
+            QFile file(source);
+            if (!file.open(QIODevice::ReadOnly)) {
+                ReportPreparationFailure(source, QStringLiteral("the file cannot be read (")
+                                                     + file.errorString() + QLatin1Char(')'));
+                return EncoderRunOutcome::NotPrepared;
+            }
+            EncodeRun::SourceSizeKB = file.size() / 1024;
+            file.close();
+        }
+        const std::optional<EncoderCommandLine> built = BuildEncoderCommandLine(
+            {*kind, program, source, outputDir, mode, bitrate, layer});
+        if (!built) {
+            ReportPreparationFailure(source, QStringLiteral("the bitrate \"") + bitrate
+                                                 + QStringLiteral("\" is not a number"));
+            return EncoderRunOutcome::NotPrepared;
+        }
+        line = *built;
+    } else {
+        // An unknown program gets the source alone.
+        line.application = program + QLatin1Char(' ');
+        line.command = QLatin1Char('"') + source + QStringLiteral("\" ");
+        line.arguments = {source};
+    }
+
+    QThread::Priority priority = QThread::NormalPriority;
+    if (const std::optional<QThread::Priority> chosen = EncoderPriorityFor(priorityIndex))
+        priority = *chosen;
+    else
+        prompter().error(QStringLiteral("No priority choosen, using Normal"));
+
+    auto form = std::make_unique<TEncForm>(mainWindow);
+    PlaceOver(form.get(), mainWindow);
+    form->encinfile->setText(source);
+    form->encoutfile->setText(out);
+    form->EncStart->Application = line.application;
+    form->EncStart->Command = line.command;
+    form->EncStart->Arguments = line.arguments;
+    form->EncStart->Priority = priority;
+    form->StartAndWait();
+    return EncoderRunOutcome::Ran;
+}

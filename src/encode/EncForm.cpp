@@ -101,6 +101,30 @@ void TEncForm::StartAndWait()
         exec();
 }
 
+void TEncForm::PlaceOver(QWidget *window)
+{
+    placeOver_ = window;
+    CentreOverTarget();
+}
+
+void TEncForm::CentreOverTarget()
+{
+    if (!placeOver_)
+        return;
+    // left = main left + main width div 2 - own width div 2; top likewise.
+    const QRect main = placeOver_->frameGeometry();
+    const QSize own = frameGeometry().size();
+    move(main.left() + main.width() / 2 - own.width() / 2,
+         main.top() + main.height() / 2 - own.height() / 2);
+}
+
+void TEncForm::showEvent(QShowEvent *event)
+{
+    // The frame is known now: centre again with the final outer size.
+    CentreOverTarget();
+    QDialog::showEvent(event);
+}
+
 void TEncForm::encinfileMouseMove()
 {
     encinfile->setToolTip(encinfile->text());
@@ -166,11 +190,12 @@ QString TEncForm::UnreportedFailure() const
     const QString source = encinfile->text();
     const QString lastOutput =
         lastLine_.isEmpty() ? QString() : QStringLiteral(": ") + lastLine_;
-    if (EncStart->crashed())
+    const ConsoleRunner::Outcome outcome = EncStart->lastOutcome();
+    if (outcome.crashed)
         return source + QStringLiteral(": the encoder crashed") + lastOutput;
-    if (EncStart->exitCode() != 0)
+    if (outcome.exitCode != 0)
         return source + QStringLiteral(": the encoder ended with exit status ")
-            + QString::number(EncStart->exitCode()) + lastOutput;
+            + QString::number(outcome.exitCode) + lastOutput;
     const QString out = encoutfile->text();
     if (!QFileInfo(out).isFile())
         return source + QStringLiteral(": the output file ") + out + QStringLiteral(" was not written");

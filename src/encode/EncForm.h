@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QPointer>
 
 class ConsoleRunner;
 class QGroupBox;
@@ -22,6 +23,8 @@ public:
     // Starts the runner and shows the window modally until the runner has
     // reported the end of the run.
     void StartAndWait();
+    // Places the window over the middle of `window` (its frame included) when shown.
+    void PlaceOver(QWidget *window);
     // The encoder's last output line of this run, empty before any line.
     const QString &lastLine() const { return lastLine_; }
     // True once the runner has reported the end of the run.
@@ -45,16 +48,22 @@ public:
     void EncStartError(const QString &message);
     void EncStartDone();
 
+    // Escape closes nothing while the run is active.
+    void reject() override;
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
-    void reject() override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     // An unreported failure of a finished run: a crash, a non-zero exit
     // status or no output file. Empty when the run succeeded.
     QString UnreportedFailure() const;
 
+    void CentreOverTarget();
+
+    QPointer<QWidget> placeOver_;
     QString lastLine_;
     bool finished_ = false;
 };

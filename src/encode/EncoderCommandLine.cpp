@@ -7,23 +7,6 @@ namespace {
 const QChar kSeparator = QLatin1Char('/');
 const QString kQuote = QStringLiteral("\"");
 
-// Blanks and control characters, as trimmed from option texts.
-bool IsBlankOrControl(QChar c)
-{
-    return c.unicode() <= 0x20;
-}
-
-QString TrimBlanksAndControls(const QString &text)
-{
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && IsBlankOrControl(text.at(start)))
-        ++start;
-    while (end > start && IsBlankOrControl(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
 QString Mf98EncModePiece(const QString &mode)
 {
     if (mode == QLatin1String("Stereo"))

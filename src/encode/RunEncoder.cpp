@@ -29,17 +29,6 @@ void ReportPreparationFailure(const QString &source, const QString &reason)
     EncodeRun::EncodeFailed = true;
 }
 
-void PlaceOver(QWidget *window, const QWidget *mainWindow)
-{
-    window->adjustSize();
-    if (!mainWindow)
-        return;
-    const QRect main = mainWindow->frameGeometry();
-    const QSize size = window->frameGeometry().size();
-    window->move(main.left() + main.width() / 2 - size.width() / 2,
-                 main.top() + main.height() / 2 - size.height() / 2);
-}
-
 } // namespace
 
 EncoderRunOutcome RunEncoder(const QString &program, const QString &source, const QString &mode,
@@ -96,9 +85,10 @@ EncoderRunOutcome RunEncoder(const QString &program, const QString &source, cons
         prompter().error(QStringLiteral("No priority choosen, using Normal"));
 
     auto form = std::make_unique<TEncForm>(mainWindow);
-    PlaceOver(form.get(), mainWindow);
     form->encinfile->setText(source);
     form->encoutfile->setText(out);
+    form->adjustSize();
+    form->PlaceOver(mainWindow);
     form->EncStart->Application = line.application;
     form->EncStart->Command = line.command;
     form->EncStart->Arguments = line.arguments;

@@ -1,0 +1,150 @@
+#include "QtPrinting.h"
+
+#include "AudioFixtures.h"
+#include "ScriptedPrompter.h"
+
+#include "encode/ConsoleRunner.h"
+#include "encode/EncForm.h"
+#include "encode/RunFlags.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMouseEvent>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// An executable shell script standing in for an encoder.
+QString Script(const QTemporaryDir &dir, const QByteArray &body)
+{
+    const QString path = dir.filePath(QStringLiteral("enc.sh"));
+    EXPECT_TRUE(fixtures::WriteBytes(path, "#!/bin/sh\n" + body + "\n"));
+    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
+    return path;
+}
+
+void Prepare(TEncForm &form, const QString &program, const QString &out)
+{
+    form.encinfile->setText(QStringLiteral("/music/a.wav"));
+    form.encoutfile->setText(out);
+    form.EncStart->Application = program + QLatin1Char(' ');
+    form.EncStart->Command = QString();
+    form.EncStart->Arguments = {};
+}
+
+TEST(EncForm, LooksAsDescribed)
+{
+    TEncForm form;
+    EXPECT_EQ(form.windowTitle(), QStringLiteral("Encoding..."));
+    EXPECT_EQ(form.GroupBox1->title(), QStringLiteral("Source : "));
+    EXPECT_EQ(form.Label1->text(), QStringLiteral("Encoding:"));
+    EXPECT_EQ(form.GroupBox2->title(), QStringLiteral("Output : "));
+    EXPECT_EQ(form.Label3->text(), QStringLiteral("Target:"));
+    EXPECT_EQ(form.EncCancel->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(form.EncProgress->minimum(), 0);
+    EXPECT_EQ(form.EncProgress->maximum(), 100);
+    EXPECT_EQ(form.EncProgress->value(), 0);
+    EXPECT_FALSE(form.EncProgress->accessibleName().isEmpty());
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowSystemMenuHint);
+    EXPECT_FALSE(form.windowFlags() & Qt::WindowMinMaxButtonsHint);
+}
+
+TEST(EncForm, PathLabelsShowTheirWholeTextAsToolTip)
+{
+    TEncForm form;
+    const QString longPath = QStringLiteral("/a/very/long/path/").repeated(10) + QStringLiteral("x.wav");
+    form.encinfile->setText(longPath);
+    form.encoutfile->setText(longPath + QStringLiteral(".mp3"));
+    form.show();
+    QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QCoreApplication::sendEvent(form.encinfile, &move);
+    QCoreApplication::sendEvent(form.encoutfile, &move);
+    EXPECT_EQ(form.encinfile->toolTip(), longPath);
+    EXPECT_EQ(form.encoutfile->toolTip(), longPath + QStringLiteral(".mp3"));
+}
+
+TEST(EncForm, OnlyTheEndOfTheRunClosesTheWindowAndCancelStopsTheEncoder)
+{
+    ScriptedPrompter boxes;
+    QTemporaryDir dir;
+    TEncForm form;
+    Prepare(form, Script(dir, "echo working; sleep 30"), dir.filePath(QStringLiteral("a.mp3")));
+    EncodeRun::EncodeCanceled = false;
+    EncodeRun::EncodeFailed = false;
+    EncodeRun::EncoderKind = EncoderKind::Plugger;
+    bool refusedClose = false;
+    int cancels = 0;
+    QTimer::singleShot(200, &form, [&] {
+        QCloseEvent close;
+        QCoreApplication::sendEvent(&form, &close);
+        form.reject();
+        refusedClose = form.isVisible() && !close.isAccepted();
+        form.EncCancel->click();
+        form.EncCancel->click();   // a second press changes nothing further
+        cancels = 2;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    form.StartAndWait();
+
+    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_TRUE(refusedClose);
+    EXPECT_EQ(cancels, 2);
+    EXPECT_TRUE(form.finished());
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(EncodeRun::EncodeCanceled);
+    EXPECT_FALSE(EncodeRun::EncodeFailed);
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
+TEST(EncForm, ErrorLineIsShownAndNoFurtherBoxFollows)
+{
+    ScriptedPrompter boxes;
+    QTemporaryDir dir;
+    TEncForm form;
+    // The encoder reports its failure itself, then ends without an output file.
+    Prepare(form, Script(dir, "echo 'STATUS: 47  x'; echo 'ERROR: cannot read it'; exit 1"),
+            dir.filePath(QStringLiteral("a.mp3")));
+    EncodeRun::EncodeCanceled = false;
+    EncodeRun::EncodeFailed = false;
+    EncodeRun::EncoderKind = EncoderKind::BladeEnc;
+    form.StartAndWait();
+
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("ERROR: cannot read it")});
+    EXPECT_TRUE(EncodeRun::EncodeFailed);
+    EXPECT_EQ(form.EncProgress->maximum(), 100);
+    EXPECT_EQ(form.EncProgress->value(), 47);
+    EXPECT_EQ(form.lastLine(), QStringLiteral("ERROR: cannot read it"));
+}
+
+TEST(EncForm, Mf98EncLinesMoveTheBarInKibibytesOfTheSource)
+{
+    ScriptedPrompter boxes;
+    QTemporaryDir dir;
+    TEncForm form;
+    const QString out = dir.filePath(QStringLiteral("a.mp3"));
+    Prepare(form, Script(dir, "echo 'Read in 5242880 bytes'; echo 'Encoding in progress'; : > \"" + out.toUtf8() + "\""), out);
+    EncodeRun::EncodeCanceled = false;
+    EncodeRun::EncodeFailed = false;
+    EncodeRun::EncoderKind = EncoderKind::Mf98Enc;
+    EncodeRun::SourceSizeKB = 10240;
+    form.StartAndWait();
+
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+    EXPECT_FALSE(EncodeRun::EncodeFailed);
+    EXPECT_EQ(form.EncProgress->maximum(), 10240);
+    EXPECT_EQ(form.EncProgress->value(), 5120);
+}
+
+} // namespace

@@ -1,0 +1,468 @@
+#include "QtPrinting.h"
+
+#include "AudioFixtures.h"
+#include "ScriptedPrompter.h"
+#include "test_encode_batch_bed.h"
+
+#include "encode/EncForm.h"
+#include "encode/RunFlags.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QPointer>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Kind = ScriptedPrompter::Kind;
+
+QStringList Mp3FilesIn(const QString &directory)
+{
+    return QDir(directory).entryList({QStringLiteral("*.mp3")}, QDir::Files);
+}
+
+// Presses Cancel in the n-th progress window (counting from 1) as soon as its
+// bar has moved, that is while the encoder is working on the file.
+class CancelDuringRun : public QObject {
+public:
+    explicit CancelDuringRun(int window)
+        : window_(window)
+    {
+        connect(&timer_, &QTimer::timeout, this, [this] { poll(); });
+        timer_.start(2);
+    }
+    bool pressed() const { return pressed_; }
+
+private:
+    void poll()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *form = qobject_cast<TEncForm *>(widget);
+            if (!form || !form->isVisible() || form->finished())
+                continue;
+            if (form != current_) {   // a new window (it may reuse a gone one's address)
+                current_ = form;
+                ++seen_;
+            }
+            if (!pressed_ && seen_ == window_ && form->EncProgress->value() > 0) {
+                pressed_ = true;
+                form->EncCancel->click();
+            }
+        }
+    }
+    int window_;
+    QTimer timer_;
+    QPointer<TEncForm> current_;
+    int seen_ = 0;
+    bool pressed_ = false;
+};
+
+struct EncoderCase {
+    const char *name;
+    int codec;
+    const char *mode;
+    const char *bitrate;
+    const char *layer;
+    int inputChannels;
+    int sampleRate;
+    int outputChannels;
+    int outputLayer;
+};
+
+void PrintTo(const EncoderCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class EncodeEachEncoder : public ::testing::TestWithParam<EncoderCase> {};
+
+TEST_P(EncodeEachEncoder, TurnsTheQueuedWavIntoAPlayableMp3)
+{
+    const EncoderCase &c = GetParam();
+    ScriptedPrompter boxes;
+    EncodeTestBed bed;
+    bed.settings.codec = EncodeTestBed::Codec(c.codec);
+    bed.settings.mode = QString::fromUtf8(c.mode);
+    bed.settings.bitrate = QString::fromUtf8(c.bitrate);
+    bed.settings.layer = QString::fromUtf8(c.layer);
+    const double seconds = 1.5;
+    const QString source = bed.wav(QStringLiteral("in/take one.wav"), seconds, c.inputChannels,
+                                   c.sampleRate);
+    bed.queue(source);
+
+    bed.run();
+
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Encoding Done")});
+    const QString out = bed.settings.outputDir + QStringLiteral("take one.mp3");
+    const fixtures::DecodedAudio audio = fixtures::DecodeMpeg(out);
+    ASSERT_TRUE(audio.ok) << audio.error.toStdString();
+    EXPECT_EQ(audio.channels, c.outputChannels);
+    EXPECT_EQ(audio.sampleRate, c.sampleRate);
+    EXPECT_EQ(audio.layer, c.outputLayer);
+    EXPECT_NEAR(audio.seconds(), seconds, 0.1);
+
+    QFile mp3(out);
+    ASSERT_TRUE(mp3.open(QIODevice::ReadOnly));
+    mp3.seek(mp3.size() - 128);
+    const QByteArray tag = mp3.read(128);
+    EXPECT_TRUE(tag.startsWith("TAG"));
+    EXPECT_TRUE(tag.mid(3, 30).startsWith("take one"));
+
+    EXPECT_TRUE(bed.jobs.isEmpty());
+    EXPECT_EQ(bed.tags.count(), 0);
+    EXPECT_EQ(bed.tagWrites, QStringList{bed.settings.outputDir});
+    EXPECT_EQ(bed.counts, QList<int>{0});
+    EXPECT_EQ(bed.rereads, 1);
+    EXPECT_TRUE(QFileInfo::exists(source));
+    EXPECT_FALSE(QFileInfo::exists(bed.startDir + QStringLiteral("codec.exe")));
+    EXPECT_EQ(bed.mainWindow.windowTitle(), QStringLiteral("Main caption"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Main caption"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Encoders, EncodeEachEncoder,
+    ::testing::Values(
+        EncoderCase{"Mf98EncLayer3Stereo", 0, "Stereo", "128 Kbit/s", "Layer III", 2, 44100, 2, 3},
+        EncoderCase{"Mf98EncLayer2Joint", 0, "Joint Stereo", "192 Kbit/s", "Layer II", 2, 48000, 2, 2},
+        EncoderCase{"Mf98EncLayer2Mono", 0, "Mono", "  64 Kbit/s", "Layer II", 1, 32000, 1, 2},
+        EncoderCase{"BladeEncStereo", 1, "Stereo", "160 Kbit/s", "Layer III", 2, 44100, 2, 3},
+        EncoderCase{"BladeEncMono", 1, "Mono", "  64 Kbit/s", "Layer III", 1, 22050, 1, 3},
+        EncoderCase{"PluggerStereo", 2, "Stereo", "128 Kbit/s", "Layer III", 2, 44100, 2, 3},
+        EncoderCase{"PluggerMono", 2, "Mono", "  96 Kbit/s", "Layer III", 1, 48000, 1, 3}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(EncodeBatch, CancelDuringTheSecondFileKeepsItAndTheRestQueued)
+{
+    ScriptedPrompter boxes;
+    EncodeTestBed bed;
+    const QString first = bed.wav(QStringLiteral("in/one.wav"), 0.5);
+    const QString second = bed.wav(QStringLiteral("in/two.wav"), 30.0);
+    const QString third = bed.wav(QStringLiteral("in/three.wav"), 0.5);
+    for (const QString &path : {first, second, third})
+        bed.queue(path);
+    bed.settings.deleteSource = true;
+
+    CancelDuringRun cancel(2);
+    bed.run();
+
+    ASSERT_TRUE(cancel.pressed());
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Encoding Canceled")});
+    EXPECT_EQ(bed.jobs.fullPaths(), (QStringList{second, third}));
+    ASSERT_EQ(bed.tags.count(), 2);
+    EXPECT_EQ(bed.tags.at(0).sourcePath, second);
+    EXPECT_EQ(bed.tagWrites, QStringList{bed.settings.outputDir});
+    EXPECT_EQ(bed.counts, QList<int>{2});
+    EXPECT_EQ(Mp3FilesIn(bed.settings.outputDir), QStringList{QStringLiteral("one.mp3")});
+    EXPECT_FALSE(QFileInfo::exists(first));   // done, and deleting sources was asked for
+    EXPECT_TRUE(QFileInfo::exists(second));
+    EXPECT_TRUE(QFileInfo::exists(third));
+    EXPECT_TRUE(EncodeRun::EncodeCanceled);
+    EXPECT_EQ(bed.mainWindow.windowTitle(), QStringLiteral("Main caption"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Main caption"));
+}
+
+TEST(EncodeBatch, CountsTheFilesInTheCaption)
+{
+    ScriptedPrompter boxes;
+    EncodeTestBed bed;
+    bed.queue(bed.wav(QStringLiteral("in/one.wav"), 0.3));
+    bed.queue(bed.wav(QStringLiteral("in/two.wav"), 0.3));
+    QStringList captions;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        const QString caption = bed.mainWindow.windowTitle();
+        if (captions.isEmpty() || captions.last() != caption)
+            captions << caption;
+    });
+    watch.start(1);
+    bed.run();
+    EXPECT_EQ(captions, (QStringList{QStringLiteral("Encoding 1 of 2"), QStringLiteral("Encoding 2 of 2")}));
+    EXPECT_EQ(bed.counts, (QList<int>{1, 0}));
+}
+
+TEST(EncodeBatch, ProgressWindowShowsSourceAndTargetOverTheMiddleOfTheMainWindow)
+{
+    ScriptedPrompter boxes;
+    EncodeTestBed bed;
+    bed.mainWindow.setGeometry(120, 80, 640, 480);
+    bed.mainWindow.show();
+    const QString source = bed.wav(QStringLiteral("in/a.wav"), 0.5);
+    bed.queue(source);
+    QString shownSource, shownTarget, title;
+    QPoint offset(-1000, -1000);
+    bool modal = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *form = qobject_cast<TEncForm *>(widget);
+            if (!form || !form->isVisible() || !shownSource.isEmpty())
+                continue;
+            shownSource = form->encinfile->text();
+            shownTarget = form->encoutfile->text();
+            title = QGuiApplication::applicationDisplayName();
+            modal = QApplication::activeModalWidget() == form;
+            const QRect main = bed.mainWindow.frameGeometry();
+            const QRect own = form->frameGeometry();
+            offset = own.topLeft()
+                - QPoint(main.left() + main.width() / 2 - own.width() / 2,
+                         main.top() + main.height() / 2 - own.height() / 2);
+        }
+    });
+    watch.start(1);
+    bed.run();
+    bed.mainWindow.hide();
+    EXPECT_EQ(shownSource, source);
+    EXPECT_EQ(shownTarget, bed.settings.outputDir + QStringLiteral("a.mp3"));
+    EXPECT_EQ(title, QStringLiteral("Encoding"));
+    EXPECT_TRUE(modal);
+    EXPECT_EQ(offset, QPoint(0, 0));
+}
+
+TEST(EncodeBatch, EmptyQueueDoesNothing)
+{
+    ScriptedPrompter boxes;
+    EncodeTestBed bed;
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Untouched"));
+    bed.run();
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_EQ(bed.rereads, 0);
+    EXPECT_EQ(bed.mainWindow.windowTitle(), QStringLiteral("Main caption"));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Untouched"));
+}
+
+struct SettingsCase {
+    const char *name;
+    const char *codec;   // nullptr: the Plugger entry
+    const char *mode;
+    const char *bitrate;
+    const char *layer;
+    const char *box;
+};
+
+void PrintTo(const SettingsCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class MissingSetting : public ::testing::TestWithParam<SettingsCase> {};
+
+TEST_P(MissingSetting, ShowsItsBoxAndStartsNothing)
+{
+    const SettingsCase &c = GetParam();
+    ScriptedPrompter boxes;
+    EncodeTestBed bed;
+    if (c.codec)
+        bed.settings.codec = QString::fromUtf8(c.codec);
+    bed.settings.mode = QString::fromUtf8(c.mode);
+    bed.settings.bitrate = QString::fromUtf8(c.bitrate);
+    bed.settings.layer = QString::fromUtf8(c.layer);
+    const QString source = bed.wav(QStringLiteral("in/a.wav"), 0.2);
+    bed.queue(source);
+
+    bed.run();
+
+    EXPECT_EQ(boxes.texts(),
+              (QStringList{QString::fromUtf8(c.box), QStringLiteral("Encoding Canceled")}));
+    EXPECT_EQ(bed.jobs.count(), 1);
+    EXPECT_TRUE(bed.tagWrites.isEmpty());
+    EXPECT_TRUE(Mp3FilesIn(bed.settings.outputDir).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(source));
+    EXPECT_EQ(bed.mainWindow.windowTitle(), QStringLiteral("Main caption"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MissingSetting,
+    ::testing::Values(
+        SettingsCase{"NoCodec", "Choose your codec", "Stereo", "128 Kbit/s", "Layer III",
+                     "No codec selected"},
+        SettingsCase{"CodecOneBlankShort", "Plugger +  (c) Quessany", "Stereo", "128 Kbit/s",
+                     "Layer III", "No codec selected"},
+        SettingsCase{"NoBitrate", nullptr, "Stereo", "Output bitrate", "Layer III",
+                     "No bitrate selected\r\rGo to the Config -tab and change it"},
+        SettingsCase{"NothingChosen", nullptr, "Output mode", "Output bitrate", "MPEG Layer",
+                     "No mode selected\rNo bitrate selected\rNo layer selected\r\r"
+                     "Go to the Config -tab and change it"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+struct MissingProgramCase {
+    const char *name;
+    int codec;
+    const char *program;   // below the start directory
+    const char *boxTail;   // after "File " + the upper-cased start directory
+};
+
+void PrintTo(const MissingProgramCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class MissingProgram : public ::testing::TestWithParam<MissingProgramCase> {};
+
+TEST_P(MissingProgram, NamesTheMissingFileInUpperCase)
+{
+    const MissingProgramCase &c = GetParam();
+    ScriptedPrompter boxes;
+    EncodeTestBed bed;
+    bed.settings.codec = EncodeTestBed::Codec(c.codec);
+    ASSERT_TRUE(QFile::remove(bed.startDir + QString::fromUtf8(c.program)));
+    const QString source = bed.wav(QStringLiteral("in/a.wav"), 0.2);
+    bed.queue(source);
+
+    bed.run();
+
+    QString upperStart = bed.startDir;
+    for (QChar &ch : upperStart) {
+        if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
+            ch = QChar(ch.unicode() - 32);
+    }
+    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("File ") + upperStart + QString::fromUtf8(c.boxTail),
+                                          QStringLiteral("Encoding Canceled")}));
+    EXPECT_EQ(bed.jobs.count(), 1);
+    EXPECT_TRUE(QFileInfo::exists(source));
+    EXPECT_FALSE(QFileInfo::exists(bed.startDir + QStringLiteral("codec.exe")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, MissingProgram,
+    ::testing::Values(MissingProgramCase{"Mf98Enc", 0, "mp3.dll", "MP3.DLL not found"},
+                      MissingProgramCase{"BladeEnc", 1, "bladeenc/bladeenc.exe",
+                                         "BLADEENC/BLADEENC.EXE not found"},
+                      MissingProgramCase{"Plugger", 2, "encoder/plugger.exe",
+                                         "ENCODER/PLUGGER.EXE not found"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(EncodeBatch, Mf98EncReplacesAStaleRunCopyAndRemovesIt)
+{
+    ScriptedPrompter boxes;
+    EncodeTestBed bed;
+    bed.settings.codec = EncodeTestBed::Codec(0);
+    const QString stale = bed.startDir + QStringLiteral("codec.exe");
+    {
+        QFile file(stale);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\nexit 3\n");
+    }
+    QFile::setPermissions(stale, QFile::permissions(stale) | QFileDevice::ExeOwner);
+    bed.queue(bed.wav(QStringLiteral("in/a.wav"), 0.3));
+
+    bed.run();
+
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Encoding Done")});
+    EXPECT_TRUE(fixtures::DecodeMpeg(bed.settings.outputDir + QStringLiteral("a.mp3")).ok);
+    EXPECT_FALSE(QFileInfo::exists(stale));
+}
+
+TEST(EncodeBatch, DeclinedOverwriteKeepsTheSourceAndCountsTheFileAsDone)
+{
+    ScriptedPrompter boxes;
+    EncodeTestBed bed;
+    bed.settings.deleteSource = true;
+    const QString source = bed.wav(QStringLiteral("in/a.wav"), 0.3);
+    const QString out = bed.settings.outputDir + QStringLiteral("a.mp3");
+    ASSERT_TRUE(fixtures::WriteBytes(out, "old"));
+    bed.queue(source);
+    boxes.answerConfirm(false);
+
+    bed.run();
+
+    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("The file ") + out
+                                              + QStringLiteral(" exists\rDo you want to overwrite ?"),
+                                          QStringLiteral("Encoding Done")}));
+    EXPECT_TRUE(QFileInfo::exists(source));
+    // The existing file is kept and receives the pending tag.
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    EXPECT_EQ(bytes.size(), 3 + 128);
+    EXPECT_TRUE(bytes.startsWith("oldTAGa"));
+    EXPECT_TRUE(bed.jobs.isEmpty());
+    EXPECT_EQ(bed.tags.count(), 0);
+    EXPECT_EQ(bed.tagWrites, QStringList{bed.settings.outputDir});
+}
+
+TEST(EncodeBatch, ExistingOutputIsReplacedAfterYesOrWithoutAskingWhenAlwaysOverwrite)
+{
+    for (const bool always : {false, true}) {
+        ScriptedPrompter boxes;
+        EncodeTestBed bed;
+        bed.settings.alwaysOverwrite = always;
+        bed.queue(bed.wav(QStringLiteral("in/a.wav"), 0.3));
+        const QString out = bed.settings.outputDir + QStringLiteral("a.mp3");
+        ASSERT_TRUE(fixtures::WriteBytes(out, "old"));
+        boxes.answerConfirm(true);
+
+        bed.run();
+
+        EXPECT_EQ(boxes.texts(Kind::Confirm).size(), always ? 0 : 1);
+        EXPECT_EQ(boxes.texts(Kind::Information), QStringList{QStringLiteral("Encoding Done")});
+        EXPECT_TRUE(fixtures::DecodeMpeg(out).ok) << always;
+    }
+}
+
+TEST(EncodeBatch, DeletesTheSourceAfterASuccessfulRunWhenAsked)
+{
+    ScriptedPrompter boxes;
+    EncodeTestBed bed;
+    bed.settings.deleteSource = true;
+    const QString source = bed.wav(QStringLiteral("in/a.wav"), 0.3);
+    bed.queue(source);
+    bed.run();
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Encoding Done")});
+    EXPECT_FALSE(QFileInfo::exists(source));
+    EXPECT_TRUE(fixtures::DecodeMpeg(bed.settings.outputDir + QStringLiteral("a.mp3")).ok);
+}
+
+TEST(EncodeBatch, LeaveInSourceDirWritesNextToTheSource)
+{
+    ScriptedPrompter boxes;
+    EncodeTestBed bed;
+    bed.settings.leaveInSource = true;
+    bed.settings.codec = EncodeTestBed::Codec(1);
+    const QString source = bed.wav(QStringLiteral("my music/Ünï \"q\"/take 1.wav"), 0.3);
+    bed.queue(source);
+    bed.run();
+    const QString directory = QFileInfo(source).path() + QLatin1Char('/');
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Encoding Done")});
+    EXPECT_TRUE(fixtures::DecodeMpeg(directory + QStringLiteral("take 1.mp3")).ok);
+    EXPECT_EQ(bed.tagWrites, QStringList{directory});
+    EXPECT_TRUE(Mp3FilesIn(bed.settings.outputDir).isEmpty());
+}
+
+TEST(EncodeBatch, NoPriorityChosenIsReportedAndTheRunGoesOn)
+{
+    ScriptedPrompter boxes;
+    EncodeTestBed bed;
+    bed.settings.priorityIndex = -1;
+    bed.queue(bed.wav(QStringLiteral("in/a.wav"), 0.3));
+    bed.run();
+    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("No priority choosen, using Normal"),
+                                          QStringLiteral("Encoding Done")}));
+}
+
+TEST(EncodeBatch, Mf98EncBitrateThatIsNotANumberEndsTheBatch)
+{
+    ScriptedPrompter boxes;
+    EncodeTestBed bed;
+    bed.settings.codec = EncodeTestBed::Codec(0);
+    bed.settings.bitrate = QStringLiteral("fast");
+    const QString source = bed.wav(QStringLiteral("in/a.wav"), 0.3);
+    bed.queue(source);
+    bed.run();
+    ASSERT_EQ(boxes.texts().size(), 2);
+    EXPECT_EQ(boxes.texts().at(0),
+              QStringLiteral("Error while encoding\r") + source
+                  + QStringLiteral(": the bitrate \"fast\" is not a number"));
+    EXPECT_EQ(boxes.texts().at(1), QStringLiteral("Encoding Canceled"));
+    EXPECT_EQ(bed.jobs.count(), 1);
+    EXPECT_FALSE(QFileInfo::exists(bed.startDir + QStringLiteral("codec.exe")));
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Main caption"));
+}
+
+} // namespace

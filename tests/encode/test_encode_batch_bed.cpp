@@ -1,0 +1,84 @@
+#include "test_encode_batch_bed.h"
+
+#include "AudioFixtures.h"
+
+#include "tags/PendingTags.h"
+
+#include <QDir>
+#include <QDirIterator>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+const QStringList &EncodeTestBed::CodecItems()
+{
+    static const QStringList items{QStringLiteral("Mf98Enc   (c) Marrowfield"),
+                                   QStringLiteral("BladeEnc   (c) Valtorren"),
+                                   QStringLiteral("Plugger +   (c) Quessany")};
+    return items;
+}
+
+EncodeTestBed::EncodeTestBed()
+{
+    // A private start directory: the Mf98Enc run copies its program there.
+    startDir = scratch.path() + QStringLiteral("/start/");
+    const QString stage = QStringLiteral(TW_STAGE_DIR "/");
+    for (const QString &program : {QStringLiteral("mp3.dll"), QStringLiteral("bladeenc/bladeenc.exe"),
+                                   QStringLiteral("encoder/plugger.exe")}) {
+        const QString target = startDir + program;
+        QDir().mkpath(QFileInfo(target).path());
+        EXPECT_TRUE(QFile::copy(stage + program, target)) << program.toStdString();
+    }
+    settings.codecItems = CodecItems();
+    settings.codec = Codec(2);
+    settings.mode = QStringLiteral("Stereo");
+    settings.bitrate = QStringLiteral("128 Kbit/s");
+    settings.layer = QStringLiteral("Layer III");
+    settings.priorityIndex = 3;
+    settings.outputDir = dir(QStringLiteral("out"));
+    mainWindow.setWindowTitle(QStringLiteral("Main caption"));
+    mainWindow.resize(600, 400);
+}
+
+QString EncodeTestBed::dir(const QString &name) const
+{
+    const QString path = scratch.path() + QLatin1Char('/') + name + QLatin1Char('/');
+    QDir().mkpath(path);
+    return path;
+}
+
+QString EncodeTestBed::wav(const QString &relativePath, double seconds, int channels,
+                           int sampleRate) const
+{
+    const QString path = scratch.path() + QLatin1Char('/') + relativePath;
+    QDir().mkpath(QFileInfo(path).path());
+    fixtures::WavFormat format;
+    format.channels = channels;
+    format.sampleRate = sampleRate;
+    QString error;
+    EXPECT_TRUE(fixtures::WriteWavSeconds(path, seconds, format, &error)) << error.toStdString();
+    return path;
+}
+
+void EncodeTestBed::queue(const QString &path)
+{
+    if (jobs.addFile(path, QFileInfo(path).fileName()))
+        AddEncodePendingTags(tags, path);
+}
+
+void EncodeTestBed::run()
+{
+    EncodeBatchContext context;
+    context.queue = &jobs;
+    context.mainWindow = &mainWindow;
+    context.startDir = startDir;
+    context.readSettings = [this] { return settings; };
+    context.writePendingTags = [this](const QString &outputDir) {
+        tagWrites << outputDir;
+        WritePendingTags(tags, mp3Tag, outputDir);
+    };
+    context.showCount = [this](int left) { counts << left; };
+    context.rereadSources = [this] { ++rereads; };
+    RunEncodeBatch(context);
+}

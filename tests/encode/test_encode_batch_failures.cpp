@@ -1,0 +1,236 @@
+#include "QtPrinting.h"
+
+#include "AudioFixtures.h"
+#include "ScriptedPrompter.h"
+#include "test_encode_batch_bed.h"
+
+#include "encode/RunFlags.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+QStringList Mp3FilesBelow(const QString &directory)
+{
+    QStringList found;
+    QDir dir(directory);
+    for (const QFileInfo &info :
+         dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (info.isDir())
+            found += Mp3FilesBelow(info.filePath());
+        else if (info.fileName().endsWith(QLatin1String(".mp3")))
+            found << info.filePath();
+    }
+    return found;
+}
+
+enum class Input { Truncated, NotWav, Empty, Vanished, MissingOutputDir, OutputDirIsFile, ReadOnlyOutputDir };
+
+struct BadInputCase {
+    const char *name;
+    int codec;
+    Input input;
+};
+
+void PrintTo(const BadInputCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class BadInput : public ::testing::TestWithParam<BadInputCase> {};
+
+// Every bad input ends in one box that names the file and the reason, then
+// "Encoding Canceled"; the source stays, the entry stays queued, no MP3 is left.
+TEST_P(BadInput, IsReportedAndLeavesSourceAndQueueAlone)
+{
+    const BadInputCase &c = GetParam();
+    if (c.input == Input::ReadOnlyOutputDir && geteuid() == 0)
+        GTEST_SKIP() << "permissions do not bind the superuser";
+    ScriptedPrompter boxes;
+    EncodeTestBed bed;
+    bed.settings.codec = EncodeTestBed::Codec(c.codec);
+    bed.settings.deleteSource = true;
+    const QString source = bed.wav(QStringLiteral("in/bad take ü.wav"), 2.0);
+    switch (c.input) {
+    case Input::Truncated: {
+        // Cut inside the header: nothing of it can be read as sound. (A WAV
+        // cut inside its sample data is encoded as far as it goes.)
+        QFile file(source);
+        ASSERT_TRUE(file.resize(30));
+        break;
+    }
+    case Input::NotWav:
+        ASSERT_TRUE(fixtures::WriteBytes(source, QByteArray("This is plain text, not a sound.\n").repeated(40)));
+        break;
+    case Input::Empty:
+        ASSERT_TRUE(fixtures::WriteBytes(source, QByteArray()));
+        break;
+    case Input::Vanished:
+        break;
+    case Input::MissingOutputDir:
+        bed.settings.outputDir = bed.scratch.path() + QStringLiteral("/no such dir/");
+        break;
+    case Input::OutputDirIsFile: {
+        const QString file = bed.scratch.path() + QStringLiteral("/plain file");
+        ASSERT_TRUE(fixtures::WriteBytes(file, "x"));
+        bed.settings.outputDir = file + QLatin1Char('/');
+        break;
+    }
+    case Input::ReadOnlyOutputDir:
+        QFile::setPermissions(bed.settings.outputDir,
+                              QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        break;
+    }
+    bed.queue(source);
+    if (c.input == Input::Vanished)
+        ASSERT_TRUE(QFile::remove(source));
+    const bool sourceExisted = QFileInfo::exists(source);
+
+    bed.run();
+
+    const QStringList texts = boxes.texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join(QLatin1Char('|')).toStdString();
+    // Source and output name share the base name: either names the file.
+    EXPECT_TRUE(texts.at(0).contains(QStringLiteral("bad take ü"))) << texts.at(0).toStdString();
+    EXPECT_TRUE(texts.at(0).startsWith(QStringLiteral("Error while encoding\r"))
+                || texts.at(0).startsWith(QStringLiteral("ERROR")))
+        << texts.at(0).toStdString();
+    EXPECT_EQ(texts.at(1), QStringLiteral("Encoding Canceled"));
+    EXPECT_EQ(bed.jobs.fullPaths(), QStringList{source});
+    EXPECT_TRUE(bed.tagWrites.isEmpty());
+    EXPECT_EQ(QFileInfo::exists(source), sourceExisted);
+    EXPECT_TRUE(Mp3FilesBelow(bed.scratch.path()).isEmpty()) << Mp3FilesBelow(bed.scratch.path()).join(' ').toStdString();
+    EXPECT_TRUE(EncodeRun::EncodeFailed);
+    EXPECT_EQ(bed.mainWindow.windowTitle(), QStringLiteral("Main caption"));
+    QFile::setPermissions(bed.settings.outputDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                                      | QFileDevice::ExeOwner);
+}
+
+std::vector<BadInputCase> AllBadInputs()
+{
+    const std::pair<const char *, Input> inputs[] = {
+        {"Truncated", Input::Truncated},
+        {"NotWav", Input::NotWav},
+        {"Empty", Input::Empty},
+        {"Vanished", Input::Vanished},
+        {"MissingOutputDir", Input::MissingOutputDir},
+        {"OutputDirIsFile", Input::OutputDirIsFile},
+        {"ReadOnlyOutputDir", Input::ReadOnlyOutputDir},
+    };
+    const std::pair<const char *, int> encoders[] = {{"Mf98Enc", 0}, {"BladeEnc", 1}, {"Plugger", 2}};
+    static std::vector<std::string> names;
+    names.reserve(std::size(inputs) * std::size(encoders));
+    std::vector<BadInputCase> cases;
+    for (const auto &[encoderName, codec] : encoders) {
+        for (const auto &[inputName, input] : inputs) {
+            names.push_back(std::string(encoderName) + inputName);
+            cases.push_back({names.back().c_str(), codec, input});
+        }
+    }
+    return cases;
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, BadInput, ::testing::ValuesIn(AllBadInputs()),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+// A stand-in replaced by a script that misbehaves: what real encoders do when
+// they crash, are killed or break their promises.
+struct MisbehaviourCase {
+    const char *name;
+    const char *script;     // $1 source, $2 output
+    const char *boxTail;    // after "Error while encoding\r" + source + ": "
+};
+
+void PrintTo(const MisbehaviourCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class MisbehavingEncoder : public ::testing::TestWithParam<MisbehaviourCase> {};
+
+TEST_P(MisbehavingEncoder, CountsAsFailedAndLeavesNoPartialFile)
+{
+    const MisbehaviourCase &c = GetParam();
+    ScriptedPrompter boxes;
+    EncodeTestBed bed;
+    bed.settings.deleteSource = true;
+    const QString program = bed.startDir + QStringLiteral("encoder/plugger.exe");
+    QFile::remove(program);
+    ASSERT_TRUE(fixtures::WriteBytes(program, QByteArray("#!/bin/sh\n") + c.script + "\n"));
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+    const QString source = bed.wav(QStringLiteral("in/a b.wav"), 0.2);
+    bed.queue(source);
+
+    bed.run();
+
+    const QString out = bed.settings.outputDir + QStringLiteral("a b.mp3");
+    EXPECT_EQ(boxes.texts(),
+              (QStringList{QStringLiteral("Error while encoding\r") + source + QStringLiteral(": ")
+                               + QString::fromUtf8(c.boxTail).replace(QStringLiteral("$OUT"), out),
+                           QStringLiteral("Encoding Canceled")}));
+    EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_TRUE(QFileInfo::exists(source));
+    EXPECT_EQ(bed.jobs.count(), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MisbehavingEncoder,
+    ::testing::Values(
+        MisbehaviourCase{"Crashes", "printf 'partial' > \"$2\"; echo 'FRAMES 1/9 [11%]'; kill -SEGV $$",
+                         "the encoder crashed: FRAMES 1/9 [11%]"},
+        MisbehaviourCase{"IsKilled", "printf 'partial' > \"$2\"; echo 'FRAMES 1/9 [11%]'; kill -KILL $$",
+                         "the encoder crashed: FRAMES 1/9 [11%]"},
+        MisbehaviourCase{"ExitsNonZero", "printf 'partial' > \"$2\"; echo 'disk full'; exit 3",
+                         "the encoder ended with exit status 3: disk full"},
+        MisbehaviourCase{"ExitsNonZeroSilently", "exit 1", "the encoder ended with exit status 1"},
+        MisbehaviourCase{"WritesNoFile", "echo 'FRAMES 9/9 [99%]'; exit 0",
+                         "the output file $OUT was not written"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST(EncodeBatchFailures, ProgramThatCannotBeStartedIsReported)
+{
+    ScriptedPrompter boxes;
+    EncodeTestBed bed;
+    const QString program = bed.startDir + QStringLiteral("encoder/plugger.exe");
+    QFile::setPermissions(program, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+    const QString source = bed.wav(QStringLiteral("in/a.wav"), 0.2);
+    bed.queue(source);
+
+    bed.run();
+
+    const QStringList texts = boxes.texts();
+    ASSERT_EQ(texts.size(), 2);
+    EXPECT_TRUE(texts.at(0).startsWith(QStringLiteral("Error while encoding\r") + source
+                                       + QStringLiteral(": the encoder ") + program
+                                       + QStringLiteral(" could not be run (")))
+        << texts.at(0).toStdString();
+    EXPECT_EQ(texts.at(1), QStringLiteral("Encoding Canceled"));
+    EXPECT_TRUE(QFileInfo::exists(source));
+    EXPECT_EQ(bed.jobs.count(), 1);
+}
+
+TEST(EncodeBatchFailures, PluggerWithAn8BitSourceShowsItsOwnBox)
+{
+    ScriptedPrompter boxes;
+    EncodeTestBed bed;
+    bed.settings.deleteSource = true;
+    const QString source = bed.scratch.path() + QStringLiteral("/in8.wav");
+    fixtures::WavFormat format;
+    format.sample = fixtures::WavSample::Pcm8;
+    ASSERT_TRUE(fixtures::WriteWav(source, 4000, format));
+    bed.queue(source);
+
+    bed.run();
+
+    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("ERROR: Not 16bit sample"),
+                                          QStringLiteral("Encoding Canceled")}));
+    EXPECT_TRUE(QFileInfo::exists(source));
+    EXPECT_TRUE(Mp3FilesBelow(bed.scratch.path()).isEmpty());
+}
+
+} // namespace

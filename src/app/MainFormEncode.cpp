@@ -1,7 +1,11 @@
 #include "app/MainForm.h"
 
 #include "app/ConfigurePage.h"
+#include "encode/EncodeBatch.h"
 #include "encode/EncoderSettings.h"
+#include "queues/FileList.h"
+#include "queues/QueuePage.h"
+#include "tags/PendingTags.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,4 +30,21 @@ EncoderSettings TMainForm::encoderSettings() const
 
 void TMainForm::encstartClick()
 {
+    if (batchRunning())
+        return;   // one batch at a time
+    if (encodeQueue.isEmpty())
+        return;
+    beginBatch();
+    EncodeBatchContext context;
+    context.queue = &encodeQueue;
+    context.mainWindow = this;
+    context.startDir = StartDir;
+    context.readSettings = [this] { return encoderSettings(); };
+    context.writePendingTags = [this](const QString &outputDir) {
+        WritePendingTags(encodeTags, MP3Tag, outputDir);
+    };
+    context.showCount = [this](int) { encPage->updateCounter(); };
+    context.rereadSources = [this] { encPage->fileList->update(); };
+    RunEncodeBatch(context);
+    endBatch();
 }

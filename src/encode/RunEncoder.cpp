@@ -39,6 +39,12 @@ EncoderRunOutcome RunEncoder(const QString &program, const QString &source, cons
     EncodeRun::EncodeCanceled = false;
 
     const QString out = Mp3NameFor(source, outputDir);
+    if (IsExistingFile(out) && QFileInfo(out) == QFileInfo(source)) {
+        // A source whose name already ends in "mp3", written next to itself:
+        // overwriting the output would destroy the source.
+        ReportPreparationFailure(source, QStringLiteral("the output file would replace the source"));
+        return EncoderRunOutcome::NotPrepared;
+    }
     if (IsExistingFile(out)) {
         if (!alwaysOverwrite
             && !prompter().confirm(QStringLiteral("The file ") + out

@@ -446,6 +446,25 @@ TEST(EncodeBatch, NoPriorityChosenIsReportedAndTheRunGoesOn)
                                           QStringLiteral("Encoding Done")}));
 }
 
+TEST(EncodeBatch, OutputThatWouldReplaceTheSourceIsRefused)
+{
+    ScriptedPrompter boxes;
+    EncodeTestBed bed;
+    bed.settings.leaveInSource = true;
+    bed.settings.alwaysOverwrite = true;
+    bed.settings.deleteSource = true;
+    // A WAV file whose name ends in "mp3" is its own output name.
+    const QString source = bed.wav(QStringLiteral("in/take.mp3"), 0.3);
+    bed.queue(source);
+    bed.run();
+    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("Error while encoding\r") + source
+                                              + QStringLiteral(": the output file would replace the source"),
+                                          QStringLiteral("Encoding Canceled")}));
+    EXPECT_TRUE(QFileInfo::exists(source));
+    EXPECT_EQ(QFileInfo(source).size(), 44 + 4 * qint64(0.3 * 44100));
+    EXPECT_EQ(bed.jobs.count(), 1);
+}
+
 TEST(EncodeBatch, Mf98EncBitrateThatIsNotANumberEndsTheBatch)
 {
     ScriptedPrompter boxes;

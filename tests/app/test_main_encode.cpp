@@ -1,0 +1,152 @@
+#include "QtPrinting.h"
+
+#include "AudioFixtures.h"
+#include "MainWindowFixture.h"
+
+#include "app/ConfigurePage.h"
+#include "queues/DirectoryList.h"
+#include "queues/FileList.h"
+#include "queues/QueuePage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QTimer>
+#include <QToolButton>
+
+namespace {
+
+// The encode page's start button runs the queue through the encoder chosen on
+// the Configure page, with the staged stand-in encoders below the start directory.
+class MainEncodeTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        const QString stage = QStringLiteral(TW_STAGE_DIR "/");
+        for (const QString &program : {QStringLiteral("mp3.dll"), QStringLiteral("bladeenc/bladeenc.exe"),
+                                       QStringLiteral("encoder/plugger.exe")}) {
+            const QString target = scratch.filePath(program);
+            QDir().mkpath(QFileInfo(target).path());
+            ASSERT_TRUE(QFile::copy(stage + program, target));
+        }
+    }
+
+    QString wav(const QString &relative, double seconds)
+    {
+        const QString path = scratch.filePath(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        EXPECT_TRUE(fixtures::WriteWavSeconds(path, seconds));
+        return path;
+    }
+
+    // Chooses the codec entry, a priority and the output directory.
+    void configure(TMainForm &form, int codec)
+    {
+        ConfigurePage &page = *form.configure;
+        page.Codec->setCurrentIndex(codec);
+        page.Bitrate->setCurrentIndex(page.Bitrate->findText(QStringLiteral("128 Kbit/s")));
+        page.EncPrio->setCurrentIndex(3);
+        outputDir = scratch.filePath(QStringLiteral("out")) + QLatin1Char('/');
+        QDir().mkpath(outputDir);
+        page.encout->setText(outputDir);
+    }
+
+    QString outputDir;
+};
+
+TEST_F(MainEncodeTest, EncodesTheQueueWritesTagsAndRestoresTheCaption)
+{
+    const QString one = wav(QStringLiteral("music/one.wav"), 0.4);
+    const QString two = wav(QStringLiteral("music/(Art) two.wav"), 0.4);
+    TMainForm &form = start();
+    configure(form, 2);
+    form.configure->deletesource->setChecked(true);
+    QueuePage &page = *form.encPage;
+    ASSERT_TRUE(page.dirList->setDirectory(scratch.filePath(QStringLiteral("music"))));
+    ASSERT_EQ(page.fileList->count(), 2);
+    ASSERT_TRUE(form.AddFile(TMainForm::Queue::Encode, one, QStringLiteral("one.wav")));
+    ASSERT_TRUE(form.AddFile(TMainForm::Queue::Encode, two, QStringLiteral("(Art) two.wav")));
+    const QString caption = form.windowTitle();
+    boxes.clear();
+
+    QStringList captions;
+    bool refusedSecondBatch = false;
+    QTimer watch;
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+        if (captions.isEmpty() || captions.last() != form.windowTitle())
+            captions << form.windowTitle();
+        if (form.batchRunning() && !refusedSecondBatch) {
+            form.encstartClick();   // a second batch does not start while one runs
+            refusedSecondBatch = form.encodeQueue.count() > 0;
+        }
+    });
+    watch.start(1);
+    page.startButton->click();
+    watch.stop();
+
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Encoding Done")});
+    EXPECT_TRUE(refusedSecondBatch);
+    EXPECT_FALSE(form.batchRunning());
+    EXPECT_TRUE(captions.contains(QStringLiteral("Encoding 1 of 2")));
+    EXPECT_TRUE(captions.contains(QStringLiteral("Encoding 2 of 2")));
+    EXPECT_EQ(form.windowTitle(), caption);
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), caption);
+    EXPECT_TRUE(form.encodeQueue.isEmpty());
+    EXPECT_EQ(form.encodeTags.count(), 0);
+    EXPECT_EQ(page.counter->text(), QStringLiteral("0"));
+    // The sources were deleted after their runs and the browser re-read.
+    EXPECT_FALSE(QFileInfo::exists(one));
+    EXPECT_FALSE(QFileInfo::exists(two));
+    EXPECT_EQ(page.fileList->count(), 0);
+
+    const QString mp3 = outputDir + QStringLiteral("(Art) two.mp3");
+    const fixtures::DecodedAudio audio = fixtures::DecodeMpeg(mp3);
+    ASSERT_TRUE(audio.ok) << audio.error.toStdString();
+    EXPECT_EQ(audio.channels, 2);
+    EXPECT_NEAR(audio.seconds(), 0.4, 0.1);
+    QFile file(mp3);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    file.seek(file.size() - 128);
+    const QByteArray tag = file.read(128);
+    EXPECT_TRUE(tag.startsWith("TAG"));
+    EXPECT_TRUE(tag.mid(3, 30).startsWith("two"));
+    EXPECT_TRUE(tag.mid(33, 30).startsWith("Art"));
+    EXPECT_TRUE(fixtures::DecodeMpeg(outputDir + QStringLiteral("one.mp3")).ok);
+}
+
+TEST_F(MainEncodeTest, CodecNotChosenStopsTheBatchAndKeepsTheQueue)
+{
+    const QString one = wav(QStringLiteral("music/one.wav"), 0.2);
+    TMainForm &form = start();
+    configure(form, 0);
+    form.configure->Codec->setEditText(QStringLiteral("Choose your codec"));
+    ASSERT_TRUE(form.AddFile(TMainForm::Queue::Encode, one, QStringLiteral("one.wav")));
+    const QString caption = form.windowTitle();
+    boxes.clear();
+
+    form.encPage->startButton->click();
+
+    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("No codec selected"),
+                                          QStringLiteral("Encoding Canceled")}));
+    EXPECT_EQ(form.encodeQueue.count(), 1);
+    EXPECT_EQ(form.encodeTags.count(), 1);
+    EXPECT_EQ(form.encPage->counter->text(), QStringLiteral("1"));
+    EXPECT_EQ(form.windowTitle(), caption);
+    EXPECT_TRUE(QFileInfo::exists(one));
+    EXPECT_FALSE(form.batchRunning());
+}
+
+TEST_F(MainEncodeTest, EmptyQueueShowsNothing)
+{
+    TMainForm &form = start();
+    configure(form, 1);
+    const QString caption = form.windowTitle();
+    boxes.clear();
+    form.encPage->startButton->click();
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_EQ(form.windowTitle(), caption);
+}
+
+} // namespace

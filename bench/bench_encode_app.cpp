@@ -1,8 +1,8 @@
 // The cost of running an encoder through the application: the same 60-second
-// WAV file encoded by a stand-in encoder started on its own, and by the same
-// stand-in started through the per-file operation (command line, console
-// runner, line rules and the progress window). Compare the real times of the
-// pairs: the application should add no more than a few per cent.
+// stereo WAV file (44.1 kHz, 16 bit, 128 kbit/s stereo) encoded by a stand-in
+// encoder started on its own, and by the same stand-in started through the
+// per-file operation (command line, console runner, line rules and the
+// progress window). The application should add no more than 5 per cent.
 #include "encode/EncodeFile.h"
 #include "encode/EncoderCommandLine.h"
 #include "encode/RunFlags.h"
@@ -12,15 +12,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <sndfile.h>
 
+#include <chrono>
 #include <cmath>
 #include <cstdlib>
 #include <vector>
+
+extern char **environ;
 
 namespace {
 
@@ -116,51 +121,88 @@ EncoderCommandLine DirectCommand(int codec)
                                      settings.bitrate, settings.layer});
 }
 
-void BM_StandInAlone(benchmark::State &state)
+double Seconds(std::chrono::steady_clock::time_point since)
+{
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - since).count();
+}
+
+// The stand-in started on its own, with the application's argv and its
+// output discarded.
+double RunAlone(const EncoderCommandLine &line, const QString &out)
+{
+    QFile::remove(out);
+    const QByteArray program = QFile::encodeName(line.application.trimmed());
+    QList<QByteArray> arguments{program};
+    for (const QString &argument : line.arguments)
+        arguments << QFile::encodeName(argument);
+    std::vector<char *> argv;
+    for (QByteArray &argument : arguments)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+
+    const auto start = std::chrono::steady_clock::now();
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    if (error != 0 || ::waitpid(pid, &status, 0) != pid || !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+        std::abort();
+    return Seconds(start);
+}
+
+// The same file through the per-file operation: the run copy of Mf98Enc, the
+// command line, the console runner, the line rules and the progress window.
+double RunThroughApplication(const EncoderSettings &settings)
+{
+    const auto start = std::chrono::steady_clock::now();
+    const bool done = EncodeFile(Space().source, Space().outputDir, settings, Space().startDir, nullptr);
+    const double seconds = Seconds(start);
+    if (!done)
+        std::abort();
+    return seconds;
+}
+
+// Each iteration runs both halves back to back, so that they meet the same
+// machine load; the iteration time is the application's run, and the counters
+// give both means and their ratio (goal: at most 1.05).
+void BM_ThroughApplicationVsAlone(benchmark::State &state)
 {
     const int codec = int(state.range(0));
     const EncoderCommandLine line = DirectCommand(codec);
-    const QString out = Mp3NameFor(Space().source, Space().outputDir);
-    for (auto _ : state) {
-        QFile::remove(out);
-        QProcess process;
-        process.setProcessChannelMode(QProcess::MergedChannels);
-        process.start(line.application.trimmed(), line.arguments);
-        process.waitForFinished(-1);
-        benchmark::DoNotOptimize(process.readAll());
-        if (process.exitCode() != 0)
-            state.SkipWithError("the stand-in failed");
-    }
-}
-
-void BM_StandInThroughApplication(benchmark::State &state)
-{
-    const int codec = int(state.range(0));
     const EncoderSettings settings = Settings(codec);
+    const QString out = Mp3NameFor(Space().source, Space().outputDir);
+    double alone = 0;
+    double application = 0;
+    bool aloneFirst = true;   // alternate the order, so that neither half always goes first
     for (auto _ : state) {
-        if (!EncodeFile(Space().source, Space().outputDir, settings, Space().startDir, nullptr))
-            state.SkipWithError("the run failed");
+        if (aloneFirst)
+            alone += RunAlone(line, out);
+        const double seconds = RunThroughApplication(settings);
+        if (!aloneFirst)
+            alone += RunAlone(line, out);
+        aloneFirst = !aloneFirst;
+        application += seconds;
+        state.SetIterationTime(seconds);
     }
+    const double n = double(state.iterations());
+    state.counters["alone_ms"] = 1000 * alone / n;
+    state.counters["app_ms"] = 1000 * application / n;
+    state.counters["ratio"] = application / alone;
 }
 
-// Each pair runs back to back, so that both halves meet the same machine load.
-void RegisterPairs()
-{
-    const char *names[] = {"Mf98Enc", "BladeEnc", "Plugger"};
-    for (int codec = 0; codec < 3; ++codec) {
-        for (const auto &[half, function] :
-             {std::pair{"StandInAlone", &BM_StandInAlone},
-              std::pair{"StandInThroughApplication", &BM_StandInThroughApplication}}) {
-            benchmark::RegisterBenchmark((std::string(names[codec]) + "/" + half).c_str(), function)
-                ->Arg(codec)
-                ->Unit(benchmark::kMillisecond)
-                ->UseRealTime()
-                ->Iterations(5)
-                ->Repetitions(3)
-                ->ReportAggregatesOnly(true);
-        }
-    }
-}
+// 0 Mf98Enc, 1 BladeEnc, 2 Plugger
+BENCHMARK(BM_ThroughApplicationVsAlone)
+    ->ArgName("codec")
+    ->DenseRange(0, 2)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(8)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 
@@ -171,7 +213,6 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     SilentPrompter silent;
     setPrompter(&silent);
-    RegisterPairs();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

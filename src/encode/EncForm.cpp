@@ -166,8 +166,11 @@ void TEncForm::EncStartLine(const QString &line)
 void TEncForm::EncStartError(const QString &message)
 {
     // The runner could not carry out the run: name the file and the reason.
+    QString program = EncStart->Application;
+    if (program.endsWith(QLatin1Char(' ')))
+        program.chop(1);
     prompter().error(kErrorWhileEncoding + QLatin1Char('\r') + encinfile->text()
-                     + QStringLiteral(": the encoder ") + EncStart->Application.trimmed()
+                     + QStringLiteral(": the encoder ") + program
                      + QStringLiteral(" could not be run (") + message + QLatin1Char(')'));
     EncodeRun::EncodeFailed = true;
 }

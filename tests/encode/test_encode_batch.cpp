@@ -4,6 +4,7 @@
 #include "ScriptedPrompter.h"
 #include "test_encode_batch_bed.h"
 
+#include "encode/ConsoleRunner.h"
 #include "encode/EncForm.h"
 #include "encode/RunFlags.h"
 
@@ -193,9 +194,14 @@ TEST(EncodeBatch, ProgressWindowShowsSourceAndTargetOverTheMiddleOfTheMainWindow
     EncodeTestBed bed;
     bed.mainWindow.setGeometry(120, 80, 640, 480);
     bed.mainWindow.show();
+    bed.settings.codec = EncodeTestBed::Codec(0);
+    bed.settings.mode = QStringLiteral("Joint Stereo");
+    bed.settings.layer = QStringLiteral("Layer II");
+    bed.settings.priorityIndex = 5;
     const QString source = bed.wav(QStringLiteral("in/a.wav"), 0.5);
     bed.queue(source);
-    QString shownSource, shownTarget, title;
+    QString shownSource, shownTarget, title, commandLine;
+    QThread::Priority priority = QThread::InheritPriority;
     QPoint offset(-1000, -1000);
     bool modal = false;
     QTimer watch;
@@ -207,6 +213,8 @@ TEST(EncodeBatch, ProgressWindowShowsSourceAndTargetOverTheMiddleOfTheMainWindow
             shownSource = form->encinfile->text();
             shownTarget = form->encoutfile->text();
             title = QGuiApplication::applicationDisplayName();
+            commandLine = form->EncStart->Application + QLatin1Char(' ') + form->EncStart->Command;
+            priority = form->EncStart->Priority;
             modal = QApplication::activeModalWidget() == form;
             const QRect main = bed.mainWindow.frameGeometry();
             const QRect own = form->frameGeometry();
@@ -221,6 +229,9 @@ TEST(EncodeBatch, ProgressWindowShowsSourceAndTargetOverTheMiddleOfTheMainWindow
     EXPECT_EQ(shownSource, source);
     EXPECT_EQ(shownTarget, bed.settings.outputDir + QStringLiteral("a.mp3"));
     EXPECT_EQ(title, QStringLiteral("Encoding"));
+    EXPECT_EQ(commandLine, bed.startDir + QStringLiteral("codec.exe  \"") + source + QStringLiteral("\" \"")
+                               + shownTarget + QStringLiteral("\" -M1 -B64 -L2"));
+    EXPECT_EQ(priority, QThread::LowestPriority);
     EXPECT_TRUE(modal);
     EXPECT_EQ(offset, QPoint(0, 0));
 }

@@ -169,6 +169,36 @@ TEST(EncodeBatch, CancelDuringTheSecondFileKeepsItAndTheRestQueued)
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Main caption"));
 }
 
+class CancelEachEncoder : public ::testing::TestWithParam<int> {};
+
+TEST_P(CancelEachEncoder, RemovesThePartialFileAndKeepsSourceAndQueue)
+{
+    ScriptedPrompter boxes;
+    EncodeTestBed bed;
+    bed.settings.codec = EncodeTestBed::Codec(GetParam());
+    bed.settings.deleteSource = true;
+    const QString source = bed.wav(QStringLiteral("in/long take.wav"), 30.0);
+    bed.queue(source);
+
+    CancelDuringRun cancel(1);
+    bed.run();
+
+    ASSERT_TRUE(cancel.pressed());
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Encoding Canceled")});
+    EXPECT_TRUE(Mp3FilesIn(bed.settings.outputDir).isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(source));
+    EXPECT_EQ(bed.jobs.fullPaths(), QStringList{source});
+    EXPECT_EQ(bed.tags.count(), 1);
+    EXPECT_TRUE(bed.tagWrites.isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(bed.startDir + QStringLiteral("codec.exe")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Encoders, CancelEachEncoder, ::testing::Values(0, 1, 2),
+                         [](const auto &info) {
+                             return std::string(info.param == 0 ? "Mf98Enc"
+                                                : info.param == 1 ? "BladeEnc" : "Plugger");
+                         });
+
 TEST(EncodeBatch, CountsTheFilesInTheCaption)
 {
     ScriptedPrompter boxes;

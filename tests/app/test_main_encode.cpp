@@ -7,11 +7,16 @@
 #include "queues/DirectoryList.h"
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
+#include "tags/MP3TagForm.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListView>
+#include <QPushButton>
+#include <QTest>
 #include <QTimer>
 #include <QToolButton>
 
@@ -150,3 +155,55 @@ TEST_F(MainEncodeTest, EmptyQueueShowsNothing)
 }
 
 } // namespace
+
+TEST_F(MainEncodeTest, EditedTagFieldsEndInTheEncodedFileNextToItsSource)
+{
+    const QString source = wav(QStringLiteral("music/(Band) take.wav"), 0.3);
+    TMainForm &form = start();
+    TMP3TagForm editor(&form);
+    form.setTagForm(&editor);
+    configure(form, 0);
+    form.configure->leavesource->setChecked(true);
+    ASSERT_TRUE(form.AddFile(TMainForm::Queue::Encode, source, QStringLiteral("(Band) take.wav")));
+    form.encPage->queueList->setCurrentIndex(form.encodeQueue.index(0));
+
+    QTimer::singleShot(0, [&] {
+        auto *dialog = qobject_cast<TMP3TagForm *>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        auto type = [dialog](const char *field, const QString &text) {
+            auto *edit = dialog->findChild<QLineEdit *>(QString::fromLatin1(field));
+            edit->selectAll();
+            for (QChar c : text)
+                QTest::sendKeyEvent(QTest::Click, edit, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        };
+        type("MP3Album", QStringLiteral("Live at Home"));
+        type("MP3Title", QStringLiteral("Café"));
+        type("MP3Comment", QStringLiteral("first take"));
+        type("MP3Year", QStringLiteral("1999"));
+        dialog->findChild<QComboBox *>(QStringLiteral("MP3Genres"))->setCurrentIndex(17);
+        dialog->findChild<QPushButton *>(QStringLiteral("MP3Ok"))->click();
+    });
+    form.TagMenuSource = 1;
+    form.EditMP3Tag1Click();
+    boxes.clear();
+    form.encPage->startButton->click();
+    ASSERT_EQ(boxes.texts(), QStringList{QStringLiteral("Encoding Done")});
+
+    const QString mp3 = scratch.filePath(QStringLiteral("music/(Band) take.mp3"));
+    ASSERT_TRUE(fixtures::DecodeMpeg(mp3).ok);
+    QByteArray expected(128, '\0');
+    auto put = [&expected](int offset, const QByteArray &bytes) {
+        expected.replace(offset, bytes.size(), bytes);
+    };
+    put(0, "TAG");
+    put(3, QStringLiteral("Café").toLatin1());
+    put(33, "Band");
+    put(63, "Live at Home");
+    put(93, "1999");
+    put(97, "first take");
+    expected[127] = char(17);
+    QFile file(mp3);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    file.seek(file.size() - 128);
+    EXPECT_EQ(file.read(128), expected);
+}

@@ -138,6 +138,7 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"BladeStereo", kBladeEnc, Blade({"-128", "-QUIT", "-PRIO=HIGHEST"}), kStereo, 3, 2, 128, 0},
         EncodeCase{"BladeMono", kBladeEnc, Blade({"-MONO", "-64", "-QUIT", "-PRIO=HIGHEST"}), kStereo, 3, 1, 64, 3},
         EncodeCase{"PluggerStereo", kPlugger, Plug({"-b", "160", "-z"}), kStereo, 3, 2, 160, -1},
+        EncodeCase{"PluggerLowestBitrateKeepsTheRate", kPlugger, Plug({"-b", "32", "-z"}), kStereo, 3, 2, 32, -1},
         EncodeCase{"PluggerMono", kPlugger, Plug({"-b", "96", "-z", "-dm"}), kStereo, 3, 1, 96, 3},
         EncodeCase{"PluggerMonoSource", kPlugger, Plug({"-b", "64", "-z"}), kMono22k, 3, 1, 64, 3}),
     [](const auto &info) { return std::string(info.param.name); });

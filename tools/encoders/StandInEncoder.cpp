@@ -148,6 +148,11 @@ std::unique_ptr<MpegWriter> MakeLame(const Request &request, const SF_INFO &info
     }
     lame_set_num_channels(flags, info.channels);
     lame_set_in_samplerate(flags, info.samplerate);
+    // At the MPEG-1 rates every bitrate of the application's lists can be
+    // written, so the MP3 keeps the source's rate; LAME would otherwise
+    // resample the low bitrates to a lower rate.
+    if (info.samplerate == 32000 || info.samplerate == 44100 || info.samplerate == 48000)
+        lame_set_out_samplerate(flags, info.samplerate);
     lame_set_mode(flags, mode);
     lame_set_VBR(flags, vbr_off);
     lame_set_brate(flags, request.bitrateKbps);

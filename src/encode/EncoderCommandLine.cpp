@@ -43,34 +43,6 @@ QString BitrateNumberText(const QString &bitrate)
     return TrimBlanksAndControls(bitrate.left(4));
 }
 
-std::optional<int> ParseWholeNumber(const QString &text)
-{
-    qsizetype i = 0;
-    while (i < text.size() && text.at(i) == QLatin1Char(' '))
-        ++i;
-    bool negative = false;
-    if (i < text.size() && (text.at(i) == QLatin1Char('+') || text.at(i) == QLatin1Char('-'))) {
-        negative = text.at(i) == QLatin1Char('-');
-        ++i;
-    }
-    if (i == text.size())
-        return std::nullopt;
-    qint64 value = 0;
-    for (; i < text.size(); ++i) {
-        const char16_t u = text.at(i).unicode();
-        if (u < u'0' || u > u'9')
-            return std::nullopt;
-        value = value * 10 + (u - u'0');
-        if (value > qint64(std::numeric_limits<int>::max()) + 1)
-            return std::nullopt;
-    }
-    if (negative)
-        value = -value;
-    if (value > std::numeric_limits<int>::max() || value < std::numeric_limits<int>::min())
-        return std::nullopt;
-    return int(value);
-}
-
 QStringList SplitOptionText(const QString &text)
 {
     QStringList arguments;
@@ -111,7 +83,7 @@ std::optional<EncoderCommandLine> BuildEncoderCommandLine(const EncoderCommandIn
 
     switch (input.kind) {
     case EncoderKind::Mf98Enc: {
-        const std::optional<int> number = ParseWholeNumber(numberText);
+        const std::optional<qint64> number = ValidNumber(numberText);
         if (!number)
             return std::nullopt;
         piece2 = kQuote + out + kQuote;

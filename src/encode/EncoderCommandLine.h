@@ -16,10 +16,6 @@ QString Mp3NameFor(const QString &source, const QString &outputDir);
 // text, blanks and control characters trimmed ("  32 Kbit/s" gives "32").
 QString BitrateNumberText(const QString &bitrate);
 
-// A whole decimal number: optional leading blanks, an optional sign and digits
-// filling the rest of the text.
-std::optional<int> ParseWholeNumber(const QString &text);
-
 // Splits option text into arguments: blanks separate, double quotes group
 // (and are dropped).
 QStringList SplitOptionText(const QString &text);

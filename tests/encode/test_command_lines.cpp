@@ -42,19 +42,6 @@ TEST(BitrateNumberText, TakesTheFirstFourCharactersTrimmed)
     EXPECT_EQ(BitrateNumberText(QStringLiteral("Output bitrate")), QStringLiteral("Outp"));
 }
 
-TEST(ParseWholeNumber, AcceptsSignAndLeadingBlanksOnly)
-{
-    EXPECT_EQ(ParseWholeNumber(QStringLiteral("128")), 128);
-    EXPECT_EQ(ParseWholeNumber(QStringLiteral("  -7")), -7);
-    EXPECT_EQ(ParseWholeNumber(QStringLiteral("+56")), 56);
-    EXPECT_FALSE(ParseWholeNumber(QStringLiteral("")));
-    EXPECT_FALSE(ParseWholeNumber(QStringLiteral("-")));
-    EXPECT_FALSE(ParseWholeNumber(QStringLiteral("12 ")));
-    EXPECT_FALSE(ParseWholeNumber(QStringLiteral("1 2")));
-    EXPECT_FALSE(ParseWholeNumber(QStringLiteral("Outp")));
-    EXPECT_FALSE(ParseWholeNumber(QStringLiteral("99999999999")));
-}
-
 struct CommandCase {
     const char *name;
     EncoderKind kind;

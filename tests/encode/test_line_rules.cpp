@@ -85,6 +85,7 @@ TEST(ValidNumber, Cases)
     EXPECT_EQ(ValidNumber("   42"), 42);
     EXPECT_EQ(ValidNumber("  -7"), -7);
     EXPECT_EQ(ValidNumber(" 7"), 7);
+    EXPECT_EQ(ValidNumber("+56"), 56);
     EXPECT_EQ(ValidNumber("9223372036854775807"), Q_INT64_C(9223372036854775807));
     EXPECT_EQ(ValidNumber("9223372036854775808"), std::nullopt);
     EXPECT_EQ(ValidNumber("42 "), std::nullopt);

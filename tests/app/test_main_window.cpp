@@ -289,3 +289,20 @@ TEST_F(MainWindowTest, OpeningADirectoryThatWentAwayNamesItInAnErrorBox)
     EXPECT_TRUE(boxes.texts().first().contains(gone));
     EXPECT_EQ(list.directory(), scratch.path());
 }
+
+TEST_F(MainWindowTest, RefreshReReadsEveryBrowser)
+{
+    touch(QStringLiteral("r/old.wav"));
+    TMainForm &form = start();
+    for (QueuePage *page : {form.encPage, form.decPage, form.convPage})
+        ASSERT_TRUE(page->dirList->setDirectory(scratch.filePath(QStringLiteral("r"))));
+    touch(QStringLiteral("r/new.wav"));
+    touch(QStringLiteral("r/new.mp3"));
+    QDir(scratch.path()).mkdir(QStringLiteral("r/sub"));
+    form.Refresh1Click();
+    EXPECT_EQ(form.encPage->fileList->count(), 2);
+    EXPECT_EQ(form.decPage->fileList->count(), 1);
+    EXPECT_EQ(form.convPage->fileList->count(), 1);
+    for (QueuePage *page : {form.encPage, form.decPage, form.convPage})
+        EXPECT_FALSE(page->dirList->findItems(QStringLiteral("sub"), Qt::MatchEndsWith).isEmpty());
+}

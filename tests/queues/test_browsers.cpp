@@ -1,3 +1,4 @@
+#include "FileAccess.h"
 #include "QtPrinting.h"
 #include "ScriptedPrompter.h"
 
@@ -14,7 +15,6 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 namespace {
 
@@ -165,16 +165,18 @@ TEST_F(BrowserTest, DirectoryListRefusesWhatCannotBeEntered)
     QFile::setPermissions(root + "/locked", QFileDevice::Permissions());
     struct Case {
         QString dir;
-        bool needsNonRoot;
+        bool asPlainUser;   // the permission bits bind only without root's privileges
     };
     const Case cases[] = {{root + "/no such dir", false}, {QString(), false},
                           {root + "/locked", true}};
+    fixtures::OpenDirectory(root);
     DirectoryList list;
     ASSERT_TRUE(list.setDirectory(root));
     QSignalSpy changed(&list, &DirectoryList::directoryChanged);
     for (const Case &c : cases) {
-        if (c.needsNonRoot && ::geteuid() == 0)
-            continue;
+        std::optional<fixtures::PlainFileUser> plainUser;
+        if (c.asPlainUser)
+            plainUser.emplace();
         QString reason;
         EXPECT_FALSE(list.setDirectory(c.dir, &reason)) << c.dir.toStdString();
         EXPECT_FALSE(reason.isEmpty());

@@ -6,6 +6,8 @@
 #include <QString>
 #include <stdexcept>
 
+#include "FileAccess.h"
+
 namespace fixtures {
 
 // n bytes that never start a tag block ("x", "y", ... repeating).
@@ -48,97 +50,5 @@ inline QByteArray Read(const QString &path)
         return QByteArray();
     return file.readAll();
 }
-
-} // namespace fixtures
-
-#include <QFileDevice>
-#include <optional>
-#include <sys/fsuid.h>
-#include <unistd.h>
-
-namespace fixtures {
-
-// Takes the privileges of root away from file access for its lifetime, so that
-// permission bits bind in tests that run as root. Only file-system ids change.
-class PlainFileUser {
-public:
-    PlainFileUser()
-    {
-        if (::geteuid() == 0) {
-            ::setfsuid(65534);
-            ::setfsgid(65534);
-            dropped_ = true;
-        }
-    }
-    ~PlainFileUser()
-    {
-        if (dropped_) {
-            ::setfsuid(0);
-            ::setfsgid(0);
-        }
-    }
-    PlainFileUser(const PlainFileUser &) = delete;
-    PlainFileUser &operator=(const PlainFileUser &) = delete;
-
-private:
-    bool dropped_ = false;
-};
-
-// Makes the directory searchable by everyone, so that a file in it still
-// exists for a plain user.
-inline void OpenDirectory(const QString &path)
-{
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                    | QFileDevice::ReadOther | QFileDevice::ExeOther
-                                    | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
-}
-
-// Makes a file read-only (readable by everyone) until destroyed; `active()` is
-// false where it stays writable. Its directory must be open (OpenDirectory).
-class ReadOnlyFile {
-public:
-    explicit ReadOnlyFile(const QString &path) : path_(path)
-    {
-        QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
-        user_.emplace();
-        QFile probe(path_);
-        active_ = !probe.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
-    }
-    ~ReadOnlyFile()
-    {
-        user_.reset();
-        QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    bool active() const { return active_; }
-
-private:
-    QString path_;
-    std::optional<PlainFileUser> user_;
-    bool active_ = false;
-};
-
-// Makes a file unreadable while it still exists, until destroyed; `active()`
-// is false where it stays readable. Its directory must be open (OpenDirectory).
-class UnreadableFile {
-public:
-    explicit UnreadableFile(const QString &path) : path_(path)
-    {
-        QFile::setPermissions(path_, QFileDevice::Permissions());
-        user_.emplace();
-        QFile probe(path_);
-        active_ = !probe.open(QIODevice::ReadOnly);
-    }
-    ~UnreadableFile()
-    {
-        user_.reset();
-        QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    bool active() const { return active_; }
-
-private:
-    QString path_;
-    std::optional<PlainFileUser> user_;
-    bool active_ = false;
-};
 
 } // namespace fixtures

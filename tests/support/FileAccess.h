@@ -48,22 +48,28 @@ inline void OpenDirectory(const QString &path)
                                     | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
 }
 
-// Makes a file read-only (readable by everyone) until destroyed; `active()` is
-// false where it stays writable. Its directory must be open (OpenDirectory).
-class ReadOnlyFile {
+// Gives a file the given permission bits and takes root's privileges away
+// until destroyed, then makes the file the owner's again. `active()` is false
+// where the file can still be opened in `deniedMode` (the bits do not bind).
+// Its directory must be open (OpenDirectory).
+class RestrictedFile {
 public:
-    explicit ReadOnlyFile(const QString &path) : path_(path)
+    RestrictedFile(const QString &path, QFileDevice::Permissions permissions,
+                   QIODevice::OpenMode deniedMode)
+        : path_(path)
     {
-        QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther);
+        QFile::setPermissions(path_, permissions);
         user_.emplace();
         QFile probe(path_);
-        active_ = !probe.open(QIODevice::ReadWrite | QIODevice::ExistingOnly);
+        active_ = !probe.open(deniedMode);
     }
-    ~ReadOnlyFile()
+    ~RestrictedFile()
     {
         user_.reset();
         QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     }
+    RestrictedFile(const RestrictedFile &) = delete;
+    RestrictedFile &operator=(const RestrictedFile &) = delete;
     bool active() const { return active_; }
 
 private:
@@ -72,28 +78,23 @@ private:
     bool active_ = false;
 };
 
-// Makes a file unreadable while it still exists, until destroyed; `active()`
-// is false where it stays readable. Its directory must be open (OpenDirectory).
-class UnreadableFile {
+// A file made read-only (readable by everyone) until destroyed.
+class ReadOnlyFile : public RestrictedFile {
 public:
-    explicit UnreadableFile(const QString &path) : path_(path)
+    explicit ReadOnlyFile(const QString &path)
+        : RestrictedFile(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther,
+                         QIODevice::ReadWrite | QIODevice::ExistingOnly)
     {
-        QFile::setPermissions(path_, QFileDevice::Permissions());
-        user_.emplace();
-        QFile probe(path_);
-        active_ = !probe.open(QIODevice::ReadOnly);
     }
-    ~UnreadableFile()
-    {
-        user_.reset();
-        QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-    }
-    bool active() const { return active_; }
+};
 
-private:
-    QString path_;
-    std::optional<PlainFileUser> user_;
-    bool active_ = false;
+// A file made unreadable, while it still exists, until destroyed.
+class UnreadableFile : public RestrictedFile {
+public:
+    explicit UnreadableFile(const QString &path)
+        : RestrictedFile(path, QFileDevice::Permissions(), QIODevice::ReadOnly)
+    {
+    }
 };
 
 } // namespace fixtures

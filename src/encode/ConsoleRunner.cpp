@@ -123,16 +123,6 @@ void ConsoleRunner::Worker::run()
         channel_->post({RunnerEvent::Done, {}});
         return;
     }
-    // QProcess does not tell a pipe it could not make from a program it could
-    // not start: try one first.
-    int probe[2];
-    if (::pipe(probe) != 0) {
-        channel_->post({RunnerEvent::Error, QStringLiteral("Error Opening Pipe Error Code :%1").arg(errno)});
-        channel_->post({RunnerEvent::Done, {}});
-        return;
-    }
-    ::close(probe[0]);
-    ::close(probe[1]);
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(-1)) {
         const int code = StartFailureCode(program_, process.errorString());
@@ -239,6 +229,17 @@ void ConsoleRunner::Start()
     // OnStart is queued before the worker exists, so it is the run's first
     // event and comes before the program starts.
     channel_->post({RunnerEvent::Start, commandLine});
+    // QProcess does not tell a pipe it could not make from a program it could
+    // not start, and a thread cannot start without descriptors of its own:
+    // try a pipe here, before the worker exists.
+    int probe[2];
+    if (::pipe(probe) != 0) {
+        channel_->post({RunnerEvent::Error, QStringLiteral("Error Opening Pipe Error Code :%1").arg(errno)});
+        channel_->post({RunnerEvent::Done, {}});
+        return;
+    }
+    ::close(probe[0]);
+    ::close(probe[1]);
     worker_ = new Worker(channel_, program, arguments);
     worker_->start(Priority);
 }

@@ -2,7 +2,6 @@
 #include "encode/ConsoleRunner.h"
 
 #include <QDeadlineTimer>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -15,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <functional>
 
@@ -365,15 +365,18 @@ TEST(ConsoleRunner, ReportsTheExitStatus)
 
 TEST(ConsoleRunner, NoPipeLeftGivesErrorOpeningPipe)
 {
-    // Lower the descriptor limit to what is open now, so no pipe can be made.
+    // Lower the descriptor limit to the lowest free descriptor, so that no
+    // descriptor at all can be made.
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
-    const qsizetype open = QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::Files | QDir::System).size();
     ConsoleRunner runner;
     Recorder recorder(runner);
     Prepare(runner, {"w:never\\n"});
+    const int lowestFree = ::open("/dev/null", O_RDONLY);
+    ASSERT_GE(lowestFree, 0);
+    ::close(lowestFree);
     rlimit tight = saved;
-    tight.rlim_cur = rlim_t(open);
+    tight.rlim_cur = rlim_t(lowestFree);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
     runner.Start();
     const bool done = recorder.waitForDone();

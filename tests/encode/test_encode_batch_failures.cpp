@@ -1,6 +1,7 @@
 #include "QtPrinting.h"
 
 #include "AudioFixtures.h"
+#include "FileAccess.h"
 #include "ScriptedPrompter.h"
 #include "test_encode_batch_bed.h"
 
@@ -11,7 +12,7 @@
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
-#include <unistd.h>
+#include <optional>
 
 namespace {
 
@@ -49,13 +50,12 @@ class BadInput : public ::testing::TestWithParam<BadInputCase> {};
 TEST_P(BadInput, IsReportedAndLeavesSourceAndQueueAlone)
 {
     const BadInputCase &c = GetParam();
-    if (c.input == Input::ReadOnlyOutputDir && geteuid() == 0)
-        GTEST_SKIP() << "permissions do not bind the superuser";
     ScriptedPrompter boxes;
     EncodeTestBed bed;
     bed.settings.codec = EncodeTestBed::Codec(c.codec);
     bed.settings.deleteSource = true;
     const QString source = bed.wav(QStringLiteral("in/bad take ü.wav"), 2.0);
+    std::optional<fixtures::WriteProtectedDirectory> protectedOutput;
     switch (c.input) {
     case Input::Truncated: {
         // Cut inside the header: nothing of it can be read as sound. (A WAV
@@ -82,13 +82,16 @@ TEST_P(BadInput, IsReportedAndLeavesSourceAndQueueAlone)
         break;
     }
     case Input::ReadOnlyOutputDir:
-        QFile::setPermissions(bed.settings.outputDir,
-                              QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        protectedOutput.emplace(bed.settings.outputDir);
+        if (!protectedOutput->active()) {
+            GTEST_SKIP() << "cannot write-protect a directory here";
+        }
         break;
     }
     bed.queue(source);
-    if (c.input == Input::Vanished)
+    if (c.input == Input::Vanished) {
         ASSERT_TRUE(QFile::remove(source));
+    }
     const bool sourceExisted = QFileInfo::exists(source);
 
     bed.run();
@@ -107,8 +110,6 @@ TEST_P(BadInput, IsReportedAndLeavesSourceAndQueueAlone)
     EXPECT_TRUE(Mp3FilesBelow(bed.scratch.path()).isEmpty()) << Mp3FilesBelow(bed.scratch.path()).join(' ').toStdString();
     EXPECT_TRUE(EncodeRun::EncodeFailed);
     EXPECT_EQ(bed.mainWindow.windowTitle(), QStringLiteral("Main caption"));
-    QFile::setPermissions(bed.settings.outputDir, QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                      | QFileDevice::ExeOwner);
 }
 
 std::vector<BadInputCase> AllBadInputs()

@@ -7,8 +7,11 @@
 // that a test starts still run as root.
 #include <QFile>
 #include <QFileDevice>
+#include <fcntl.h>
+#include <linux/fs.h>
 #include <optional>
 #include <sys/fsuid.h>
+#include <sys/ioctl.h>
 #include <unistd.h>
 
 namespace fixtures {
@@ -95,6 +98,55 @@ public:
         : RestrictedFile(path, QFileDevice::Permissions(), QIODevice::ReadOnly)
     {
     }
+};
+
+// A directory in which nobody, programs that a test starts included, can
+// create or remove a file until destroyed. Root ignores permission bits, so
+// for root the directory is marked immutable instead. `active()` is false
+// where neither binds (no right to set the mark, or a file system without it).
+class WriteProtectedDirectory {
+public:
+    explicit WriteProtectedDirectory(const QString &path) : path_(path)
+    {
+        if (::geteuid() == 0)
+            immutable_ = SetImmutable(true);
+        else
+            QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        const QString probe = path_ + QStringLiteral("/.probe");
+        QFile file(probe);
+        active_ = !file.open(QIODevice::WriteOnly);
+        if (!active_)
+            QFile::remove(probe);
+    }
+    ~WriteProtectedDirectory()
+    {
+        if (immutable_)
+            SetImmutable(false);
+        QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    WriteProtectedDirectory(const WriteProtectedDirectory &) = delete;
+    WriteProtectedDirectory &operator=(const WriteProtectedDirectory &) = delete;
+    bool active() const { return active_; }
+
+private:
+    bool SetImmutable(bool on)
+    {
+        const int fd = ::open(QFile::encodeName(path_).constData(), O_RDONLY | O_DIRECTORY);
+        if (fd < 0)
+            return false;
+        int flags = 0;
+        bool done = ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+        if (done) {
+            flags = on ? (flags | FS_IMMUTABLE_FL) : (flags & ~FS_IMMUTABLE_FL);
+            done = ::ioctl(fd, FS_IOC_SETFLAGS, &flags) == 0;
+        }
+        ::close(fd);
+        return done;
+    }
+
+    QString path_;
+    bool immutable_ = false;
+    bool active_ = false;
 };
 
 } // namespace fixtures

@@ -3,6 +3,7 @@
 #include "app/ConfigurePage.h"
 #include "queues/ChooseDirForm.h"
 #include "queues/DirectoryList.h"
+#include "queues/PathHelpers.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -71,11 +72,11 @@ TEST(ConfigurePage, StartsWithTheDesignTextsAndItems)
         EXPECT_EQ(c.box->text(), c.text);
         EXPECT_FALSE(c.box->isChecked());
     }
-    const QString home = QDir::homePath() + "/";
+    const QString home = WithTrailingSeparator(QDir::homePath());
     EXPECT_EQ(page.encout->text(), home);
     EXPECT_EQ(page.decout->text(), home);
     EXPECT_EQ(page.convout->text(), home);
-    EXPECT_EQ(page.convtmpdir->text(), QDir::tempPath() + "/");
+    EXPECT_EQ(page.convtmpdir->text(), WithTrailingSeparator(QDir::tempPath()));
     for (QPushButton *button : {page.encgetdir, page.decgetdir, page.convtmpbtn, page.convoutbtn}) {
         EXPECT_EQ(button->text(), "Choose");
         EXPECT_TRUE(button->isEnabled());

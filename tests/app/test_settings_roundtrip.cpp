@@ -5,6 +5,7 @@
 #include "app/ConfigurePage.h"
 #include "app/SettingsStore.h"
 #include "queues/DirectoryList.h"
+#include "queues/PathHelpers.h"
 #include "queues/DriveBox.h"
 #include "queues/FileList.h"
 #include "queues/Filemod.h"
@@ -214,7 +215,7 @@ TEST_F(SettingsRoundTrip, BadValuesGiveDefaultsOrNothingChosenAndTheNextSaveIsCl
     EXPECT_EQ(p.EncPrio->currentIndex(), -1);       // out of range: nothing chosen
     EXPECT_EQ(p.EncPrio->currentText(), "");
     EXPECT_FALSE(p.deletesource->isChecked());      // not a number: default
-    EXPECT_EQ(p.encout->text(), QDir::homePath() + "/");
+    EXPECT_EQ(p.encout->text(), WithTrailingSeparator(QDir::homePath()));
     EXPECT_EQ(p.Layer->currentText().size(), 1023);
     EXPECT_EQ(p.Codec->currentText(), "");
     EXPECT_EQ(p.Bitrate->currentText(), " ");

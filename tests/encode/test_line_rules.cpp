@@ -15,6 +15,11 @@ struct RuleCase {
     std::optional<QString> errorBox;
 };
 
+void PrintTo(const RuleCase &c, std::ostream *out)
+{
+    *out << c.name << " \"" << c.line.toStdString() << '"';
+}
+
 class LineRules : public ::testing::TestWithParam<RuleCase> {};
 
 TEST_P(LineRules, ReadLine)

@@ -6,7 +6,8 @@ class QLineEdit;
 
 // A length limit for typing only: an edit that would make the text longer than
 // the limit and longer than it already is gets refused, while a longer text set
-// by the program is shown whole and may still be shortened. Any characters.
+// by the program is shown whole and may still be shortened. A paste or a drop
+// that would pass the limit is cut to what still fits. Any characters.
 class TypingLimitValidator : public QValidator {
     Q_OBJECT
 public:

@@ -5,6 +5,7 @@
 #include "QtPrinting.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -279,6 +280,39 @@ TEST_F(TagForm, LimitsBindTypingOnly)
     EXPECT_EQ(set.at(0).artist, QByteArray(39, 'a'));
     EXPECT_EQ(set.at(0).title, QByteArray(28, 't') + "xy");
     EXPECT_EQ(set.at(0).year, "ab12");
+}
+
+TEST_F(TagForm, APasteIsCutToWhatTheLimitLeaves)
+{
+    struct Case {
+        const char *field;
+        QByteArray stored;
+        QString pasted;
+        QByteArray result;   // what OK stores
+    };
+    const QList<Case> cases = {
+        {"MP3Album", "", QString(40, 'p'), QByteArray(30, 'p')},
+        {"MP3Title", QByteArray(28, 't'), QStringLiteral("xyz"), QByteArray(28, 't') + "xy"},
+        {"MP3Comment", QByteArray(30, 'c'), QStringLiteral("x"), QByteArray(30, 'c')},
+        {"MP3Year", "", QStringLiteral("19999"), "1999"},
+        {"MP3Artist", QByteArray(40, 'a'), QStringLiteral("b"), QByteArray(40, 'a')},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.field);
+        PendingTagSet set = ThreeEntries();
+        set[0].album = set[0].title = set[0].comment = set[0].artist = set[0].year = c.stored;
+        open(set, 0);
+        QLineEdit *field = edit(c.field);
+        field->setFocus();
+        field->end(false);
+        QApplication::clipboard()->setText(c.pasted);
+        QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.result));
+        click("MP3Ok");
+        EXPECT_EQ(set.at(0).album, std::string(c.field) == "MP3Album" ? c.result : c.stored);
+        EXPECT_EQ(set.at(0).year, std::string(c.field) == "MP3Year" ? c.result : c.stored);
+        EXPECT_EQ(set.at(0).title, std::string(c.field) == "MP3Title" ? c.result : c.stored);
+    }
 }
 
 TEST_F(TagForm, NulBytesAreCutForDisplayAndKeptUnlessEdited)

@@ -18,7 +18,6 @@
 #include <QMenuBar>
 #include <QMimeData>
 #include <QScreen>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QToolButton>
 #include <QUrl>
@@ -84,6 +83,12 @@ TMainForm::TMainForm(QWidget *parent)
 
     buildMenus();
 
+    // A drop anywhere over the window's client area arrives as one drop on the
+    // window itself: no control inside takes it (an editable box would take a
+    // dropped path as typed text, even on a page that refuses drops).
+    for (QWidget *child : MainBoard->findChildren<QWidget *>())
+        child->setAcceptDrops(false);
+
     connect(encPage->addButton, &QToolButton::clicked, this, &TMainForm::encFileaddClick);
     connect(decPage->addButton, &QToolButton::clicked, this, &TMainForm::decFileaddClick);
     connect(convPage->addButton, &QToolButton::clicked, this, &TMainForm::ConvFileAddClick);
@@ -141,7 +146,9 @@ void TMainForm::buildMenus()
     attach(decPage->dirList, FileBoxPop);
     for (QueuePage *page : {encPage, decPage, convPage})
         attach(page->fileList, FileBoxPop);
-    attach(MainBoard->tabBar(), FileBoxPop);
+    // The page control itself: a right-click on a page where no control has a
+    // popup of its own ends here.
+    attach(MainBoard, FileBoxPop);
     attach(encPage->queueList, TagPopup);
     attach(convPage->queueList, TagPopup);
 }

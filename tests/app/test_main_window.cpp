@@ -2,6 +2,7 @@
 #include "QtPrinting.h"
 
 #include "app/AboutPage.h"
+#include "app/ConfigurePage.h"
 #include "app/DropRouting.h"
 #include "tags/MP3TagForm.h"
 #include "queues/DirectoryList.h"
@@ -12,7 +13,10 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTimer>
+#include <QContextMenuEvent>
 #include <QListView>
+#include <QMenu>
+#include <QTabBar>
 #include <QMimeData>
 #include <QTabWidget>
 #include <QTest>
@@ -32,6 +36,15 @@ void dropFiles(QWidget &target, const QStringList &paths)
     QCoreApplication::sendEvent(&target, &enter);
     QDropEvent drop(QPointF(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
     QCoreApplication::sendEvent(&target, &drop);
+}
+
+// The widget a drop over w goes to: the first of w and its parents that takes
+// drops, or none.
+QWidget *dropTarget(QWidget *w)
+{
+    while (w && !w->acceptDrops() && !w->isWindow())
+        w = w->parentWidget();
+    return w && w->acceptDrops() ? w : nullptr;
 }
 
 void selectFiles(FileList &list, const QStringList &names)
@@ -305,4 +318,47 @@ TEST_F(MainWindowTest, RefreshReReadsEveryBrowser)
     EXPECT_EQ(form.convPage->fileList->count(), 1);
     for (QueuePage *page : {form.encPage, form.decPage, form.convPage})
         EXPECT_FALSE(page->dirList->findItems(QStringLiteral("sub"), Qt::MatchEndsWith).isEmpty());
+}
+
+TEST_F(MainWindowTest, DropsOverAnyControlArriveOnTheWindowOrNowhere)
+{
+    TMainForm &form = start();
+    for (int page = 0; page < form.MainBoard->count(); ++page) {
+        form.MainBoard->setCurrentIndex(page);
+        QWidget *expected = page <= TMainForm::ConvertPage ? &form : nullptr;
+        for (QWidget *child : form.MainBoard->findChildren<QWidget *>()) {
+            if (child->window() != &form)
+                continue;   // the drop-down lists of the boxes are windows of their own
+            EXPECT_EQ(dropTarget(child), expected)
+                << "page " << page << ": " << child->metaObject()->className() << ' '
+                << child->objectName().toStdString() << " in "
+                << child->parentWidget()->objectName().toStdString();
+        }
+    }
+}
+
+TEST_F(MainWindowTest, RightClickOpensThePopupOfTheControlOrElseOfThePageControl)
+{
+    TMainForm &form = start();
+    form.show();
+    const struct {
+        QWidget *target;
+        QMenu *menu;
+    } cases[] = {
+        {form.encPage, form.FileBoxPop},
+        {form.MainBoard->tabBar(), form.FileBoxPop},
+        {form.configure, form.FileBoxPop},
+        {form.decPage->dirList->viewport(), form.FileBoxPop},
+        {form.convPage->fileList->viewport(), form.FileBoxPop},
+        {form.encPage->queueList->viewport(), form.TagPopup},
+        {form.convPage->queueList->viewport(), form.TagPopup},
+    };
+    for (const auto &c : cases) {
+        QContextMenuEvent click(QContextMenuEvent::Mouse, QPoint(2, 2));
+        QApplication::sendEvent(c.target, &click);
+        EXPECT_TRUE(c.menu->isVisible()) << c.target->metaObject()->className();
+        QMenu *other = c.menu == form.FileBoxPop ? form.TagPopup : form.FileBoxPop;
+        EXPECT_FALSE(other->isVisible()) << c.target->metaObject()->className();
+        c.menu->hide();
+    }
 }

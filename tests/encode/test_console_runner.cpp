@@ -14,7 +14,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <cerrno>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/resource.h>
 #include <functional>
 
@@ -451,14 +453,21 @@ TEST(ConsoleRunner, DiscardedFromItsOwnLineHandler)
 TEST(ConsoleRunner, RunsAtTheRequestedWorkerPriority)
 {
     // Priorities the system refuses fall back to normal; the run is the same.
-    for (QThread::Priority priority : {QThread::IdlePriority, QThread::TimeCriticalPriority}) {
+    // The priority is the worker's alone: the program starts with the
+    // scheduling policy and nice value of this process whatever it is.
+    errno = 0;
+    const QString ownScheduling = QStringLiteral("sched:%1:%2")
+                                      .arg(::sched_getscheduler(0))
+                                      .arg(::getpriority(PRIO_PROCESS, 0));
+    for (QThread::Priority priority : {QThread::IdlePriority, QThread::LowestPriority,
+                                       QThread::NormalPriority, QThread::TimeCriticalPriority}) {
         ConsoleRunner runner;
         Recorder recorder(runner);
         runner.Priority = priority;
-        Prepare(runner, {"w:line\\n"});
+        Prepare(runner, {"w:line\\n", "sched"});
         runner.Start();
         ASSERT_TRUE(recorder.waitForDone());
-        EXPECT_EQ(recorder.lines(), QStringList({"line"}));
+        EXPECT_EQ(recorder.lines(), QStringList({"line", ownScheduling})) << int(priority);
     }
 }
 

@@ -8,9 +8,13 @@
 //   close          close standard output and standard error
 //   crash          end by a fault signal (abort)
 //   exit:<code>    end with that exit status
+//   sched          write the line "sched:<scheduling policy>:<nice value>"
 #include <chrono>
 #include <cstdio>
+#include <cerrno>
 #include <cstdlib>
+#include <sched.h>
+#include <sys/resource.h>
 #include <string>
 #include <thread>
 #include <unistd.h>
@@ -90,7 +94,12 @@ int main(int argc, char **argv)
             ::close(2);
         } else if (step == "crash")
             std::abort();
-        else if (step.rfind("exit:", 0) == 0)
+        else if (step == "sched") {
+            errno = 0;
+            const int nice = ::getpriority(PRIO_PROCESS, 0);
+            WriteAll(1, "sched:" + std::to_string(::sched_getscheduler(0)) + ":"
+                            + std::to_string(nice) + "\n");
+        } else if (step.rfind("exit:", 0) == 0)
             return std::stoi(step.substr(5));
         else {
             std::fprintf(stderr, "chunkwriter: unknown step %s\n", step.c_str());

@@ -76,6 +76,8 @@ struct ConsoleRunner::Channel {
         QMutexLocker lock(&mutex);
         if (!target)
             return;
+        if (stopRequested && event.kind == RunnerEvent::Line)
+            return;   // a line that Stop overtook: dropped like those it found queued
         queue.push_back(std::move(event));
         if (queue.size() == 1)
             QMetaObject::invokeMethod(target, [runner = target] { runner->deliverNext(); },

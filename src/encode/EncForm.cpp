@@ -16,6 +16,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -156,8 +157,10 @@ void TEncForm::EncStartLine(const QString &line)
     }
     if (reading.maximum)
         EncProgress->setMaximum(ClampToInt(*reading.maximum));
+    // A position beyond either end shows as that end (the bar would ignore it).
     if (reading.position)
-        EncProgress->setValue(ClampToInt(*reading.position));
+        EncProgress->setValue(std::clamp(ClampToInt(*reading.position), EncProgress->minimum(),
+                                         EncProgress->maximum()));
     // Let the bar repaint at once while the encoder reads its source.
     if (EncodeRun::EncoderKind == EncoderKind::Mf98Enc)
         QCoreApplication::processEvents();

@@ -147,4 +147,46 @@ TEST(EncForm, Mf98EncLinesMoveTheBarInKibibytesOfTheSource)
     EXPECT_EQ(form.EncProgress->value(), 5120);
 }
 
+struct BarCase {
+    const char *name;
+    EncoderKind kind;
+    qint64 sourceSizeKB;
+    std::vector<const char *> lines;
+    int maximum;
+    int value;
+};
+
+void PrintTo(const BarCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class EncFormBar : public ::testing::TestWithParam<BarCase> {};
+
+// A number beyond the bar's range shows as the nearest end of the bar.
+TEST_P(EncFormBar, LinesSetTheBar)
+{
+    const BarCase &c = GetParam();
+    ScriptedPrompter boxes;
+    TEncForm form;
+    EncodeRun::EncoderKind = c.kind;
+    EncodeRun::SourceSizeKB = c.sourceSizeKB;
+    for (const char *line : c.lines)
+        form.EncStartLine(QString::fromUtf8(line));
+    EXPECT_EQ(form.EncProgress->maximum(), c.maximum);
+    EXPECT_EQ(form.EncProgress->value(), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EncFormBar,
+    ::testing::Values(
+        BarCase{"BladeEncStatus", EncoderKind::BladeEnc, 0, {"STATUS:  47  "}, 100, 47},
+        BarCase{"BladeEncAbove", EncoderKind::BladeEnc, 0, {"STATUS:  47  ", "STATUS: 150  "}, 100, 100},
+        BarCase{"BladeEncBelow", EncoderKind::BladeEnc, 0, {"STATUS:  47  ", "STATUS:  -5  "}, 100, 0},
+        BarCase{"BladeEncInvalidKeeps", EncoderKind::BladeEnc, 0, {"STATUS:  47  ", "Status: 48% done"}, 100, 47},
+        BarCase{"PluggerFrames", EncoderKind::Plugger, 0, {"FRAMES 1/2 [ 7%]"}, 100, 7},
+        BarCase{"Mf98EncHalf", EncoderKind::Mf98Enc, 10240, {"Read in 5242880 bytes"}, 10240, 5120},
+        BarCase{"Mf98EncBeyondTheSource", EncoderKind::Mf98Enc, 10, {"Read in 5120 bytes", "Read in 12288 bytes"}, 10, 10}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace

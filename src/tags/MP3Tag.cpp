@@ -1,5 +1,7 @@
 #include "tags/MP3Tag.h"
 
+#include "tags/TagText.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -81,7 +83,7 @@ void TMP3Tag::setGenreID(std::uint8_t genre)
 QByteArray TMP3Tag::NameTitle(const QString &path)
 {
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
-    return name.toLatin1().left(TagBlock::TextSize);
+    return Latin1TagBytes(name, TagBlock::TextSize);
 }
 
 bool TMP3Tag::ReadTag()

@@ -1,6 +1,7 @@
 #include "tags/MP3TagForm.h"
 
 #include "tags/GenreNames.h"
+#include "tags/TagText.h"
 #include "tags/TypingLimitValidator.h"
 
 #include <QComboBox>
@@ -33,7 +34,7 @@ void SetShown(QLineEdit *edit, const QByteArray &bytes)
 // field alone, else its text as Latin-1.
 QByteArray Stored(const QLineEdit *edit, const QByteArray &old)
 {
-    return edit->isModified() ? edit->text().toLatin1() : old;
+    return edit->isModified() ? Latin1TagBytes(edit->text()) : old;
 }
 
 QLineEdit *MakeEdit(const char *name, const QString &accessibleName, int limit, QWidget *parent)

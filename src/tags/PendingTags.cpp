@@ -1,6 +1,7 @@
 #include "tags/PendingTags.h"
 
 #include "queues/PathHelpers.h"
+#include "tags/TagText.h"
 #include "ui/Prompter.h"
 
 #include <QDate>
@@ -36,12 +37,12 @@ void AddEncodePendingTags(PendingTagSet &set, const QString &fullPath, int year)
             ++skip;
         name = name.mid(skip);
     }
-    const QString title = (name.size() > 4 ? name.left(name.size() - 4) : QString()).left(kTitleChars);
+    const QString title = name.size() > 4 ? name.left(name.size() - 4) : QString();
 
     PendingTagEntry entry;
     entry.sourcePath = fullPath;
-    entry.artist = artist.toLatin1();
-    entry.title = title.toLatin1();
+    entry.artist = Latin1TagBytes(artist);
+    entry.title = Latin1TagBytes(title, kTitleChars);
     entry.comment = DefaultTagComment;
     entry.genre = 12;
     entry.year = QByteArray::number(year);

@@ -29,7 +29,8 @@ extern const QByteArray DefaultTagComment;   // "Encoded with MF's Tonewright"
 // Appends the entry of the encode queue's newest file (a WAV) to the set: fields
 // parsed from its name "(artist) title.wav" (artist empty without the
 // parentheses, the title cut to 30 characters, the artist kept whole), the
-// default comment, genre 12 and the year. Names become bytes as Latin-1.
+// default comment, genre 12 and the year. Names become bytes as Latin-1, one
+// "?" for each character outside it.
 void AddEncodePendingTags(PendingTagSet &set, const QString &fullPath);            // year from the system clock
 void AddEncodePendingTags(PendingTagSet &set, const QString &fullPath, int year);  // testable form
 

@@ -103,8 +103,21 @@ TEST_F(MP3TagFile, AFileWithoutATagGetsTheFirst30BytesOfItsName)
 
 TEST_F(MP3TagFile, NonAsciiFileNamesBecomeLatin1Titles)
 {
-    tag.setFilename(make(QStringLiteral("Übermäßig.mp3"), Body(200)));
-    EXPECT_EQ(tag.Title(), QByteArray("\xdc" "berm\xe4\xdf" "ig.mp3"));
+    struct Case {
+        QString name;
+        QByteArray title;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("Übermäßig.mp3"), QByteArray("\xdc" "berm\xe4\xdf" "ig.mp3")},
+        {QStringLiteral("夜 night.mp3"), QByteArray("? night.mp3")},
+        // One "?" for a character beyond the 16-bit range, counted once.
+        {QStringLiteral("\U0001F600") + QString(40, 'n') + QStringLiteral(".mp3"), "?" + QByteArray(29, 'n')},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        tag.setFilename(make(c.name, Body(200)));
+        EXPECT_EQ(tag.Title(), c.title);
+    }
 }
 
 TEST_F(MP3TagFile, MissingFilesAndDirectoriesDoNotExist)

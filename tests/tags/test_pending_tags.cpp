@@ -36,6 +36,10 @@ TEST(EncodePendingTags, ParsesArtistAndTitleFromTheWavName)
         {"/m/(x)/CD.wav", "", "CD"},
         {"/m/(Björk) Jóga.wav", "Bj\xf6rk", "J\xf3ga"},
         {"/m/(東京) 夜.wav", "??", "?"},
+        // A character beyond the 16-bit range is one character: one "?", and
+        // it counts once towards the 30.
+        {"/m/(\U0001F3B5x) a\U0001F600b.wav", "?x", "a?b"},
+        {"/m/\U0001F600" + QString(29, 't') + "u.wav", "", "?" + QByteArray(29, 't')},
         {"/m/.wav", "", ""},
         {"/m/ab", "", ""},
         {"/m/(" + QString(40, 'a') + ") " + QString(40, 't') + ".wav", QByteArray(40, 'a'), QByteArray(30, 't')},

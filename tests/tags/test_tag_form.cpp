@@ -199,10 +199,15 @@ TEST_F(TagForm, OkStoresTheEntryOnDisplay)
         QTest::sendKeyEvent(QTest::Click, edit("MP3Album"), Qt::Key_Adiaeresis, QStringLiteral("ä"), Qt::NoModifier);
         edit("MP3Year")->clear();
         QTest::keyClicks(edit("MP3Year"), "1999");
+        edit("MP3Title")->clear();
+        QTest::sendKeyEvent(QTest::Click, edit("MP3Title"), Qt::Key_unknown, QStringLiteral("\U0001F600"),
+                            Qt::NoModifier);
+        QTest::keyClicks(edit("MP3Title"), "x");
         click("MP3Ok");
     });
     EXPECT_FALSE(form.cancelled());
     EXPECT_EQ(set.at(1).album, "Neues Album \xe4");
+    EXPECT_EQ(set.at(1).title, "?x");   // a character outside Latin-1 is one "?"
     EXPECT_EQ(set.at(1).year, "1999");
     EXPECT_EQ(set.at(1).sourcePath, QStringLiteral("/m/b.wav"));
     EXPECT_EQ(set.at(0).album, "Album");

@@ -13,9 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <deque>
-#include <sched.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 namespace {
@@ -29,35 +27,6 @@ struct RunnerEvent {
 constexpr qint64 kReadBytes = 1024;
 // Longest wait for output before the worker looks at a stop request again.
 constexpr int kTurnMs = 5;
-
-// How a thread is scheduled: policy, its parameters and the nice value.
-struct Scheduling {
-    int policy = SCHED_OTHER;
-    sched_param parameters {};
-    int nice = 0;
-
-    // The calling thread's.
-    static Scheduling OfThisThread()
-    {
-        Scheduling scheduling;
-        const int policy = ::sched_getscheduler(0);
-        if (policy >= 0)
-            scheduling.policy = policy;
-        ::sched_getparam(0, &scheduling.parameters);
-        errno = 0;
-        const int nice = ::getpriority(PRIO_PROCESS, 0);
-        if (errno == 0)
-            scheduling.nice = nice;
-        return scheduling;
-    }
-
-    // Makes it the calling thread's; what the system refuses stays as it is.
-    void apply() const
-    {
-        ::sched_setscheduler(0, policy, &parameters);
-        ::setpriority(PRIO_PROCESS, 0, nice);
-    }
-};
 
 } // namespace
 
@@ -103,11 +72,14 @@ struct ConsoleRunner::Channel {
 
 class ConsoleRunner::Worker : public QThread {
 public:
-    // normal is how the program is to be scheduled, whatever the worker's priority.
+    // The worker takes `priority` once the program has started: the program
+    // is made by a thread that still runs at the priority of the thread that
+    // started the run, so it never inherits the worker's (an idle worker
+    // would make an idle program).
     Worker(std::shared_ptr<Channel> channel, QString program, QStringList arguments,
-           Scheduling normal)
+           QThread::Priority priority)
         : channel_(std::move(channel)), program_(std::move(program)),
-          arguments_(std::move(arguments)), normal_(normal)
+          arguments_(std::move(arguments)), priority_(priority)
     {
     }
 
@@ -120,7 +92,7 @@ private:
     std::shared_ptr<Channel> channel_;
     QString program_;
     QStringList arguments_;
-    Scheduling normal_;
+    QThread::Priority priority_;
 };
 
 // The system's error number for a program that could not be started: from the
@@ -154,12 +126,7 @@ void ConsoleRunner::Worker::run()
     process.setArguments(arguments_);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
-    // The child would inherit the worker's priority (an idle worker would
-    // make an idle encoder): it gets the user-interface thread's instead.
-    process.setChildProcessModifier([normal = normal_] {
-        ::setpgid(0, 0);
-        normal.apply();
-    });
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
     if (program_.isEmpty()) {
         channel_->post({RunnerEvent::Error, QStringLiteral("Error Creating Process  Error Code :%1").arg(ENOENT)});
         channel_->post({RunnerEvent::Done, {}});
@@ -173,6 +140,8 @@ void ConsoleRunner::Worker::run()
         return;
     }
     const qint64 group = process.processId();
+    if (priority_ != QThread::InheritPriority)
+        setPriority(priority_);
 
     LineCutter cutter;
     QByteArrayList lines;
@@ -282,8 +251,8 @@ void ConsoleRunner::Start()
     }
     ::close(probe[0]);
     ::close(probe[1]);
-    worker_ = new Worker(channel_, program, arguments, Scheduling::OfThisThread());
-    worker_->start(Priority);
+    worker_ = new Worker(channel_, program, arguments, Priority);
+    worker_->start();
 }
 
 void ConsoleRunner::Stop()

@@ -2,6 +2,7 @@
 #include "encode/ConsoleRunner.h"
 
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFile>
@@ -16,7 +17,10 @@
 #include <csignal>
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sched.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <sys/resource.h>
 #include <functional>
 
@@ -450,11 +454,57 @@ TEST(ConsoleRunner, DiscardedFromItsOwnLineHandler)
     EXPECT_FALSE(recorder.events.contains("done"));
 }
 
+// Takes CAP_SYS_NICE out of the calling thread's effective capabilities for
+// its lifetime, so that scheduling rules bind as for a plain user in tests
+// that run as root. Threads created meanwhile inherit the reduced set.
+class WithoutNiceCapability {
+public:
+    WithoutNiceCapability()
+    {
+        if (::syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct reduced[2] = {saved_[0], saved_[1]};
+        reduced[CAP_SYS_NICE / 32].effective &= ~(1u << (CAP_SYS_NICE % 32));
+        active_ = ::syscall(SYS_capset, &header_, reduced) == 0;
+    }
+    ~WithoutNiceCapability()
+    {
+        if (active_)
+            ::syscall(SYS_capset, &header_, saved_);
+    }
+    WithoutNiceCapability(const WithoutNiceCapability &) = delete;
+    WithoutNiceCapability &operator=(const WithoutNiceCapability &) = delete;
+
+private:
+    __user_cap_header_struct header_ {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2] {};
+    bool active_ = false;
+};
+
+// The scheduling policies of this process's threads.
+QList<int> ThreadPolicies()
+{
+    QList<int> policies;
+    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray text = stat.readAll();
+        // Field 41 is the policy; the fields after the command's ")" start at 3.
+        const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 38)
+            policies.append(fields.at(38).toInt());
+    }
+    return policies;
+}
+
 TEST(ConsoleRunner, RunsAtTheRequestedWorkerPriority)
 {
     // Priorities the system refuses fall back to normal; the run is the same.
     // The priority is the worker's alone: the program starts with the
-    // scheduling policy and nice value of this process whatever it is.
+    // scheduling policy and nice value of this process whatever it is, also
+    // for a user who could not undo an idle priority.
+    const WithoutNiceCapability plainUser;
     errno = 0;
     const QString ownScheduling = QStringLiteral("sched:%1:%2")
                                       .arg(::sched_getscheduler(0))
@@ -464,10 +514,20 @@ TEST(ConsoleRunner, RunsAtTheRequestedWorkerPriority)
         ConsoleRunner runner;
         Recorder recorder(runner);
         runner.Priority = priority;
-        Prepare(runner, {"w:line\\n", "sched"});
+        // The program waits until the worker has been looked at.
+        bool idleWorkerSeen = false;
+        recorder.onEvent = [&runner, &idleWorkerSeen](const QString &event) {
+            if (event.startsWith("line:sched:")) {
+                idleWorkerSeen = ThreadPolicies().contains(SCHED_IDLE);
+                runner.Stop();
+            }
+        };
+        Prepare(runner, {"w:line\\n", "sched", "p:60000"});
         runner.Start();
         ASSERT_TRUE(recorder.waitForDone());
         EXPECT_EQ(recorder.lines(), QStringList({"line", ownScheduling})) << int(priority);
+        if (priority == QThread::IdlePriority)
+            EXPECT_TRUE(idleWorkerSeen) << "the worker does not run at idle priority";
     }
 }
 

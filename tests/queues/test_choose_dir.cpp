@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -15,6 +16,8 @@
 
 #include <functional>
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
 
 namespace {
 
@@ -162,8 +165,23 @@ TEST_F(ChooseDirTest, AVolumeThatIsNotReadyPutsTheSelectorBack)
     EXPECT_EQ(result.directory, root + "/music/");
 }
 
+// Makes `path` a small volume of its own, in a mount namespace private to this
+// test program, so that nothing outside it sees the mount and it goes away
+// with the program. False where mounting is not allowed.
+bool MountPrivateVolume(const QString &path)
+{
+    if (::unshare(CLONE_NEWNS) != 0)
+        return false;
+    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return false;
+    return ::mount("tonewright-test", QFile::encodeName(path).constData(), "tmpfs", 0, "size=1m") == 0;
+}
+
 TEST_F(ChooseDirTest, PickingAnotherVolumeOpensItsRoot)
 {
+    // The directory the chooser opens at lies on a volume other than the root.
+    if (DriveBox::driveOf(root) == "/")
+        MountPrivateVolume(root + "/music");
     ASSERT_TRUE(QDir::setCurrent(root + "/music"));
     QString opened, picked;
     Choose([&](Tchoosedirform &form) {

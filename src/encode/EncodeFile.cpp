@@ -32,11 +32,16 @@ std::optional<EncoderKind> ChosenEncoder(const EncoderSettings &settings)
 
 // Replaces the run copy of the Mf98Enc program by a fresh copy of the stored
 // one, keeping its permissions (the copy must stay executable).
-void MakeRunCopy(const QString &stored, const QString &runCopy)
+// Copies the stored Mf98Enc program to the name it runs under, replacing any
+// file of that name. Empty when done, else the reason.
+QString MakeRunCopy(const QString &stored, const QString &runCopy)
 {
     QFile::remove(runCopy);
-    if (QFile::copy(stored, runCopy))
-        QFile::setPermissions(runCopy, QFile::permissions(stored));
+    QFile copy(stored);
+    if (!copy.copy(runCopy))
+        return copy.errorString();
+    QFile::setPermissions(runCopy, QFile::permissions(stored));
+    return {};
 }
 
 } // namespace
@@ -103,7 +108,17 @@ bool EncodeFile(const QString &source, const QString &outputDir, const EncoderSe
             return false;
         }
         const QString runCopy = startDir + QStringLiteral("codec.exe");
-        MakeRunCopy(stored, runCopy);
+        const QString copyFailure = MakeRunCopy(stored, runCopy);
+        if (!copyFailure.isEmpty()) {
+            // Whatever still carries the run copy's name is not this program:
+            // the run cannot be started.
+            prompter().error(QStringLiteral("Error while encoding\r") + source
+                             + QStringLiteral(": the encoder ") + runCopy
+                             + QStringLiteral(" could not be run (it could not be copied from ")
+                             + stored + QStringLiteral(": ") + copyFailure + QLatin1Char(')'));
+            EncodeRun::EncodeFailed = true;
+            return false;
+        }
         RunEncode(runCopy, source, outputDir, settings, startDir, mainWindow);
         QFile::remove(runCopy);
         break;

@@ -1,6 +1,7 @@
 #include "QtPrinting.h"
 
 #include "AudioFixtures.h"
+#include "FileAccess.h"
 #include "ScriptedPrompter.h"
 #include "test_encode_batch_bed.h"
 
@@ -398,6 +399,40 @@ TEST(EncodeBatch, Mf98EncReplacesAStaleRunCopyAndRemovesIt)
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Encoding Done")});
     EXPECT_TRUE(fixtures::DecodeMpeg(bed.settings.outputDir + QStringLiteral("a.mp3")).ok);
     EXPECT_FALSE(QFileInfo::exists(stale));
+}
+
+// A run copy that cannot be made leaves whatever carries its name unrun: the
+// file fails as a program that cannot be started would.
+TEST(EncodeBatch, Mf98EncRunCopyThatCannotBeMadeRunsNothing)
+{
+    ScriptedPrompter boxes;
+    EncodeTestBed bed;
+    bed.settings.codec = EncodeTestBed::Codec(0);
+    bed.settings.deleteSource = true;
+    const QString stale = bed.startDir + QStringLiteral("codec.exe");
+    const QString ranMark = bed.scratch.path() + QStringLiteral("/stale ran");
+    ASSERT_TRUE(fixtures::WriteBytes(stale, ("#!/bin/sh\ntouch '" + ranMark + "'\n").toUtf8()));
+    QFile::setPermissions(stale, QFile::permissions(stale) | QFileDevice::ExeOwner);
+    const QString source = bed.wav(QStringLiteral("in/a.wav"), 0.3);
+    bed.queue(source);
+    fixtures::WriteProtectedDirectory protectedStart(bed.startDir);
+    if (!protectedStart.active()) {
+        GTEST_SKIP() << "cannot write-protect a directory here";
+    }
+
+    bed.run();
+
+    const QStringList texts = boxes.texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.at(0).startsWith(QStringLiteral("Error while encoding\r") + source
+                                       + QStringLiteral(": the encoder ") + stale
+                                       + QStringLiteral(" could not be run")))
+        << texts.at(0).toStdString();
+    EXPECT_EQ(texts.at(1), QStringLiteral("Encoding Canceled"));
+    EXPECT_FALSE(QFileInfo::exists(ranMark));
+    EXPECT_TRUE(QFileInfo::exists(source));
+    EXPECT_EQ(bed.jobs.fullPaths(), QStringList{source});
+    EXPECT_FALSE(QFileInfo::exists(bed.settings.outputDir + QStringLiteral("a.mp3")));
 }
 
 TEST(EncodeBatch, DeclinedOverwriteKeepsTheSourceAndCountsTheFileAsDone)

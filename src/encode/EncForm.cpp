@@ -1,6 +1,7 @@
 #include "encode/EncForm.h"
 
 #include "encode/ConsoleRunner.h"
+#include "encode/EncodeFailure.h"
 #include "encode/EncoderLineRules.h"
 #include "encode/RunFlags.h"
 #include "ui/Prompter.h"
@@ -21,7 +22,6 @@
 
 namespace {
 
-const QString kErrorWhileEncoding = QStringLiteral("Error while encoding");
 
 int ClampToInt(qint64 value)
 {
@@ -172,20 +172,15 @@ void TEncForm::EncStartError(const QString &message)
     QString program = EncStart->Application;
     if (program.endsWith(QLatin1Char(' ')))
         program.chop(1);
-    prompter().error(kErrorWhileEncoding + QLatin1Char('\r') + encinfile->text()
-                     + QStringLiteral(": the encoder ") + program
-                     + QStringLiteral(" could not be run (") + message + QLatin1Char(')'));
-    EncodeRun::EncodeFailed = true;
+    ReportEncodeFailure(encinfile->text(), EncoderNotRunReason(program, message));
 }
 
 void TEncForm::EncStartDone()
 {
     if (!EncodeRun::EncodeCanceled && !EncodeRun::EncodeFailed) {
         const QString failure = UnreportedFailure();
-        if (!failure.isEmpty()) {
-            prompter().error(kErrorWhileEncoding + QLatin1Char('\r') + failure);
-            EncodeRun::EncodeFailed = true;
-        }
+        if (!failure.isEmpty())
+            ReportEncodeFailure(encinfile->text(), failure);
     }
     finished_ = true;
     accept();
@@ -193,18 +188,17 @@ void TEncForm::EncStartDone()
 
 QString TEncForm::UnreportedFailure() const
 {
-    const QString source = encinfile->text();
     const QString lastOutput =
         lastLine_.isEmpty() ? QString() : QStringLiteral(": ") + lastLine_;
     const ConsoleRunner::Outcome outcome = EncStart->lastOutcome();
     if (outcome.crashed)
-        return source + QStringLiteral(": the encoder crashed") + lastOutput;
+        return QStringLiteral("the encoder crashed") + lastOutput;
     if (outcome.exitCode != 0)
-        return source + QStringLiteral(": the encoder ended with exit status ")
+        return QStringLiteral("the encoder ended with exit status ")
             + QString::number(outcome.exitCode) + lastOutput;
     const QString out = encoutfile->text();
     if (!QFileInfo(out).isFile())
-        return source + QStringLiteral(": the output file ") + out + QStringLiteral(" was not written");
+        return QStringLiteral("the output file ") + out + QStringLiteral(" was not written");
     return {};
 }
 

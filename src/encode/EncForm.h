@@ -57,8 +57,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    // An unreported failure of a finished run: a crash, a non-zero exit
-    // status or no output file. Empty when the run succeeded.
+    // The reason of an unreported failure of a finished run: a crash, a
+    // non-zero exit status or no output file. Empty when the run succeeded.
     QString UnreportedFailure() const;
 
     void CentreOverTarget();

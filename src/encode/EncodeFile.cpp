@@ -1,5 +1,7 @@
 #include "encode/EncodeFile.h"
 
+#include "encode/EncodeFailure.h"
+
 #include "encode/EncoderCommandLine.h"
 #include "encode/RunEncoder.h"
 #include "encode/RunFlags.h"
@@ -112,11 +114,8 @@ bool EncodeFile(const QString &source, const QString &outputDir, const EncoderSe
         if (!copyFailure.isEmpty()) {
             // Whatever still carries the run copy's name is not this program:
             // the run cannot be started.
-            prompter().error(QStringLiteral("Error while encoding\r") + source
-                             + QStringLiteral(": the encoder ") + runCopy
-                             + QStringLiteral(" could not be run (it could not be copied from ")
-                             + stored + QStringLiteral(": ") + copyFailure + QLatin1Char(')'));
-            EncodeRun::EncodeFailed = true;
+            ReportEncodeFailure(source, EncoderNotRunReason(runCopy, QStringLiteral("it could not be copied from ")
+                                                                         + stored + QStringLiteral(": ") + copyFailure));
             return false;
         }
         RunEncode(runCopy, source, outputDir, settings, startDir, mainWindow);

@@ -1,5 +1,7 @@
 #include "encode/RunEncoder.h"
 
+#include "encode/EncodeFailure.h"
+
 #include "encode/ConsoleRunner.h"
 #include "encode/EncForm.h"
 #include "encode/EncoderCommandLine.h"
@@ -22,13 +24,6 @@ bool IsExistingFile(const QString &path)
     return info.exists() && !info.isDir();
 }
 
-void ReportPreparationFailure(const QString &source, const QString &reason)
-{
-    prompter().error(QStringLiteral("Error while encoding\r") + source + QStringLiteral(": ")
-                     + reason);
-    EncodeRun::EncodeFailed = true;
-}
-
 } // namespace
 
 EncoderRunOutcome RunEncoder(const QString &program, const QString &source, const QString &mode,
@@ -42,7 +37,7 @@ EncoderRunOutcome RunEncoder(const QString &program, const QString &source, cons
     if (IsExistingFile(out) && QFileInfo(out) == QFileInfo(source)) {
         // A source whose name already ends in "mp3", written next to itself:
         // overwriting the output would destroy the source.
-        ReportPreparationFailure(source, QStringLiteral("the output file would replace the source"));
+        ReportEncodeFailure(source, QStringLiteral("the output file would replace the source"));
         return EncoderRunOutcome::NotPrepared;
     }
     if (IsExistingFile(out)) {
@@ -62,7 +57,7 @@ EncoderRunOutcome RunEncoder(const QString &program, const QString &source, cons
         if (*kind == EncoderKind::Mf98Enc) {
             QFile file(source);
             if (!file.open(QIODevice::ReadOnly)) {
-                ReportPreparationFailure(source, QStringLiteral("the file cannot be read (")
+                ReportEncodeFailure(source, QStringLiteral("the file cannot be read (")
                                                      + file.errorString() + QLatin1Char(')'));
                 return EncoderRunOutcome::NotPrepared;
             }
@@ -72,7 +67,7 @@ EncoderRunOutcome RunEncoder(const QString &program, const QString &source, cons
         const std::optional<EncoderCommandLine> built = BuildEncoderCommandLine(
             {*kind, program, source, outputDir, mode, bitrate, layer});
         if (!built) {
-            ReportPreparationFailure(source, QStringLiteral("the bitrate \"") + bitrate
+            ReportEncodeFailure(source, QStringLiteral("the bitrate \"") + bitrate
                                                  + QStringLiteral("\" is not a number"));
             return EncoderRunOutcome::NotPrepared;
         }

@@ -1,0 +1,10 @@
+#pragma once
+
+#include <QString>
+
+// Shows the error box of a file whose encoding failed ("Error while encoding",
+// a line break, the source path and the reason) and marks the run as failed.
+void ReportEncodeFailure(const QString &source, const QString &reason);
+
+// The reason given when the encoder program could not be run at all.
+QString EncoderNotRunReason(const QString &program, const QString &why);

@@ -4,9 +4,9 @@
 // per-file operation (command line, console runner, line rules and the
 // progress window). The application should add no more than 5 per cent.
 #include "encode/EncodeFile.h"
-#include "encode/EncoderCommandLine.h"
-#include "encode/RunFlags.h"
-#include "ui/Prompter.h"
+#include "encode/core/EncoderCommandLine.h"
+#include "encode/core/RunFlags.h"
+#include "ui/core/Prompter.h"
 
 #include <QApplication>
 #include <QDir>

@@ -3,7 +3,7 @@
 // pending tags parsed from the name, counter set). The time per file must stay
 // flat as the queue grows.
 #include "app/MainForm.h"
-#include "queues/JobList.h"
+#include "queues/core/JobList.h"
 
 #include <QApplication>
 #include <QTemporaryDir>

@@ -2,8 +2,8 @@
 // read. Only the last 128 bytes of each file are read, so the cost per file is
 // one small read whatever the file's length (the files here are 4 MiB each,
 // sparse, with the tag block at the end).
-#include "queues/JobList.h"
-#include "tags/PendingTags.h"
+#include "queues/core/JobList.h"
+#include "tags/core/PendingTags.h"
 
 #include <QFile>
 #include <QTemporaryDir>

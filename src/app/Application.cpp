@@ -2,6 +2,7 @@
 
 #include "app/MainForm.h"
 #include "tags/MP3TagForm.h"
+#include "ui/MessageBoxPrompter.h"
 
 #include <QApplication>
 
@@ -9,6 +10,8 @@ int RunTonewright(int argc, char **argv)
 {
     QApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tonewright"));
+    MessageBoxPrompter boxes;
+    setDefaultPrompter(&boxes);
 
     // The windows live until the end; only the main window is shown. The
     // encoding progress window and the directory chooser are made anew for

@@ -1,8 +1,8 @@
 #include "app/ConfigurePage.h"
 
-#include "app/CodecOptions.h"
+#include "app/core/CodecOptions.h"
 #include "queues/ChooseDirForm.h"
-#include "queues/PathHelpers.h"
+#include "queues/core/PathHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>

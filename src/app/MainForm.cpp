@@ -2,13 +2,13 @@
 
 #include "app/AboutPage.h"
 #include "app/ConfigurePage.h"
-#include "app/DropRouting.h"
+#include "app/core/DropRouting.h"
 #include "queues/DirectoryList.h"
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
 #include "tags/MP3TagForm.h"
-#include "tags/QueueTags.h"
-#include "ui/Prompter.h"
+#include "tags/core/QueueTags.h"
+#include "ui/core/Prompter.h"
 
 #include <QApplication>
 #include <QCloseEvent>

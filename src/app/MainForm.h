@@ -1,8 +1,8 @@
 #pragma once
 
-#include "queues/JobList.h"
-#include "tags/MP3Tag.h"
-#include "tags/PendingTagSet.h"
+#include "queues/core/JobList.h"
+#include "tags/core/MP3Tag.h"
+#include "tags/core/PendingTagSet.h"
 
 #include <QMainWindow>
 

@@ -2,10 +2,10 @@
 
 #include "app/ConfigurePage.h"
 #include "encode/EncodeBatch.h"
-#include "encode/EncoderSettings.h"
+#include "encode/core/EncoderSettings.h"
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
-#include "tags/PendingTags.h"
+#include "tags/core/PendingTags.h"
 
 #include <QCheckBox>
 #include <QComboBox>

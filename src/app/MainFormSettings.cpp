@@ -1,6 +1,6 @@
 #include "app/MainForm.h"
 
-#include "app/SettingsLocation.h"
+#include "app/core/SettingsLocation.h"
 #include "app/SettingsStore.h"
 #include "queues/QueuePage.h"
 

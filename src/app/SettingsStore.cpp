@@ -1,13 +1,13 @@
 #include "app/SettingsStore.h"
 
-#include "app/CodecOptions.h"
+#include "app/core/CodecOptions.h"
 #include "app/ConfigurePage.h"
-#include "app/IniFile.h"
-#include "app/SettingsLocation.h"
+#include "app/core/IniFile.h"
+#include "app/core/SettingsLocation.h"
 #include "queues/DirectoryList.h"
 #include "queues/DriveBox.h"
-#include "queues/PathHelpers.h"
-#include "ui/Prompter.h"
+#include "queues/core/PathHelpers.h"
+#include "ui/core/Prompter.h"
 
 #include <QCheckBox>
 #include <QComboBox>

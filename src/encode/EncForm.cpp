@@ -1,10 +1,10 @@
 #include "encode/EncForm.h"
 
-#include "encode/ConsoleRunner.h"
-#include "encode/EncodeFailure.h"
-#include "encode/EncoderLineRules.h"
-#include "encode/RunFlags.h"
-#include "ui/Prompter.h"
+#include "encode/core/ConsoleRunner.h"
+#include "encode/core/EncodeFailure.h"
+#include "encode/core/EncoderLineRules.h"
+#include "encode/core/RunFlags.h"
+#include "ui/core/Prompter.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -1,8 +1,8 @@
 #include "encode/EncodeBatch.h"
 
 #include "encode/EncodeFile.h"
-#include "queues/JobList.h"
-#include "ui/Prompter.h"
+#include "queues/core/JobList.h"
+#include "ui/core/Prompter.h"
 
 #include <QGuiApplication>
 #include <QWidget>

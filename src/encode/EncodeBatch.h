@@ -1,6 +1,6 @@
 #pragma once
 
-#include "encode/EncoderSettings.h"
+#include "encode/core/EncoderSettings.h"
 
 #include <QString>
 #include <functional>

@@ -1,12 +1,12 @@
 #include "encode/EncodeFile.h"
 
-#include "encode/EncodeFailure.h"
+#include "encode/core/EncodeFailure.h"
 
-#include "encode/EncoderCommandLine.h"
+#include "encode/core/EncoderCommandLine.h"
 #include "encode/RunEncoder.h"
-#include "encode/RunFlags.h"
-#include "queues/PathHelpers.h"
-#include "ui/Prompter.h"
+#include "encode/core/RunFlags.h"
+#include "queues/core/PathHelpers.h"
+#include "ui/core/Prompter.h"
 
 #include <QFile>
 #include <QFileInfo>

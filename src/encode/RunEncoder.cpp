@@ -1,13 +1,13 @@
 #include "encode/RunEncoder.h"
 
-#include "encode/EncodeFailure.h"
+#include "encode/core/EncodeFailure.h"
 
-#include "encode/ConsoleRunner.h"
+#include "encode/core/ConsoleRunner.h"
 #include "encode/EncForm.h"
-#include "encode/EncoderCommandLine.h"
-#include "encode/EncoderPriority.h"
-#include "encode/RunFlags.h"
-#include "ui/Prompter.h"
+#include "encode/core/EncoderCommandLine.h"
+#include "encode/core/EncoderPriority.h"
+#include "encode/core/RunFlags.h"
+#include "ui/core/Prompter.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -2,9 +2,9 @@
 
 #include "queues/DirectoryList.h"
 #include "queues/DriveBox.h"
-#include "queues/Filemod.h"
-#include "queues/PathHelpers.h"
-#include "ui/Prompter.h"
+#include "queues/core/Filemod.h"
+#include "queues/core/PathHelpers.h"
+#include "ui/core/Prompter.h"
 
 #include <QDir>
 #include <QFileInfo>

@@ -1,6 +1,7 @@
 #include "queues/DriveBox.h"
 
-#include "queues/PathHelpers.h"
+#include "queues/core/PathHelpers.h"
+#include "queues/core/Volumes.h"
 
 #include <QDir>
 #include <QSet>
@@ -31,20 +32,6 @@ bool IsSystemMountPoint(const QString &root)
 }
 
 // Every mount point as a root ending in a separator.
-QStringList AllMountRoots()
-{
-    QStringList roots;
-    const auto volumes = QStorageInfo::mountedVolumes();
-    for (const QStorageInfo &volume : volumes) {
-        const QString root = volume.rootPath();
-        if (!root.isEmpty())
-            roots.append(WithTrailingSeparator(root));
-    }
-    if (!roots.contains(QStringLiteral("/")))
-        roots.append(QStringLiteral("/"));
-    return roots;
-}
-
 // The text a volume is shown with: its root path without the trailing
 // separator, "/" for the root of the file system.
 QString DisplayName(const QString &root)
@@ -133,15 +120,5 @@ void DriveBox::refreshVolumes()
 
 QString DriveBox::driveOf(const QString &path)
 {
-    const QString absolute = QDir::cleanPath(QDir::isAbsolutePath(path)
-                                                 ? path
-                                                 : QDir::current().absoluteFilePath(path));
-    const QString withSeparator = WithTrailingSeparator(absolute);
-    QString best = QStringLiteral("/");
-    const QStringList roots = AllMountRoots();
-    for (const QString &root : roots) {
-        if (root.size() > best.size() && withSeparator.startsWith(root))
-            best = root;
-    }
-    return best;
+    return VolumeOf(path);
 }

@@ -3,10 +3,10 @@
 #include "queues/DirectoryList.h"
 #include "queues/DriveBox.h"
 #include "queues/FileList.h"
-#include "queues/Filemod.h"
-#include "queues/JobList.h"
-#include "queues/PathHelpers.h"
-#include "ui/Prompter.h"
+#include "queues/core/Filemod.h"
+#include "queues/core/JobList.h"
+#include "queues/core/PathHelpers.h"
+#include "ui/core/Prompter.h"
 
 #include <QDir>
 #include <QHBoxLayout>

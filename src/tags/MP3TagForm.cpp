@@ -1,7 +1,7 @@
 #include "tags/MP3TagForm.h"
 
-#include "tags/GenreNames.h"
-#include "tags/TagText.h"
+#include "tags/core/GenreNames.h"
+#include "tags/core/TagText.h"
 #include "tags/TypingLimitValidator.h"
 
 #include <QComboBox>

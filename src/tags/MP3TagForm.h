@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tags/PendingTagSet.h"
+#include "tags/core/PendingTagSet.h"
 
 #include <QDialog>
 

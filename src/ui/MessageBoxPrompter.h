@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Prompter.h"
+#include "ui/core/Prompter.h"
 
 // The prompter the application uses: modal QMessageBox and QInputDialog boxes
 // over the active window, titled with the application's display name.

@@ -1,6 +1,6 @@
 #include "QtPrinting.h"
 
-#include "app/CodecOptions.h"
+#include "app/core/CodecOptions.h"
 
 #include <gtest/gtest.h>
 

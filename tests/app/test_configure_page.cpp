@@ -3,7 +3,7 @@
 #include "app/ConfigurePage.h"
 #include "queues/ChooseDirForm.h"
 #include "queues/DirectoryList.h"
-#include "queues/PathHelpers.h"
+#include "queues/core/PathHelpers.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,6 @@
 #include "QtPrinting.h"
 
-#include "app/IniFile.h"
+#include "app/core/IniFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 
 #include "app/AboutPage.h"
 #include "app/ConfigurePage.h"
-#include "app/DropRouting.h"
+#include "app/core/DropRouting.h"
 #include "tags/MP3TagForm.h"
 #include "queues/DirectoryList.h"
 #include "queues/FileList.h"

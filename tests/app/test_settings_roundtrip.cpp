@@ -5,10 +5,10 @@
 #include "app/ConfigurePage.h"
 #include "app/SettingsStore.h"
 #include "queues/DirectoryList.h"
-#include "queues/PathHelpers.h"
+#include "queues/core/PathHelpers.h"
 #include "queues/DriveBox.h"
 #include "queues/FileList.h"
-#include "queues/Filemod.h"
+#include "queues/core/Filemod.h"
 #include "queues/QueuePage.h"
 
 #include <QCheckBox>

@@ -1,7 +1,7 @@
 #include "QtPrinting.h"
 
-#include "encode/EncoderCommandLine.h"
-#include "encode/EncoderPriority.h"
+#include "encode/core/EncoderCommandLine.h"
+#include "encode/core/EncoderPriority.h"
 
 #include <gtest/gtest.h>
 

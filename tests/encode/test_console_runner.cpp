@@ -1,5 +1,5 @@
 #include "QtPrinting.h"
-#include "encode/ConsoleRunner.h"
+#include "encode/core/ConsoleRunner.h"
 
 #include <QDeadlineTimer>
 #include <QDir>

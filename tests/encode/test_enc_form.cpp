@@ -3,9 +3,9 @@
 #include "AudioFixtures.h"
 #include "ScriptedPrompter.h"
 
-#include "encode/ConsoleRunner.h"
+#include "encode/core/ConsoleRunner.h"
 #include "encode/EncForm.h"
-#include "encode/RunFlags.h"
+#include "encode/core/RunFlags.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>

@@ -5,9 +5,9 @@
 #include "ScriptedPrompter.h"
 #include "test_encode_batch_bed.h"
 
-#include "encode/ConsoleRunner.h"
+#include "encode/core/ConsoleRunner.h"
 #include "encode/EncForm.h"
-#include "encode/RunFlags.h"
+#include "encode/core/RunFlags.h"
 
 #include <QApplication>
 #include <QDir>

@@ -2,7 +2,7 @@
 
 #include "AudioFixtures.h"
 
-#include "tags/PendingTags.h"
+#include "tags/core/PendingTags.h"
 
 #include <QDir>
 #include <QDirIterator>

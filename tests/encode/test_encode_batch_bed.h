@@ -4,10 +4,10 @@
 // sources and outputs, and the settings of a run, for end-to-end tests of
 // the encoding batch without the main window.
 #include "encode/EncodeBatch.h"
-#include "encode/EncoderSettings.h"
-#include "queues/JobList.h"
-#include "tags/MP3Tag.h"
-#include "tags/PendingTagSet.h"
+#include "encode/core/EncoderSettings.h"
+#include "queues/core/JobList.h"
+#include "tags/core/MP3Tag.h"
+#include "tags/core/PendingTagSet.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -5,7 +5,7 @@
 #include "ScriptedPrompter.h"
 #include "test_encode_batch_bed.h"
 
-#include "encode/RunFlags.h"
+#include "encode/core/RunFlags.h"
 
 #include <QDir>
 #include <QFile>

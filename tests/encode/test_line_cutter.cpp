@@ -1,5 +1,5 @@
 #include "QtPrinting.h"
-#include "encode/LineCutter.h"
+#include "encode/core/LineCutter.h"
 
 #include <gtest/gtest.h>
 

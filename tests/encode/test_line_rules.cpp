@@ -1,5 +1,5 @@
 #include "QtPrinting.h"
-#include "encode/EncoderLineRules.h"
+#include "encode/core/EncoderLineRules.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "AudioFixtures.h"
 #include "QtPrinting.h"
-#include "encode/EncoderLineRules.h"
+#include "encode/core/EncoderLineRules.h"
 
 #include <QDir>
 #include <QFile>

@@ -5,7 +5,7 @@
 #include "queues/DirectoryList.h"
 #include "queues/DriveBox.h"
 #include "queues/FileList.h"
-#include "queues/Filemod.h"
+#include "queues/core/Filemod.h"
 
 #include <QDir>
 #include <QFile>

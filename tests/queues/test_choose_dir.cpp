@@ -4,7 +4,7 @@
 #include "queues/ChooseDirForm.h"
 #include "queues/DirectoryList.h"
 #include "queues/DriveBox.h"
-#include "queues/PathHelpers.h"
+#include "queues/core/PathHelpers.h"
 
 #include <QApplication>
 #include <QDir>

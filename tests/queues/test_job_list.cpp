@@ -1,4 +1,4 @@
-#include "queues/JobList.h"
+#include "queues/core/JobList.h"
 
 #include "QtPrinting.h"
 

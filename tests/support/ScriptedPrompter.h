@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/Prompter.h"
+#include "ui/core/Prompter.h"
 
 #include <QList>
 #include <QString>

@@ -1,4 +1,4 @@
-#include "tags/MP3Tag.h"
+#include "tags/core/MP3Tag.h"
 
 #include "QtPrinting.h"
 #include "TagFixtures.h"

@@ -1,4 +1,4 @@
-#include "tags/PendingTags.h"
+#include "tags/core/PendingTags.h"
 
 #include "QtPrinting.h"
 #include "ScriptedPrompter.h"

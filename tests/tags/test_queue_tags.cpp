@@ -1,4 +1,4 @@
-#include "tags/QueueTags.h"
+#include "tags/core/QueueTags.h"
 
 #include "QtPrinting.h"
 #include "TagFixtures.h"

@@ -1,6 +1,6 @@
 #include "tags/MP3TagForm.h"
 
-#include "tags/GenreNames.h"
+#include "tags/core/GenreNames.h"
 
 #include "QtPrinting.h"
 

@@ -1,4 +1,4 @@
-#include "tags/TagRecord.h"
+#include "tags/core/TagRecord.h"
 
 #include "QtPrinting.h"
 #include "TagFixtures.h"

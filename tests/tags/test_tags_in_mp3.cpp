@@ -2,7 +2,7 @@
 // libmpg123 reads them back from the ID3v1 block and still decodes every
 // frame of the audio before it.
 #include "tags/MP3TagForm.h"
-#include "tags/PendingTags.h"
+#include "tags/core/PendingTags.h"
 
 #include "AudioFixtures.h"
 #include "QtPrinting.h"

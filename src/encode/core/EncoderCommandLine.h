@@ -1,6 +1,6 @@
 #pragma once
 
-#include "encode/EncoderLineRules.h"
+#include "encode/core/EncoderLineRules.h"
 
 #include <QString>
 #include <QStringList>

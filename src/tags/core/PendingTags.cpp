@@ -1,8 +1,8 @@
-#include "tags/PendingTags.h"
+#include "tags/core/PendingTags.h"
 
-#include "queues/PathHelpers.h"
-#include "tags/TagText.h"
-#include "ui/Prompter.h"
+#include "queues/core/PathHelpers.h"
+#include "tags/core/TagText.h"
+#include "ui/core/Prompter.h"
 
 #include <QDate>
 

@@ -1,14 +1,10 @@
-#include "encode/ConsoleRunner.h"
+#include "encode/core/ConsoleRunner.h"
 
-#include "encode/LineCutter.h"
+#include "encode/core/LineCutter.h"
 
 #include <QFileInfo>
-#include <QMutex>
-#include <QMutexLocker>
-#include <QPointer>
 #include <QProcess>
 #include <QStandardPaths>
-#include <QWaitCondition>
 
 #include <cerrno>
 #include <cstring>
@@ -18,11 +14,6 @@
 
 namespace {
 
-struct RunnerEvent {
-    enum Kind { Start, Line, Error, Done } kind;
-    QString text;
-};
-
 // Bytes taken from the program's output per turn of the worker.
 constexpr qint64 kReadBytes = 1024;
 // Longest wait for output before the worker looks at a stop request again.
@@ -30,53 +21,13 @@ constexpr int kTurnMs = 5;
 
 } // namespace
 
-struct ConsoleRunner::Channel {
-    QMutex mutex;
-    QWaitCondition spaceFree;
-    std::deque<RunnerEvent> queue;
-    ConsoleRunner *target = nullptr;   // null once the runner is going away
-    bool stopRequested = false;
-    ConsoleRunner::Outcome outcome;    // written by the worker before its OnDone
-
-    // Worker side. Queues an event and wakes the runner when the queue was
-    // empty (the runner schedules the rest itself after each handler).
-    void post(RunnerEvent event)
-    {
-        QMutexLocker lock(&mutex);
-        if (!target)
-            return;
-        if (stopRequested && event.kind == RunnerEvent::Line)
-            return;   // a line that Stop overtook: dropped like those it found queued
-        queue.push_back(std::move(event));
-        if (queue.size() == 1)
-            QMetaObject::invokeMethod(target, [runner = target] { runner->deliverNext(); },
-                                      Qt::QueuedConnection);
-    }
-
-    // Worker side. Waits until there is room for another line; false when the
-    // run is to end instead.
-    bool waitForRoom()
-    {
-        QMutexLocker lock(&mutex);
-        while (target && !stopRequested && queue.size() >= size_t(ConsoleRunner::MaxPendingEvents))
-            spaceFree.wait(&mutex);
-        return target && !stopRequested;
-    }
-
-    bool ending()
-    {
-        QMutexLocker lock(&mutex);
-        return !target || stopRequested;
-    }
-};
-
 class ConsoleRunner::Worker : public QThread {
 public:
     // The worker takes `priority` once the program has started: the program
     // is made by a thread that still runs at the priority of the thread that
     // started the run, so it never inherits the worker's (an idle worker
     // would make an idle program).
-    Worker(std::shared_ptr<Channel> channel, QString program, QStringList arguments,
+    Worker(std::shared_ptr<OrderedChannel<Event>> channel, QString program, QStringList arguments,
            QThread::Priority priority)
         : channel_(std::move(channel)), program_(std::move(program)),
           arguments_(std::move(arguments)), priority_(priority)
@@ -89,7 +40,7 @@ protected:
 private:
     static int StartFailureCode(const QString &program, const QString &errorString);
 
-    std::shared_ptr<Channel> channel_;
+    std::shared_ptr<OrderedChannel<Event>> channel_;
     QString program_;
     QStringList arguments_;
     QThread::Priority priority_;
@@ -128,15 +79,15 @@ void ConsoleRunner::Worker::run()
     process.setStandardInputFile(QProcess::nullDevice());
     process.setChildProcessModifier([] { ::setpgid(0, 0); });
     if (program_.isEmpty()) {
-        channel_->post({RunnerEvent::Error, QStringLiteral("Error Creating Process  Error Code :%1").arg(ENOENT)});
-        channel_->post({RunnerEvent::Done, {}});
+        channel_->post({Event::Error, QStringLiteral("Error Creating Process  Error Code :%1").arg(ENOENT), {}});
+        channel_->post({Event::Done, {}, {}});
         return;
     }
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(-1)) {
         const int code = StartFailureCode(program_, process.errorString());
-        channel_->post({RunnerEvent::Error, QStringLiteral("Error Creating Process  Error Code :%1").arg(code)});
-        channel_->post({RunnerEvent::Done, {}});
+        channel_->post({Event::Error, QStringLiteral("Error Creating Process  Error Code :%1").arg(code), {}});
+        channel_->post({Event::Done, {}, {}});
         return;
     }
     const qint64 group = process.processId();
@@ -148,7 +99,7 @@ void ConsoleRunner::Worker::run()
     char buffer[kReadBytes];
     bool stopped = false;
     while (!stopped) {
-        if (channel_->ending()) {
+        if (channel_->stopRequested()) {
             stopped = true;
             break;
         }
@@ -164,11 +115,12 @@ void ConsoleRunner::Worker::run()
         lines.clear();
         cutter.feed(buffer, got, lines);
         for (const QByteArray &line : std::as_const(lines)) {
-            if (!channel_->waitForRoom()) {
+            if (!channel_->waitForRoom(ConsoleRunner::MaxPendingEvents)) {
                 stopped = true;
                 break;
             }
-            channel_->post({RunnerEvent::Line, QString::fromLocal8Bit(line)});
+            // A line that Stop overtook is dropped like those it found queued.
+            channel_->postUnlessStopped({Event::Line, QString::fromLocal8Bit(line), {}});
         }
     }
     // The program has not been reaped while it is not known to have ended, so
@@ -179,31 +131,24 @@ void ConsoleRunner::Worker::run()
     } else if (stopped) {
         ::kill(-pid_t(group), SIGKILL);   // anything the program left running
     }
-    {
-        QMutexLocker lock(&channel_->mutex);
-        channel_->outcome.started = true;
-        channel_->outcome.stopped = stopped;
-        channel_->outcome.crashed = process.exitStatus() == QProcess::CrashExit;
-        channel_->outcome.exitCode = process.exitCode();
-    }
-    channel_->post({RunnerEvent::Done, {}});
+    Outcome outcome;
+    outcome.started = true;
+    outcome.stopped = stopped;
+    outcome.crashed = process.exitStatus() == QProcess::CrashExit;
+    outcome.exitCode = process.exitCode();
+    channel_->post({Event::Done, {}, outcome});
 }
 
-ConsoleRunner::ConsoleRunner(QObject *parent) : QObject(parent) {}
+ConsoleRunner::ConsoleRunner(QObject *parent)
+    : QObject(parent),
+      channel_(std::make_shared<OrderedChannel<Event>>(this, [this](Event &event) { deliver(event); }))
+{
+}
 
 ConsoleRunner::~ConsoleRunner()
 {
-    if (channel_) {
-        QMutexLocker lock(&channel_->mutex);
-        channel_->target = nullptr;
-        channel_->stopRequested = true;
-        channel_->queue.clear();
-        channel_->spaceFree.wakeAll();
-    }
-    if (worker_) {
-        worker_->wait();
-        delete worker_;
-    }
+    channel_->close();   // the worker sees it, stops its program and ends
+    finishRun();
 }
 
 bool ConsoleRunner::isActive() const
@@ -214,16 +159,16 @@ bool ConsoleRunner::isActive() const
 void ConsoleRunner::Start()
 {
     if (active_) {
-        QMutexLocker lock(&channel_->mutex);
-        auto place = channel_->queue.end();
-        if (!channel_->queue.empty() && channel_->queue.back().kind == RunnerEvent::Done)
-            --place;   // the run's OnDone stays last
-        channel_->queue.insert(place, {RunnerEvent::Error, QStringLiteral("Process Already Running")});
-        lock.unlock();
-        scheduleDelivery();
+        channel_->modify([](std::deque<Event> &queue) {
+            auto place = queue.end();
+            if (!queue.empty() && queue.back().kind == Event::Done)
+                --place;   // the run's OnDone stays last
+            queue.insert(place, {Event::Error, QStringLiteral("Process Already Running"), {}});
+        });
         return;
     }
     finishRun();
+    channel_->clearStop();
     active_ = true;
     outcome_ = {};
 
@@ -235,18 +180,16 @@ void ConsoleRunner::Start()
         program = arguments.isEmpty() ? QString() : arguments.takeFirst();
     const QString commandLine = Application.isEmpty() ? Command : Application + QLatin1Char(' ') + Command;
 
-    channel_ = std::make_shared<Channel>();
-    channel_->target = this;
     // OnStart is queued before the worker exists, so it is the run's first
     // event and comes before the program starts.
-    channel_->post({RunnerEvent::Start, commandLine});
+    channel_->post({Event::Start, commandLine, {}});
     // QProcess does not tell a pipe it could not make from a program it could
     // not start, and a thread cannot start without descriptors of its own:
     // try a pipe here, before the worker exists.
     int probe[2];
     if (::pipe(probe) != 0) {
-        channel_->post({RunnerEvent::Error, QStringLiteral("Error Opening Pipe Error Code :%1").arg(errno)});
-        channel_->post({RunnerEvent::Done, {}});
+        channel_->post({Event::Error, QStringLiteral("Error Opening Pipe Error Code :%1").arg(errno), {}});
+        channel_->post({Event::Done, {}, {}});
         return;
     }
     ::close(probe[0]);
@@ -257,18 +200,10 @@ void ConsoleRunner::Start()
 
 void ConsoleRunner::Stop()
 {
-    if (!active_ || !channel_)
+    if (!active_)
         return;
-    QMutexLocker lock(&channel_->mutex);
-    channel_->stopRequested = true;
     // Lines not yet delivered are dropped; OnError and OnDone still come.
-    std::erase_if(channel_->queue, [](const RunnerEvent &event) { return event.kind == RunnerEvent::Line; });
-    channel_->spaceFree.wakeAll();
-}
-
-void ConsoleRunner::scheduleDelivery()
-{
-    QMetaObject::invokeMethod(this, &ConsoleRunner::deliverNext, Qt::QueuedConnection);
+    channel_->requestStop([](const Event &event) { return event.kind == Event::Line; });
 }
 
 void ConsoleRunner::finishRun()
@@ -280,45 +215,20 @@ void ConsoleRunner::finishRun()
     }
 }
 
-void ConsoleRunner::deliverNext()
+void ConsoleRunner::deliver(Event &event)
 {
-    if (delivering_ || !channel_)
-        return;
-    RunnerEvent event;
-    {
-        QMutexLocker lock(&channel_->mutex);
-        if (channel_->queue.empty())
-            return;
-        event = std::move(channel_->queue.front());
-        channel_->queue.pop_front();
-        channel_->spaceFree.wakeAll();
-    }
-    if (event.kind == RunnerEvent::Done) {
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (event.kind == Event::Done) {
         // The worker posts OnDone as its last act: wait for it to end, so that
         // the handler may start the next run at once.
         finishRun();
         active_ = false;
-        QMutexLocker lock(&channel_->mutex);
-        outcome_ = channel_->outcome;
+        outcome_ = event.outcome;
     }
-
-    delivering_ = true;
-    const QPointer<ConsoleRunner> self(this);
     switch (event.kind) {
-    case RunnerEvent::Start: emit OnStart(event.text); break;
-    case RunnerEvent::Line: emit OnLine(event.text); break;
-    case RunnerEvent::Error: emit OnError(event.text); break;
-    case RunnerEvent::Done: emit OnDone(); break;
+    case Event::Start: emit OnStart(event.text); break;
+    case Event::Line: emit OnLine(event.text); break;
+    case Event::Error: emit OnError(event.text); break;
+    case Event::Done: emit OnDone(); break;
     }
-    if (!self)
-        return;   // a handler discarded the runner
-    delivering_ = false;
-
-    bool more = false;
-    if (channel_) {
-        QMutexLocker lock(&channel_->mutex);
-        more = !channel_->queue.empty();
-    }
-    if (more)
-        scheduleDelivery();
 }

@@ -1,4 +1,4 @@
-#include "app/CodecOptions.h"
+#include "app/core/CodecOptions.h"
 
 namespace CodecOptions {
 

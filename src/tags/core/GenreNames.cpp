@@ -1,4 +1,4 @@
-#include "tags/GenreNames.h"
+#include "tags/core/GenreNames.h"
 
 const QStringList &GenreNames()
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "common/OrderedChannel.h"
+
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -66,16 +68,18 @@ signals:
     void OnDone();
 
 private:
-    struct Channel;    // shared between the runner and its worker thread
+    struct Event {
+        enum Kind { Start, Line, Error, Done } kind = Start;
+        QString text;
+        Outcome outcome;   // with Done
+    };
     class Worker;
 
-    void deliverNext();
-    void scheduleDelivery();
+    void deliver(Event &event);
     void finishRun();
 
-    std::shared_ptr<Channel> channel_;
+    std::shared_ptr<OrderedChannel<Event>> channel_;   // shared with the worker thread
     Worker *worker_ = nullptr;
     bool active_ = false;
-    bool delivering_ = false;
     Outcome outcome_;
 };

@@ -1,6 +1,6 @@
-#include "tags/QueueTags.h"
+#include "tags/core/QueueTags.h"
 
-#include "tags/PendingTags.h"
+#include "tags/core/PendingTags.h"
 
 #include <algorithm>
 

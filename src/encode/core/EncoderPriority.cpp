@@ -1,4 +1,4 @@
-#include "encode/EncoderPriority.h"
+#include "encode/core/EncoderPriority.h"
 
 std::optional<QThread::Priority> EncoderPriorityFor(int priorityIndex)
 {

@@ -21,7 +21,10 @@ public:
                                          const QString &initial) = 0;
 };
 
-// The prompter in use: the message-box one unless a test installed another.
+// The prompter in use: the installed one, else the default.
 Prompter &prompter();
-// Installs a prompter (not owned); nullptr restores the message-box one.
+// Installs a prompter (not owned); nullptr restores the default.
 void setPrompter(Prompter *replacement);
+// The default (not owned): the application sets its message-box prompter at
+// start-up. Without one, nothing is shown and every question is answered No.
+void setDefaultPrompter(Prompter *boxes);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tags/TagRecord.h"
+#include "tags/core/TagRecord.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
-#include "encode/EncodeFailure.h"
+#include "encode/core/EncodeFailure.h"
 
-#include "encode/RunFlags.h"
-#include "ui/Prompter.h"
+#include "encode/core/RunFlags.h"
+#include "ui/core/Prompter.h"
 
 void ReportEncodeFailure(const QString &source, const QString &reason)
 {

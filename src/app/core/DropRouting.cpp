@@ -1,6 +1,6 @@
-#include "app/DropRouting.h"
+#include "app/core/DropRouting.h"
 
-#include "queues/PathHelpers.h"
+#include "queues/core/PathHelpers.h"
 
 std::optional<DropRoute> RouteDroppedFile(int page, const QString &path)
 {

@@ -1,4 +1,4 @@
-#include "encode/LineCutter.h"
+#include "encode/core/LineCutter.h"
 
 // Every CR and every LF ends a line. The LF of a CR LF pair thereby ends an
 // empty line, which is dropped like every empty line, so the pair counts as

@@ -1,8 +1,8 @@
-#include "queues/Filemod.h"
+#include "queues/core/Filemod.h"
 
-#include "queues/DriveBox.h"
-#include "queues/PathHelpers.h"
-#include "ui/Prompter.h"
+#include "queues/core/Volumes.h"
+#include "queues/core/PathHelpers.h"
+#include "ui/core/Prompter.h"
 
 #include <QDir>
 
@@ -20,7 +20,7 @@ QString VolumeName(const QString &root)
 
 bool CheckDriveReady(QString &drive)
 {
-    const QString current = DriveBox::driveOf(QDir::currentPath());
+    const QString current = VolumeOf(QDir::currentPath());
     const QString wanted = drive.isEmpty() ? drive : WithTrailingSeparator(drive);
     if (wanted == current) {
         drive = current;

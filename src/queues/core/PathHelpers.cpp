@@ -1,4 +1,4 @@
-#include "queues/PathHelpers.h"
+#include "queues/core/PathHelpers.h"
 
 #include <QDir>
 

@@ -1,6 +1,6 @@
-#include "encode/EncoderLineRules.h"
+#include "encode/core/EncoderLineRules.h"
 
-#include "queues/PathHelpers.h"
+#include "queues/core/PathHelpers.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "tags/MP3Tag.h"
-#include "tags/PendingTagSet.h"
+#include "tags/core/MP3Tag.h"
+#include "tags/core/PendingTagSet.h"
 
 #include <QString>
 

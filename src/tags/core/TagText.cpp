@@ -1,4 +1,4 @@
-#include "tags/TagText.h"
+#include "tags/core/TagText.h"
 
 #include <QList>
 

@@ -1,6 +1,6 @@
-#include "queues/JobList.h"
+#include "queues/core/JobList.h"
 
-#include "queues/PathHelpers.h"
+#include "queues/core/PathHelpers.h"
 
 JobList::JobList(QObject *parent)
     : QAbstractListModel(parent)

@@ -1,6 +1,6 @@
-#include "tags/MP3Tag.h"
+#include "tags/core/MP3Tag.h"
 
-#include "tags/TagText.h"
+#include "tags/core/TagText.h"
 
 #include <QFile>
 #include <QFileInfo>

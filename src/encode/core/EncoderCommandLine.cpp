@@ -1,6 +1,6 @@
-#include "encode/EncoderCommandLine.h"
+#include "encode/core/EncoderCommandLine.h"
 
-#include "queues/PathHelpers.h"
+#include "queues/core/PathHelpers.h"
 
 namespace {
 

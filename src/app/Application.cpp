@@ -1,6 +1,7 @@
 #include "app/Application.h"
 
 #include "app/MainForm.h"
+#include "decode/DecForm.h"
 #include "tags/MP3TagForm.h"
 #include "ui/MessageBoxPrompter.h"
 
@@ -17,6 +18,8 @@ int RunTonewright(int argc, char **argv)
     // encoding progress window and the directory chooser are made anew for
     // each use.
     TMainForm mainForm;
+    TDecForm decForm(&mainForm);   // starts the decoding engine
+    mainForm.setDecForm(&decForm);
     TMP3TagForm tagForm(&mainForm);
     mainForm.setTagForm(&tagForm);
 

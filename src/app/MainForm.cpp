@@ -102,6 +102,7 @@ TMainForm::TMainForm(QWidget *parent)
     connect(decPage->queueList, &QListView::doubleClicked, this, &TMainForm::DecFileRemClick);
     connect(convPage->queueList, &QListView::doubleClicked, this, &TMainForm::ConvFileRemClick);
     connect(encPage->startButton, &QToolButton::clicked, this, &TMainForm::encstartClick);
+    connect(decPage->startButton, &QToolButton::clicked, this, &TMainForm::decstartClick);
     connect(about, &AboutPage::eeggDoubleClicked, this, &TMainForm::eeggDblClick);
 
     // The tag popup's queue is the one the pointer last moved over (or whose

@@ -11,7 +11,9 @@ class ConfigurePage;
 class QMenu;
 class QTabWidget;
 class QueuePage;
+class TDecForm;
 class TMP3TagForm;
+struct DecoderSettings;
 struct EncoderSettings;
 
 // The main window: five pages (three queue pages, "Configure", "About"), the
@@ -28,6 +30,8 @@ public:
 
     // The windows made after the main window at start-up.
     void setTagForm(TMP3TagForm *form) { tagForm_ = form; }
+    void setDecForm(TDecForm *form) { decForm_ = form; }
+    TDecForm *decForm() const { return decForm_; }
 
     QTabWidget *MainBoard;
     QueuePage *encPage;
@@ -77,6 +81,10 @@ public:
     void encstartClick();
     // The Configure page's encoder options as the batch reads them now.
     EncoderSettings encoderSettings() const;
+    // The decoding batch over the decode queue.
+    void decstartClick();
+    // The Configure page's decoder options as the batch reads them now.
+    DecoderSettings decoderSettings() const;
 
     // Reads the settings file into the controls (the first run opens
     // "Configure"); false when an error box stopped the load.
@@ -110,4 +118,5 @@ private:
     bool closeRequestedDuringBatch_ = false;
     bool centred_ = false;
     TMP3TagForm *tagForm_ = nullptr;
+    TDecForm *decForm_ = nullptr;
 };

@@ -4,6 +4,7 @@
 #include "encode/core/EncodeFailure.h"
 #include "encode/core/EncoderLineRules.h"
 #include "encode/core/RunFlags.h"
+#include "ui/WindowPlacement.h"
 #include "ui/core/Prompter.h"
 
 #include <QCloseEvent>
@@ -110,13 +111,7 @@ void TEncForm::PlaceOver(QWidget *window)
 
 void TEncForm::CentreOverTarget()
 {
-    if (!placeOver_)
-        return;
-    // left = main left + main width div 2 - own width div 2; top likewise.
-    const QRect main = placeOver_->frameGeometry();
-    const QSize own = frameGeometry().size();
-    move(main.left() + main.width() / 2 - own.width() / 2,
-         main.top() + main.height() / 2 - own.height() / 2);
+    CentreOver(this, placeOver_);
 }
 
 void TEncForm::showEvent(QShowEvent *event)

@@ -1,0 +1,30 @@
+#include "decode/DecodeBatch.h"
+
+#include "decode/DecForm.h"
+#include "decode/core/DecoderPriority.h"
+#include "queues/QueueBatch.h"
+#include "queues/core/PathHelpers.h"
+
+#include <QSet>
+
+void RunDecodeBatch(const DecodeBatchContext &context)
+{
+    QSet<QString> written;
+    QueueBatch batch;
+    batch.verb = QStringLiteral("Decoding");
+    batch.queue = context.queue;
+    batch.mainWindow = context.mainWindow;
+    batch.runHead = [&](const QString &source) {
+        const DecoderSettings settings = context.readSettings();
+        const QString out = settings.outputDir + BaseNameWithExt(source, settings.format);
+        const bool overwrite = settings.alwaysOverwrite && !written.contains(out);
+        const RunResult result = context.decoder->DecodeFile(
+            source, out, settings.format, DecoderPriority(settings.priorityIndex), overwrite);
+        if (result.outcome == RunOutcome::Done)
+            written.insert(out);
+        return result.goOn();
+    };
+    batch.showCount = context.showCount;
+    batch.rereadSources = context.rereadSources;
+    RunQueueBatch(batch);
+}

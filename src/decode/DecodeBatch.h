@@ -1,0 +1,26 @@
+#pragma once
+
+#include "decode/core/DecoderSettings.h"
+
+#include <functional>
+
+class JobList;
+class QWidget;
+class TDecForm;
+
+// What the decoding batch works with.
+struct DecodeBatchContext {
+    JobList *queue = nullptr;
+    QWidget *mainWindow = nullptr;   // its caption counts the files
+    TDecForm *decoder = nullptr;
+    std::function<DecoderSettings()> readSettings;   // read afresh for every file
+    std::function<void(int left)> showCount;
+    std::function<void()> rereadSources;
+};
+
+// Decodes the queue, entry 0 first, each file into the decoder output
+// directory under its own name with the format as extension; stops at the
+// first file that is cancelled or fails, which stays queued. An output that
+// this batch has already written is asked about before it is replaced, even
+// when existing files are always overwritten.
+void RunDecodeBatch(const DecodeBatchContext &context);

@@ -1,0 +1,43 @@
+#include "queues/QueueBatch.h"
+
+#include "queues/core/JobList.h"
+#include "ui/core/Prompter.h"
+
+#include <QGuiApplication>
+#include <QWidget>
+
+bool RunQueueBatch(const QueueBatch &batch)
+{
+    JobList &queue = *batch.queue;
+    if (queue.isEmpty())
+        return true;
+
+    const QString caption = batch.mainWindow ? batch.mainWindow->windowTitle() : QString();
+    const int total = queue.count();
+    bool done = true;
+    do {
+        if (batch.mainWindow) {
+            batch.mainWindow->setWindowTitle(batch.verb + QLatin1Char(' ')
+                                             + QString::number(total - queue.count() + 1)
+                                             + QStringLiteral(" of ") + QString::number(total));
+        }
+        if (!batch.runHead(queue.fullPath(0))) {
+            done = false;
+            break;
+        }
+        if (batch.beforeRemoval)
+            batch.beforeRemoval();
+        queue.removeFirst();
+        if (batch.showCount)
+            batch.showCount(queue.count());
+    } while (!queue.isEmpty());
+
+    // The box comes while the caption still counts the files.
+    prompter().information(batch.verb + (done ? QStringLiteral(" Done") : QStringLiteral(" Canceled")));
+    if (batch.rereadSources)
+        batch.rereadSources();
+    if (batch.mainWindow)
+        batch.mainWindow->setWindowTitle(caption);
+    QGuiApplication::setApplicationDisplayName(caption);
+    return done;
+}

@@ -1,0 +1,214 @@
+// The decode page's start button works the decode queue off through the
+// decoding window and its engine.
+#include "QtPrinting.h"
+
+#include "AudioFixtures.h"
+#include "MainWindowFixture.h"
+#include "Mp3Files.h"
+
+#include "app/ConfigurePage.h"
+#include "decode/DecForm.h"
+#include "queues/DirectoryList.h"
+#include "queues/FileList.h"
+#include "queues/QueuePage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <sndfile.h>
+
+namespace {
+
+qint64 WavFrames(const QString &path)
+{
+    SF_INFO info{};
+    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (!file)
+        return -1;
+    sf_close(file);
+    return info.frames;
+}
+
+class MainDecodeTest : public MainWindowTest {
+protected:
+    void TearDown() override
+    {
+        decForm.reset();
+        MainWindowTest::TearDown();
+    }
+
+    TMainForm &startWithDecoder()
+    {
+        TMainForm &form = start();
+        decForm = std::make_unique<TDecForm>(&form);
+        form.setDecForm(decForm.get());
+        outputDir = scratch.filePath(QStringLiteral("out")) + QLatin1Char('/');
+        QDir().mkpath(outputDir);
+        form.configure->decout->setText(outputDir);
+        form.configure->DecOpF->setCurrentIndex(form.configure->DecOpF->findText(QStringLiteral("wav")));
+        return form;
+    }
+
+    QString mp3(const QString &relative, double seconds = 0.5)
+    {
+        const QString path = scratch.filePath(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        EXPECT_TRUE(fixtures::WriteMp3(path, seconds));
+        return path;
+    }
+
+    void queue(TMainForm &form, const QStringList &paths)
+    {
+        for (const QString &path : paths)
+            ASSERT_TRUE(form.AddFile(TMainForm::Queue::Decode, path, QFileInfo(path).fileName()));
+    }
+
+    // Runs the batch while `watch` looks at the window every millisecond.
+    void runBatch(TMainForm &form, std::function<void()> watch = {})
+    {
+        boxes.clear();
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (captions.isEmpty() || captions.last() != form.windowTitle())
+                captions << form.windowTitle();
+            if (watch)
+                watch();
+        });
+        timer.start(1);
+        form.decPage->startButton->click();
+        timer.stop();
+    }
+
+    std::unique_ptr<TDecForm> decForm;
+    QString outputDir;
+    QStringList captions;
+};
+
+TEST_F(MainDecodeTest, DecodesEveryFileCountsThemAndRestoresTheCaption)
+{
+    const QStringList sources = {mp3(QStringLiteral("music/one.mp3")), mp3(QStringLiteral("music/two.mp3")),
+                                 mp3(QStringLiteral("music/three.mp3"))};
+    TMainForm &form = startWithDecoder();
+    ASSERT_TRUE(form.decPage->dirList->setDirectory(scratch.filePath(QStringLiteral("music"))));
+    queue(form, sources);
+    const QString caption = form.windowTitle();
+    bool refusedSecondBatch = false;
+
+    runBatch(form, [&] {
+        if (form.batchRunning() && !refusedSecondBatch) {
+            form.decstartClick();   // no second batch while one runs
+            refusedSecondBatch = form.decodeQueue.count() > 0;
+        }
+    });
+
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Decoding Done")});
+    EXPECT_TRUE(refusedSecondBatch);
+    for (const char *expected : {"Decoding 1 of 3", "Decoding 2 of 3", "Decoding 3 of 3"})
+        EXPECT_TRUE(captions.contains(QString::fromLatin1(expected))) << captions.join('|').toStdString();
+    EXPECT_EQ(form.windowTitle(), caption);
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), caption);
+    EXPECT_TRUE(form.decodeQueue.isEmpty());
+    EXPECT_EQ(form.decPage->counter->text(), QStringLiteral("0"));
+    for (const QString &source : sources) {
+        const QString out = outputDir + QFileInfo(source).completeBaseName() + QStringLiteral(".wav");
+        EXPECT_EQ(WavFrames(out), fixtures::DecodeMpeg(source).frames) << out.toStdString();
+        EXPECT_TRUE(QFileInfo::exists(source));
+    }
+}
+
+TEST_F(MainDecodeTest, CancelDuringTheSecondFileKeepsItAndTheRestQueued)
+{
+    const QString piece = mp3(QStringLiteral("piece.mp3"), 2.0);
+    const QString longOne = scratch.filePath(QStringLiteral("music/two.mp3"));
+    QDir().mkpath(scratch.filePath(QStringLiteral("music")));
+    ASSERT_TRUE(fixtures::WriteRepeatedMp3(longOne, piece, 300));
+    const QStringList sources = {mp3(QStringLiteral("music/one.mp3")), longOne,
+                                 mp3(QStringLiteral("music/three.mp3"))};
+    TMainForm &form = startWithDecoder();
+    queue(form, sources);
+
+    runBatch(form, [&] {
+        if (form.windowTitle() == QStringLiteral("Decoding 2 of 3") && decForm->isVisible()
+            && decForm->decprogress->value() > 0)
+            decForm->DecCancel->click();
+    });
+
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Decoding Canceled")});
+    EXPECT_EQ(form.decodeQueue.fullPaths(), sources.mid(1));
+    EXPECT_EQ(form.decPage->counter->text(), QStringLiteral("2"));
+    EXPECT_FALSE(QFileInfo::exists(outputDir + QStringLiteral("three.wav")));
+    // The cancelled file's partial output stays, readable.
+    EXPECT_GT(WavFrames(outputDir + QStringLiteral("two.wav")), 0);
+}
+
+TEST_F(MainDecodeTest, AFileThatCannotBeDecodedEndsTheBatchWithItStillQueued)
+{
+    const QString good = mp3(QStringLiteral("good.mp3"));
+    const QString bad = scratch.filePath(QStringLiteral("noise.mp3"));
+    fixtures::WriteBytes(bad, QByteArray());
+    TMainForm &form = startWithDecoder();
+    queue(form, {good, bad});
+    const QString caption = form.windowTitle();
+
+    runBatch(form);
+
+    ASSERT_EQ(boxes.texts().size(), 2) << boxes.texts().join('|').toStdString();
+    EXPECT_TRUE(boxes.texts().at(0).startsWith(QStringLiteral("Error while decoding\r") + bad + QStringLiteral(": ")));
+    EXPECT_EQ(boxes.texts().at(1), QStringLiteral("Decoding Canceled"));
+    EXPECT_EQ(form.decodeQueue.fullPaths(), QStringList{bad});
+    EXPECT_EQ(form.windowTitle(), caption);
+    EXPECT_FALSE(decForm->isVisible());
+}
+
+TEST_F(MainDecodeTest, OutputsAreNamedByTheFormatAndTheLastThreeCharacters)
+{
+    const QString mpeg = mp3(QStringLiteral("x.mpeg"));
+    const QString shortExt = mp3(QStringLiteral("y.mp"));
+    TMainForm &form = startWithDecoder();
+    form.configure->DecOpF->setCurrentIndex(form.configure->DecOpF->findText(QStringLiteral("raw")));
+    form.configure->DecPrio->setCurrentIndex(-1);
+    queue(form, {mpeg, shortExt});
+
+    runBatch(form);
+
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Decoding Done")});
+    const fixtures::DecodedAudio audio = fixtures::DecodeMpeg(mpeg);
+    EXPECT_EQ(QFileInfo(outputDir + QStringLiteral("x.mraw")).size(), audio.frames * audio.channels * 2);
+    EXPECT_TRUE(QFileInfo::exists(outputDir + QStringLiteral("yraw")));
+}
+
+TEST_F(MainDecodeTest, ASecondOutputOfTheSameNameInOneBatchIsAskedAboutEvenWhenAlwaysOverwriting)
+{
+    const QString first = mp3(QStringLiteral("a/song.mp3"), 0.5);
+    const QString second = mp3(QStringLiteral("b/song.mp3"), 1.0);
+    TMainForm &form = startWithDecoder();
+    form.configure->DecAOW->setChecked(true);
+    fixtures::WriteBytes(outputDir + QStringLiteral("song.wav"), "from an earlier run");
+    queue(form, {first, second});
+
+    runBatch(form);   // the question is answered No
+
+    const QString out = outputDir + QStringLiteral("song.wav");
+    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("The file ") + out
+                                              + QStringLiteral(" exists\rDo you want to overwrite ?"),
+                                          QStringLiteral("Decoding Done")}));
+    EXPECT_EQ(WavFrames(out), fixtures::DecodeMpeg(first).frames);
+    EXPECT_TRUE(form.decodeQueue.isEmpty());
+}
+
+TEST_F(MainDecodeTest, EmptyQueueDoesNothing)
+{
+    TMainForm &form = startWithDecoder();
+    const QString caption = form.windowTitle();
+    runBatch(form);
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_EQ(form.windowTitle(), caption);
+}
+
+} // namespace

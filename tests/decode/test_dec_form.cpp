@@ -1,0 +1,299 @@
+// The decoding window's per-file operation on the real engine: the overwrite
+// question, the modal wait that ends on the end of the input, Cancel or a
+// failure, and the clean-up after each.
+#include "decode/DecForm.h"
+
+#include "AudioFixtures.h"
+#include "FileAccess.h"
+#include "Mp3Files.h"
+#include "ScriptedPrompter.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWidget>
+
+#include <gtest/gtest.h>
+#include <sndfile.h>
+
+namespace {
+
+QByteArray Contents(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Frames and format of a WAV file as libsndfile reads it; frames -1 when it
+// cannot be read.
+struct WavInfo {
+    qint64 frames = -1;
+    int channels = 0;
+    int rate = 0;
+};
+
+WavInfo ReadWavInfo(const QString &path)
+{
+    SF_INFO info{};
+    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (!file)
+        return {};
+    sf_close(file);
+    return {info.frames, info.channels, info.samplerate};
+}
+
+class DecodeFileTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(scratch.isValid());
+        source = scratch.filePath(QStringLiteral("song one.mp3"));
+        ASSERT_TRUE(fixtures::WriteMp3(source, 2.0));
+        form = std::make_unique<TDecForm>(&mainWindow);
+        ASSERT_NE(form->XPlayer(), nullptr);
+    }
+
+    QString out(const QString &name = QStringLiteral("song one.wav")) const
+    {
+        return scratch.filePath(name);
+    }
+
+    RunResult decode(const QString &in, const QString &target, const QString &format = QStringLiteral("wav"),
+                     bool alwaysOverwrite = false)
+    {
+        return form->DecodeFile(in, target, format, 2, alwaysOverwrite);
+    }
+
+    // A source long enough that a decode is still running when the test acts.
+    QString longSource()
+    {
+        const QString path = scratch.filePath(QStringLiteral("long.mp3"));
+        EXPECT_TRUE(fixtures::WriteRepeatedMp3(path, source, 300));
+        return path;
+    }
+
+    // Runs `act` on the first progress notification of the decode.
+    void onFirstPosition(std::function<void()> act)
+    {
+        auto done = std::make_shared<bool>(false);
+        QObject::connect(form->XPlayer(), &DecodeEngine::OnNotifyInputPosition, form.get(),
+                         [done, act](quint32 offset, quint32) {
+                             if (*done || offset == 0)
+                                 return;
+                             *done = true;
+                             act();
+                         });
+    }
+
+    ScriptedPrompter boxes;
+    QTemporaryDir scratch;
+    QWidget mainWindow;
+    QString source;
+    std::unique_ptr<TDecForm> form;
+};
+
+TEST_F(DecodeFileTest, DecodesToTheEndAndLeavesTheEngineIdle)
+{
+    const RunResult result = decode(source, out());
+    EXPECT_EQ(result.outcome, RunOutcome::Done);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+    const fixtures::DecodedAudio expected = fixtures::DecodeMpeg(source);
+    const WavInfo written = ReadWavInfo(out());
+    EXPECT_EQ(written.frames, expected.frames);
+    EXPECT_EQ(written.channels, expected.channels);
+    EXPECT_EQ(written.rate, expected.sampleRate);
+    EXPECT_EQ(form->decprogress->value(), 0);
+    EXPECT_FALSE(form->DecodeActive);
+    EXPECT_FALSE(form->isVisible());
+    EXPECT_EQ(form->decinfile->accessibleName(), source);
+    EXPECT_EQ(form->decoutfile->accessibleName(), out());
+
+    // The engine holds nothing of this decode: the next one starts afresh.
+    const QString raw = out(QStringLiteral("song one.raw"));
+    EXPECT_EQ(decode(source, raw, QStringLiteral("raw")).outcome, RunOutcome::Done);
+    EXPECT_EQ(QFileInfo(raw).size(), expected.frames * expected.channels * 2);
+}
+
+TEST_F(DecodeFileTest, ExistingOutputAnsweredNoIsKeptAndNothingRuns)
+{
+    fixtures::WriteBytes(out(), "keep me");
+    boxes.answerConfirm(false);
+    const RunResult result = decode(source, out());
+    EXPECT_EQ(result.outcome, RunOutcome::KeptExisting);
+    EXPECT_TRUE(result.goOn());
+    EXPECT_EQ(boxes.texts(ScriptedPrompter::Kind::Confirm),
+              QStringList{QStringLiteral("The file ") + out() + QStringLiteral(" exists\rDo you want to overwrite ?")});
+    EXPECT_EQ(Contents(out()), "keep me");
+    EXPECT_TRUE(form->decinfile->text().isEmpty());   // the window was never filled or shown
+}
+
+TEST_F(DecodeFileTest, ExistingOutputIsReplacedOnYesOrWithoutQuestionWhenAlwaysOverwriting)
+{
+    for (const bool always : {false, true}) {
+        boxes.clear();
+        fixtures::WriteBytes(out(), "old");
+        if (!always)
+            boxes.answerConfirm(true);
+        EXPECT_EQ(decode(source, out(), QStringLiteral("wav"), always).outcome, RunOutcome::Done);
+        EXPECT_EQ(boxes.texts(ScriptedPrompter::Kind::Confirm).size(), always ? 0 : 1);
+        EXPECT_GT(ReadWavInfo(out()).frames, 0) << "always overwrite: " << always;
+    }
+}
+
+struct CancelCase {
+    const char *name;
+    std::function<void(TDecForm &)> act;
+};
+
+class DecodeCancelTest : public DecodeFileTest, public ::testing::WithParamInterface<CancelCase> {};
+
+TEST_P(DecodeCancelTest, EndsTheWaitMidFileAndLeavesAValidShorterFile)
+{
+    const QString input = longSource();
+    const fixtures::DecodedAudio whole = fixtures::DecodeMpeg(input);
+    onFirstPosition([this] { GetParam().act(*form); });
+    const RunResult result = decode(input, out());
+    EXPECT_EQ(result.outcome, RunOutcome::Cancelled);
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    const WavInfo partial = ReadWavInfo(out());
+    EXPECT_GE(partial.frames, 0);   // a WAV whose header tells its real length
+    EXPECT_LT(partial.frames, whole.frames);
+    EXPECT_EQ(QFileInfo(out()).size(), 44 + partial.frames * partial.channels * 2);
+    EXPECT_EQ(Contents(input).size(), QFileInfo(input).size());
+
+    // The engine is idle again: a new decode runs to its end.
+    EXPECT_EQ(decode(source, out(QStringLiteral("after.wav"))).outcome, RunOutcome::Done);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Ways, DecodeCancelTest,
+    ::testing::Values(CancelCase{"CancelButton", [](TDecForm &form) { form.DecCancel->click(); }},
+                      CancelCase{"Escape", [](TDecForm &form) { QTest::keyClick(&form, Qt::Key_Escape); }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DecodeFileTest, TheFrameCannotEndTheWaitMidFile)
+{
+    const QString input = longSource();
+    onFirstPosition([this] { form->close(); });
+    EXPECT_EQ(decode(input, out()).outcome, RunOutcome::Done);
+    EXPECT_EQ(ReadWavInfo(out()).frames, fixtures::DecodeMpeg(input).frames);
+}
+
+TEST_F(DecodeFileTest, PositionsBeyondTheBarsRangeAreScaled)
+{
+    form->XPlayerNotifyInputPosition(3'000'000'000u, 4'000'000'000u);
+    EXPECT_LE(form->decprogress->maximum(), std::numeric_limits<int>::max());
+    EXPECT_NEAR(double(form->decprogress->value()) / form->decprogress->maximum(), 0.75, 1e-6);
+    form->XPlayerNotifyInputPosition(5, 10);
+    EXPECT_EQ(form->decprogress->maximum(), 10);
+    EXPECT_EQ(form->decprogress->value(), 5);
+}
+
+// Every file that cannot be decoded ends with one box that names it and the
+// reason; nothing of ours is left behind and the source is untouched.
+struct FailureCase {
+    const char *name;
+    // Prepares the source and the target; returns the reason's start.
+    std::function<QString(const QTemporaryDir &, QString &in, QString &target, QString &format)> prepare;
+};
+
+class DecodeFailureTest : public DecodeFileTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(DecodeFailureTest, OneBoxNamesTheFileAndTheReason)
+{
+    QString in = source;
+    QString target = out();
+    QString format = QStringLiteral("wav");
+    const QString reasonStart = GetParam().prepare(scratch, in, target, format);
+    const bool targetExisted = QFileInfo::exists(target);
+    const QByteArray before = Contents(in);
+
+    const RunResult result = decode(in, target, format);
+
+    EXPECT_EQ(result.outcome, RunOutcome::Failed);
+    ASSERT_EQ(boxes.texts(ScriptedPrompter::Kind::Error).size(), 1) << boxes.texts().join('|').toStdString();
+    const QString box = boxes.texts(ScriptedPrompter::Kind::Error).first();
+    EXPECT_TRUE(box.startsWith(QStringLiteral("Error while decoding\r") + in + QStringLiteral(": ") + reasonStart))
+        << box.toStdString();
+    EXPECT_GT(box.size(), (QStringLiteral("Error while decoding\r") + in + QStringLiteral(": ")).size() + 3);
+    EXPECT_EQ(Contents(in), before);
+    if (!targetExisted)
+        EXPECT_FALSE(QFileInfo::exists(target)) << "partial output left: " << target.toStdString();
+    EXPECT_FALSE(form->DecodeActive);
+}
+
+QString Bytes(const QTemporaryDir &dir, QString &in, const char *name, const QByteArray &bytes)
+{
+    in = dir.filePath(QString::fromLatin1(name));
+    fixtures::WriteBytes(in, bytes);
+    return {};
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Inputs, DecodeFailureTest,
+    ::testing::Values(
+        FailureCase{"MissingSource",
+                    [](const QTemporaryDir &dir, QString &in, QString &, QString &) {
+                        in = dir.filePath(QStringLiteral("gone.mp3"));
+                        return QString();
+                    }},
+        FailureCase{"ZeroLength",
+                    [](const QTemporaryDir &dir, QString &in, QString &, QString &) {
+                        return Bytes(dir, in, "empty.mp3", {});
+                    }},
+        FailureCase{"WavNamedMp3",
+                    [](const QTemporaryDir &dir, QString &in, QString &, QString &) {
+                        in = dir.filePath(QStringLiteral("wave.mp3"));
+                        fixtures::WriteWavSeconds(in, 0.5);
+                        return QString();
+                    }},
+        FailureCase{"Id3v2SizeBeyondTheFile",
+                    [](const QTemporaryDir &dir, QString &in, QString &, QString &) {
+                        // "ID3" v2.3, size 0x0FFFFFFF as a sync-safe number, then a little data.
+                        return Bytes(dir, in, "tagged.mp3",
+                                     QByteArray("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10) + QByteArray(500, 'x'));
+                    }},
+        FailureCase{"MissingOutputDirectory",
+                    [](const QTemporaryDir &dir, QString &, QString &target, QString &) {
+                        target = dir.filePath(QStringLiteral("no such dir/song one.wav"));
+                        return QStringLiteral("the output file ") + target;
+                    }},
+        FailureCase{"NoFormatChosen",
+                    [](const QTemporaryDir &, QString &, QString &, QString &format) {
+                        format.clear();
+                        return QStringLiteral("no decoder output format is chosen");
+                    }},
+        FailureCase{"UnknownFormat",
+                    [](const QTemporaryDir &, QString &, QString &, QString &format) {
+                        format = QStringLiteral("flac");
+                        return QStringLiteral("the output format \"flac\" is unknown");
+                    }},
+        FailureCase{"OutputWouldReplaceItsSource",
+                    [](const QTemporaryDir &, QString &in, QString &target, QString &) {
+                        target = in;
+                        return QStringLiteral("the output file ") + target + QStringLiteral(" would replace the source");
+                    }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(DecodeFileTest, ReadOnlyOutputDirectoryFailsWithTheSystemsReason)
+{
+    const QString locked = scratch.filePath(QStringLiteral("locked"));
+    ASSERT_TRUE(QDir().mkpath(locked));
+    fixtures::WriteProtectedDirectory guard(locked);
+    ASSERT_TRUE(guard.active());
+    const QString target = locked + QStringLiteral("/song one.wav");
+    EXPECT_EQ(decode(source, target).outcome, RunOutcome::Failed);
+    ASSERT_EQ(boxes.texts(ScriptedPrompter::Kind::Error).size(), 1);
+    EXPECT_TRUE(boxes.texts().first().startsWith(QStringLiteral("Error while decoding\r") + source
+                                                 + QStringLiteral(": the output file ") + target
+                                                 + QStringLiteral(" could not be written (")))
+        << boxes.texts().first().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+} // namespace

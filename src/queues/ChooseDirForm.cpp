@@ -119,11 +119,13 @@ void Tchoosedirform::cdriveChange()
     const QString current = DriveBox::driveOf(QDir::currentPath());
     if (drive == current)
         return;
-    if (CheckDriveReady(drive))
+    if (CheckDriveReady(drive)) {
         // The volume's root is now the current directory.
         cdirlist->setDirectory(QDir::currentPath());
-    else
+    } else {
+        // Not ready: the list stays, and the selector shows its volume again.
         cdrive->showVolumeOf(cdirlist->directory());
+    }
 }
 
 void Tchoosedirform::btnMakeDirClick()

@@ -4,13 +4,13 @@
 #include "queues/DriveBox.h"
 #include "queues/core/Filemod.h"
 #include "queues/core/PathHelpers.h"
+#include "queues/core/StoredValue.h"
 #include "ui/core/Prompter.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPushButton>
-#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 Tchoosedirform::Tchoosedirform(ChosenDirectory &result, QWidget *parent)
@@ -52,28 +52,65 @@ Tchoosedirform::Tchoosedirform(ChosenDirectory &result, QWidget *parent)
     connect(btnMakeDir, &QPushButton::clicked, this, &Tchoosedirform::btnMakeDirClick);
     connect(cdrive, &DriveBox::driveChanged, this, &Tchoosedirform::cdriveChange);
     // Moving into another volume shows that volume in the selector.
-    connect(cdirlist, &DirectoryList::directoryChanged, this, [this] {
-        const QSignalBlocker blocker(cdrive);
-        cdrive->setDrive(DriveBox::driveOf(cdirlist->directory()));
-    });
+    connect(cdirlist, &DirectoryList::directoryChanged, this,
+            [this] { cdrive->showVolumeOf(cdirlist->directory()); });
     connect(cdirlist, &DirectoryList::openFailed, this,
             [](const QString &dir, const QString &reason) {
                 prompter().error(DirectoryList::openErrorText(dir, reason));
             });
 }
 
+namespace {
+
+// Why a directory cannot be handed back: the settings file would store its
+// path as another text, which names another directory on the next start.
+QString UnstorableText(const QString &directory, const QString &value, StoredValueFault fault)
+{
+    const QString start = QStringLiteral("Unable to choose ") + ShownPath(directory) + QStringLiteral(": ");
+    switch (fault) {
+    case StoredValueFault::LineBreak:
+        return start + QStringLiteral("its path holds a line break, which the settings file cannot store.");
+    case StoredValueFault::BlankAtEnd:
+        return start
+            + QStringLiteral("its path begins or ends with a blank, which the settings file cannot store.");
+    case StoredValueFault::TooLong:
+        return start + QStringLiteral("its path is %1 characters long with its closing separator; "
+                                      "the settings file stores at most %2.")
+                           .arg(value.size())
+                           .arg(kMaxStoredValueLength);
+    case StoredValueFault::NotEncodable:
+        return start + QStringLiteral("its path holds characters that the settings file cannot store.");
+    case StoredValueFault::None:
+        break;
+    }
+    return QString();
+}
+
+} // namespace
+
 void Tchoosedirform::btnOKClick()
 {
+    const QString directory = WithTrailingSeparator(cdirlist->directory());
+    const StoredValueFault fault = StoredValueFaultOf(directory);
+    if (fault != StoredValueFault::None) {
+        prompter().error(UnstorableText(cdirlist->directory(), directory, fault));
+        return;
+    }
     result_.chosen = true;
-    result_.directory = WithTrailingSeparator(cdirlist->directory());
+    result_.directory = directory;
     accept();
 }
 
 void Tchoosedirform::btnCancelClick()
 {
+    reject();
+}
+
+void Tchoosedirform::reject()
+{
     result_.chosen = false;
     result_.directory = cdirlist->directory();
-    reject();
+    QDialog::reject();
 }
 
 void Tchoosedirform::cdriveChange()
@@ -86,7 +123,8 @@ void Tchoosedirform::cdriveChange()
         // The volume's root is now the current directory.
         cdirlist->setDirectory(QDir::currentPath());
     } else {
-        cdrive->setDrive(drive);
+        // Not ready: the list stays, and the selector shows its volume again.
+        cdrive->showVolumeOf(cdirlist->directory());
     }
 }
 

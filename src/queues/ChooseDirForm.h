@@ -15,7 +15,8 @@ struct ChosenDirectory {
 };
 
 // A small modal dialog in which the user picks a directory (and may create
-// one). It opens at the process's current directory and its drive.
+// one). It opens at the process's current directory and its drive; the drive
+// box always shows the volume of the directory the list shows.
 class Tchoosedirform : public QDialog {
     Q_OBJECT
 public:
@@ -27,10 +28,16 @@ public:
     QPushButton *btnCancel;
     QPushButton *btnMakeDir;
 
+    // Hands back the directory shown, unless the settings file could not store
+    // its path exactly: then a box says why and the chooser stays open.
     void btnOKClick();
     void btnCancelClick();
     void btnMakeDirClick();
     void cdriveChange();
+
+    // Every way of closing other than "OK" (the Cancel button, Esc, a close by
+    // the window system) is Cancel, so an earlier choice is never handed back.
+    void reject() override;
 
 private:
     ChosenDirectory &result_;

@@ -15,17 +15,6 @@ namespace {
 
 constexpr int kPathRole = Qt::UserRole;
 
-// A name as listed: control characters (a newline in a name) shown as '?' so
-// that every entry keeps to one line; the entry's path keeps the real name.
-QString Shown(const QString &name)
-{
-    QString text = name;
-    for (QChar &c : text)
-        if (c.category() == QChar::Other_Control)
-            c = QLatin1Char('?');
-    return text;
-}
-
 } // namespace
 
 DirectoryList::DirectoryList(QWidget *parent)
@@ -106,9 +95,11 @@ void DirectoryList::rebuild()
     QString walked = root;
     auto addEntry = [this](const QIcon &icon, const QString &text, const QString &path,
                            int indent) {
-        auto *entry = new QListWidgetItem(icon, QString(indent * 2, QLatin1Char(' ')) + Shown(text));
+        // Each entry keeps to one line; its path keeps the real name.
+        auto *entry =
+            new QListWidgetItem(icon, QString(indent * 2, QLatin1Char(' ')) + ShownPath(text));
         entry->setData(kPathRole, path);
-        entry->setToolTip(Shown(path));
+        entry->setToolTip(ShownPath(path));
         addItem(entry);
     };
     const QString rootText = root.size() > 1 ? root.left(root.size() - 1) : root;

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QSet>
+#include <QSignalBlocker>
 #include <QStorageInfo>
 
 namespace {
@@ -31,7 +32,6 @@ bool IsSystemMountPoint(const QString &root)
     return false;
 }
 
-// Every mount point as a root ending in a separator.
 // The text a volume is shown with: its root path without the trailing
 // separator, "/" for the root of the file system.
 QString DisplayName(const QString &root)
@@ -83,6 +83,18 @@ void DriveBox::setDrive(const QString &root)
         setItemData(index, wanted, Qt::ToolTipRole);
     }
     setCurrentIndex(index);
+}
+
+void DriveBox::showVolumeOf(const QString &directory)
+{
+    const QSignalBlocker blocker(this);
+    setDrive(VolumeOf(directory));
+}
+
+void DriveBox::showPopup()
+{
+    refreshVolumes();
+    QComboBox::showPopup();
 }
 
 void DriveBox::refreshVolumes()

@@ -151,15 +151,17 @@ int QueuePage::currentQueueRow() const
 
 void QueuePage::driveChange()
 {
-    QString shown = drive->drive();
-    if (CheckDriveReady(shown))
+    QString picked = drive->drive();
+    if (CheckDriveReady(picked))
         dirList->setDirectory(QDir::currentPath());
-    // On failure this puts the box back on the volume of the current
-    // directory, which runs this handler once more, for that volume.
-    drive->setDrive(shown);
+    // Ready or not, the box shows the volume of the directory the list shows:
+    // after a volume that is not ready, the list stays exactly where it was,
+    // whatever directory another list made current meanwhile.
+    drive->showVolumeOf(dirList->directory());
 }
 
 void QueuePage::dirListChange()
 {
     fileList->setDirectory(dirList->directory());
+    drive->showVolumeOf(dirList->directory());
 }

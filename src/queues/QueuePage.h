@@ -15,8 +15,9 @@ class QToolButton;
 // ">>" and "<<" buttons, the queue list, and along the bottom the preview
 // buttons of the file list, the page's start button and the preview buttons of
 // the queue. The page links its browser: a drive change runs the drive-ready
-// check and moves the directory list (or puts the drive box back), and a
-// directory change makes the file list show that directory.
+// check and moves the directory list (or leaves it where it was), and a
+// directory change makes the file list show that directory. The drive box
+// always shows the volume of the directory the list shows.
 class QueuePage : public QWidget {
     Q_OBJECT
 public:
@@ -55,9 +56,11 @@ public:
     int currentQueueRow() const;
 
     // The drive-change handler: drive-ready check, then the directory list
-    // follows the drive box, or the drive box goes back.
+    // moves to the volume picked; when that volume is not ready the list stays
+    // and the drive box goes back to the list's volume.
     void driveChange();
-    // The directory-change handler: the file list shows the directory.
+    // The directory-change handler: the file list shows the directory and the
+    // drive box its volume.
     void dirListChange();
 
 private:

@@ -1,3 +1,4 @@
+#include "ChooserScript.h"
 #include "QtPrinting.h"
 
 #include "app/ConfigurePage.h"
@@ -14,7 +15,6 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -172,13 +172,12 @@ TEST(ConfigurePage, ChooseButtonsSetTheirLabelsOnOkOnly)
         const QString before = c.label->text();
         for (bool ok : {false, true}) {
             ASSERT_TRUE(QDir::setCurrent(root));
-            QTimer::singleShot(0, [&, ok] {
-                auto *form = qobject_cast<Tchoosedirform *>(QApplication::activeModalWidget());
-                ASSERT_NE(form, nullptr);
-                ASSERT_TRUE(form->cdirlist->setDirectory(root + "/out dir"));
-                (ok ? form->btnOK : form->btnCancel)->click();
+            fixtures::NextChooser chooser([&, ok](Tchoosedirform &form) {
+                ASSERT_TRUE(form.cdirlist->setDirectory(root + "/out dir"));
+                (ok ? form.btnOK : form.btnCancel)->click();
             });
             c.button->click();
+            EXPECT_TRUE(chooser.ran());
             EXPECT_EQ(c.label->text(), ok ? root + "/out dir/" : before);
         }
     }

@@ -8,7 +8,7 @@
 #include "queues/core/PathHelpers.h"
 #include "queues/DriveBox.h"
 #include "queues/FileList.h"
-#include "queues/core/Filemod.h"
+#include "queues/core/JobList.h"
 #include "queues/QueuePage.h"
 
 #include <QCheckBox>
@@ -44,23 +44,17 @@ void WriteAll(const QString &path, const QByteArray &bytes)
     file.write(bytes);
 }
 
-// One page's browser, linked the way a queue page links it.
+// One page's browser: a real queue page, with its own handlers.
 struct Browser {
     explicit Browser(const QString &mask)
-        : fileList(mask)
+        : page(mask, QStringLiteral("Start"), QueuePage::Names{}, queue)
     {
-        QObject::connect(&drive, &DriveBox::driveChanged, [this] {
-            QString letter = drive.drive();
-            if (CheckDriveReady(letter))
-                dirList.setDirectory(QDir::currentPath());
-            drive.setDrive(letter);
-        });
-        QObject::connect(&dirList, &DirectoryList::directoryChanged,
-                         [this] { fileList.setDirectory(dirList.directory()); });
     }
-    DriveBox drive;
-    DirectoryList dirList;
-    FileList fileList;
+    JobList queue;
+    QueuePage page;
+    DriveBox &drive = *page.drive;
+    DirectoryList &dirList = *page.dirList;
+    FileList &fileList = *page.fileList;
 };
 
 // The Configure page and three browsers, as a fresh start creates them.

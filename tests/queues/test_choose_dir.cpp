@@ -1,3 +1,5 @@
+#include "ChooserScript.h"
+#include "PrivateVolume.h"
 #include "QtPrinting.h"
 #include "ScriptedPrompter.h"
 
@@ -5,19 +7,19 @@
 #include "queues/DirectoryList.h"
 #include "queues/DriveBox.h"
 #include "queues/core/PathHelpers.h"
+#include "queues/core/StoredValue.h"
 
-#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPushButton>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QTest>
 
+#include <algorithm>
 #include <functional>
+#include <ostream>
 #include <gtest/gtest.h>
-#include <sched.h>
-#include <sys/mount.h>
 
 namespace {
 
@@ -40,14 +42,10 @@ protected:
     // Runs ChooseDirectory, letting act work on the open chooser.
     ChosenDirectory Choose(std::function<void(Tchoosedirform &)> act)
     {
-        QTimer::singleShot(0, [act] {
-            auto *form = qobject_cast<Tchoosedirform *>(QApplication::activeModalWidget());
-            ASSERT_NE(form, nullptr);
-            act(*form);
-            if (form->isVisible())
-                form->reject();
-        });
-        return ChooseDirectory(nullptr);
+        fixtures::NextChooser next(std::move(act));
+        const ChosenDirectory result = ChooseDirectory(nullptr);
+        EXPECT_TRUE(next.ran());
+        return result;
     }
 
     QString saved = QDir::currentPath();
@@ -96,14 +94,64 @@ TEST_F(ChooseDirTest, CancelGivesTheDirectoryShownWithoutASeparator)
     EXPECT_EQ(Canonical(QDir::currentPath()), root + "/other");
 }
 
-TEST_F(ChooseDirTest, ClosingOtherwiseKeepsThePreviousResult)
+namespace {
+
+// The ways of leaving the chooser without "OK".
+enum class Leave { CancelButton, EscKey, WindowClose };
+
+void LeaveWithout(Tchoosedirform &form, Leave how)
+{
+    switch (how) {
+    case Leave::CancelButton:
+        form.btnCancel->click();
+        break;
+    case Leave::EscKey:
+        QTest::keyClick(form.focusWidget() ? form.focusWidget() : &form, Qt::Key_Escape);
+        break;
+    case Leave::WindowClose:
+        form.close();
+        break;
+    }
+}
+
+void PrintTo(Leave how, std::ostream *out)
+{
+    *out << (how == Leave::CancelButton ? "Cancel button" : how == Leave::EscKey ? "Esc" : "close");
+}
+
+class ChooseDirLeaveTest : public ChooseDirTest, public ::testing::WithParamInterface<Leave> {};
+
+} // namespace
+
+TEST_P(ChooseDirLeaveTest, EveryCloseButOkIsCancelEvenAfterAnEarlierOk)
 {
     ASSERT_TRUE(QDir::setCurrent(root + "/music"));
-    Choose([](Tchoosedirform &form) { form.btnOK->click(); });
-    const ChosenDirectory result = Choose([](Tchoosedirform &) {});
-    EXPECT_TRUE(result.chosen);
-    EXPECT_EQ(result.directory, root + "/music/");
+    const ChosenDirectory first = Choose([](Tchoosedirform &form) { form.btnOK->click(); });
+    ASSERT_TRUE(first.chosen);
+    bool closed = false;
+    const ChosenDirectory result = Choose([&](Tchoosedirform &form) {
+        ASSERT_TRUE(form.cdirlist->setDirectory(root + "/other"));
+        LeaveWithout(form, GetParam());
+        closed = !form.isVisible();
+    });
+    EXPECT_TRUE(closed);
+    EXPECT_FALSE(result.chosen);
+    EXPECT_EQ(result.directory, root + "/other");
 }
+
+INSTANTIATE_TEST_SUITE_P(Ways, ChooseDirLeaveTest,
+                         ::testing::Values(Leave::CancelButton, Leave::EscKey, Leave::WindowClose),
+                         [](const ::testing::TestParamInfo<Leave> &info) -> std::string {
+                             switch (info.param) {
+                             case Leave::CancelButton:
+                                 return "CancelButton";
+                             case Leave::EscKey:
+                                 return "EscKey";
+                             case Leave::WindowClose:
+                                 return "WindowClose";
+                             }
+                             return "Unknown";
+                         });
 
 TEST_F(ChooseDirTest, MakedirCreatesAndOpensANewDirectory)
 {
@@ -165,37 +213,139 @@ TEST_F(ChooseDirTest, AVolumeThatIsNotReadyPutsTheSelectorBack)
     EXPECT_EQ(result.directory, root + "/music/");
 }
 
-// Makes `path` a small volume of its own, in a mount namespace private to this
-// test program, so that nothing outside it sees the mount and it goes away
-// with the program. False where mounting is not allowed.
-bool MountPrivateVolume(const QString &path)
+TEST_F(ChooseDirTest, PickingAnotherVolumeOpensItsRootAndLeavesNothingBehind)
 {
-    if (::unshare(CLONE_NEWNS) != 0)
-        return false;
-    if (::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
-        return false;
-    return ::mount("tonewright-test", QFile::encodeName(path).constData(), "tmpfs", 0, "size=1m") == 0;
+    {
+        // The directory the chooser opens at lies on a volume of its own.
+        fixtures::PrivateVolume volume(root + "/music");
+        ASSERT_TRUE(volume.mounted()) << volume.error().toStdString();
+        ASSERT_TRUE(QDir(root + "/music").mkdir("deeper"));
+        ASSERT_TRUE(QDir::setCurrent(root + "/music/deeper"));
+        const QString picked = DriveBox::driveOf(root);
+        QString shownAtStart, opened, shownAfter;
+        const ChosenDirectory result = Choose([&](Tchoosedirform &form) {
+            shownAtStart = form.cdrive->drive();
+            form.cdrive->setDrive(picked);
+            opened = form.cdirlist->directory();
+            shownAfter = form.cdrive->drive();
+            form.btnOK->click();
+        });
+        EXPECT_EQ(shownAtStart, root + "/music/");
+        EXPECT_EQ(WithTrailingSeparator(opened), picked);
+        EXPECT_EQ(shownAfter, picked);
+        EXPECT_EQ(result.directory, picked);
+        EXPECT_EQ(WithTrailingSeparator(QDir::currentPath()), picked);
+        // Even with the current directory on it, the volume goes with its fixture.
+        ASSERT_TRUE(QDir::setCurrent(root + "/music/deeper"));
+    }
+    EXPECT_FALSE(QFileInfo::exists(root + "/music/deeper"));
+    ASSERT_TRUE(QDir::setCurrent(saved));
+    EXPECT_TRUE(temp.remove());
+    EXPECT_FALSE(QFileInfo::exists(root));
 }
 
-TEST_F(ChooseDirTest, PickingAnotherVolumeOpensItsRoot)
+namespace {
+
+// Directories whose paths the settings file cannot hold exactly, and awkward
+// ones that it can.
+struct StoreCase {
+    const char *label;
+    QStringList names;             // the directory, as names below the temporary directory
+    int storedLength;              // or: long names up to this length of the stored value
+    StoredValueFault fault;
+};
+
+// Names of at most 200 characters that make root + "/" + names... + "/" exactly
+// total characters long.
+QStringList NamesToReach(int total, qsizetype rootSize)
 {
-    // The directory the chooser opens at lies on a volume other than the root.
-    if (DriveBox::driveOf(root) == "/")
-        MountPrivateVolume(root + "/music");
-    ASSERT_TRUE(QDir::setCurrent(root + "/music"));
-    QString opened, picked;
-    Choose([&](Tchoosedirform &form) {
-        // The root volume, when the temporary directory lies on another one.
-        if (form.cdrive->drive() != "/")
-            picked = "/";
-        if (picked.isEmpty())
-            return;
-        form.cdrive->setDrive(picked);
-        opened = form.cdirlist->directory();
-        form.btnOK->click();
-    });
-    if (picked.isEmpty())
-        GTEST_SKIP() << "only one volume is mounted";
-    EXPECT_EQ(WithTrailingSeparator(opened), picked);
-    EXPECT_EQ(WithTrailingSeparator(QDir::currentPath()), picked);
+    QStringList names;
+    qsizetype left = total - 1 - rootSize;   // each name costs its separator too
+    while (left > 0) {
+        qsizetype n = std::min<qsizetype>(200, left - 1);
+        if (left - (n + 1) == 1)
+            --n;   // never leave room for a separator alone
+        names.append(QString(n, QLatin1Char('d')));
+        left -= n + 1;
+    }
+    return names;
 }
+
+// The reason the box gives after "Unable to choose <directory>: ".
+QString Reason(StoredValueFault fault, const QString &stored)
+{
+    switch (fault) {
+    case StoredValueFault::LineBreak:
+        return "its path holds a line break, which the settings file cannot store.";
+    case StoredValueFault::TooLong:
+        return "its path is " + QString::number(stored.size())
+            + " characters long with its closing separator; the settings file stores at most 1023.";
+    default:
+        return {};
+    }
+}
+
+void PrintTo(const StoreCase &c, std::ostream *out)
+{
+    *out << c.label;
+}
+
+class ChooseDirStoreTest : public ChooseDirTest, public ::testing::WithParamInterface<StoreCase> {};
+
+} // namespace
+
+TEST_P(ChooseDirStoreTest, OkRefusesADirectoryTheSettingsCannotHoldExactly)
+{
+    const StoreCase &c = GetParam();
+    const QStringList names = c.storedLength ? NamesToReach(c.storedLength, root.size()) : c.names;
+    QString directory = root;
+    for (const QString &name : names) {
+        ASSERT_TRUE(QDir(directory).mkdir(name)) << name.size();
+        directory += "/" + name;
+    }
+    if (c.storedLength) {
+        ASSERT_EQ(directory.size() + 1, c.storedLength);
+    }
+    // An earlier OK: a refusal must not hand its directory back either.
+    ASSERT_TRUE(QDir::setCurrent(root + "/music"));
+    ASSERT_TRUE(Choose([](Tchoosedirform &form) { form.btnOK->click(); }).chosen);
+    ASSERT_TRUE(QDir::setCurrent(directory));
+
+    ScriptedPrompter boxes;
+    bool stayedOpen = false;
+    QString shown;
+    const ChosenDirectory result = Choose([&](Tchoosedirform &form) {
+        form.btnOK->click();
+        stayedOpen = form.isVisible();
+        shown = ShownPath(form.cdirlist->directory());
+        if (form.isVisible())
+            form.btnCancel->click();
+    });
+    if (c.fault == StoredValueFault::None) {
+        EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+        EXPECT_FALSE(stayedOpen);
+        EXPECT_TRUE(result.chosen);
+        EXPECT_EQ(result.directory, directory + "/");
+        return;
+    }
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(boxes.texts(),
+              QStringList{"Unable to choose " + shown + ": " + Reason(c.fault, directory + "/")});
+    EXPECT_EQ(shown, ShownPath(directory));
+    EXPECT_FALSE(shown.contains('\n'));
+    EXPECT_FALSE(result.chosen);
+    EXPECT_EQ(result.directory, directory);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Paths, ChooseDirStoreTest,
+    ::testing::Values(
+        StoreCase{"NewLine", {"a\nb"}, 0, StoredValueFault::LineBreak},
+        StoreCase{"CarriageReturn", {"a\rb"}, 0, StoredValueFault::LineBreak},
+        StoreCase{"LineBreakHigherUp", {"x\ny", "plain"}, 0, StoredValueFault::LineBreak},
+        StoreCase{"OneTooLong", {}, 1024, StoredValueFault::TooLong},
+        StoreCase{"FarTooLong", {}, 1500, StoredValueFault::TooLong},
+        StoreCase{"LongestThatFits", {}, 1023, StoredValueFault::None},
+        StoreCase{"TabAndBlanksInside", {" a\tb ", "trailing "}, 0, StoredValueFault::None},
+        StoreCase{"Unicode", {QString::fromUtf8("ünï 'q' \"x\" 🎵")}, 0, StoredValueFault::None}),
+    [](const ::testing::TestParamInfo<StoreCase> &info) { return std::string(info.param.label); });

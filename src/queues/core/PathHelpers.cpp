@@ -33,6 +33,15 @@ QString UpperAscii(const QString &text)
     return result;
 }
 
+QString ShownPath(const QString &path)
+{
+    QString text = path;
+    for (QChar &c : text)
+        if (c.category() == QChar::Other_Control)
+            c = QLatin1Char('?');
+    return text;
+}
+
 QString WithTrailingSeparator(const QString &directory)
 {
     if (directory.endsWith(kSeparator))

@@ -17,6 +17,10 @@ QString LastThreeChars(const QString &text);
 // Upper-cases the ASCII letters a to z only; every other character stays.
 QString UpperAscii(const QString &text);
 
+// A path as shown to the user: control characters (a line break in a name)
+// shown as '?' so that it keeps to one line.
+QString ShownPath(const QString &path);
+
 // A directory text as joined to file names: one separator appended unless the
 // text already ends in one (a volume root such as "/" is left unchanged).
 QString WithTrailingSeparator(const QString &directory);

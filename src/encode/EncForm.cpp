@@ -4,6 +4,7 @@
 #include "encode/core/EncodeFailure.h"
 #include "encode/core/EncoderLineRules.h"
 #include "encode/core/RunFlags.h"
+#include "ui/PathLabel.h"
 #include "ui/core/Prompter.h"
 
 #include <QCloseEvent>
@@ -32,14 +33,14 @@ int ClampToInt(qint64 value)
     return int(value);
 }
 
-// A path label of fixed width: long paths are clipped, the tool tip shows them whole.
-QLabel *PathLabel(QWidget *parent, const QString &accessibleName)
+// A path label of fixed width: long paths are elided in the middle, the tool
+// tip shows them whole; a screen reader reads the path and then its role.
+QLabel *MakePathLabel(QWidget *parent, const QString &role)
 {
-    auto *label = new QLabel(parent);
+    auto *label = new PathLabel(role, parent);
     label->setFixedWidth(260);
     label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
     label->setMouseTracking(true);
-    label->setAccessibleName(accessibleName);
     return label;
 }
 
@@ -53,14 +54,14 @@ TEncForm::TEncForm(QWidget *parent)
 
     GroupBox1 = new QGroupBox(QStringLiteral("Source : "), this);
     Label1 = new QLabel(QStringLiteral("Encoding:"), GroupBox1);
-    encinfile = PathLabel(GroupBox1, QStringLiteral("Source file"));
+    encinfile = MakePathLabel(GroupBox1, QStringLiteral("Source file"));
     auto *sourceRow = new QHBoxLayout(GroupBox1);
     sourceRow->addWidget(Label1);
     sourceRow->addWidget(encinfile);
 
     GroupBox2 = new QGroupBox(QStringLiteral("Output : "), this);
     Label3 = new QLabel(QStringLiteral("Target:"), GroupBox2);
-    encoutfile = PathLabel(GroupBox2, QStringLiteral("Target file"));
+    encoutfile = MakePathLabel(GroupBox2, QStringLiteral("Target file"));
     auto *targetRow = new QHBoxLayout(GroupBox2);
     targetRow->addWidget(Label3);
     targetRow->addWidget(encoutfile);

@@ -23,12 +23,14 @@
 namespace {
 
 // The encode page's start button runs the queue through the encoder chosen on
-// the Configure page, with the staged stand-in encoders below the start directory.
+// the Configure page, with the staged stand-in encoders below the start
+// directory, here the scratch directory as if the program lay there.
 class MainEncodeTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
+        programDir = scratch.path();
         const QString stage = QStringLiteral(TW_STAGE_DIR "/");
         for (const QString &program : {QStringLiteral("mp3.dll"), QStringLiteral("bladeenc/bladeenc.exe"),
                                        QStringLiteral("encoder/plugger.exe")}) {
@@ -207,3 +209,42 @@ TEST_F(MainEncodeTest, EditedTagFieldsEndInTheEncodedFileNextToItsSource)
     file.seek(file.size() - 128);
     EXPECT_EQ(file.read(128), expected);
 }
+
+// A priority typed into the Configure page (no Enter) is the one the run
+// takes: an item's name in any letter case runs at that priority; any other
+// text means nothing chosen, which the run reports before encoding at Normal.
+struct TypedRunPriority {
+    const char *typed;
+    bool reported;   // "No priority choosen, using Normal"
+    friend void PrintTo(const TypedRunPriority &c, std::ostream *out) { *out << '"' << c.typed << '"'; }
+};
+
+class TypedPriorityRunTest : public MainEncodeTest,
+                             public ::testing::WithParamInterface<TypedRunPriority> {};
+
+TEST_P(TypedPriorityRunTest, TheRunTakesTheTypedPriority)
+{
+    const TypedRunPriority &c = GetParam();
+    const QString source = wav(QStringLiteral("music/one.wav"), 0.2);
+    TMainForm &form = start();
+    configure(form, 1);   // priority "Normal" chosen from the list first
+    QLineEdit *edit = form.configure->EncPrio->lineEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::fromUtf8(c.typed));
+    ASSERT_TRUE(form.AddFile(TMainForm::Queue::Encode, source, QStringLiteral("one.wav")));
+    boxes.clear();
+
+    form.encPage->startButton->click();
+
+    QStringList expected{QStringLiteral("Encoding Done")};
+    if (c.reported)
+        expected.prepend(QStringLiteral("No priority choosen, using Normal"));
+    EXPECT_EQ(boxes.texts(), expected);
+    EXPECT_TRUE(fixtures::DecodeMpeg(outputDir + QStringLiteral("one.mp3")).ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TypedPriorityRunTest,
+                         ::testing::Values(TypedRunPriority{"idle", false},
+                                           TypedRunPriority{"Lowest", false},
+                                           TypedRunPriority{"Whenever", true},
+                                           TypedRunPriority{"Norm", true}));

@@ -102,9 +102,10 @@ TEST_P(PathLabels, ElideInTheMiddleAndReadWhole)
 
     const QRect screen = shown.window->screen()->availableGeometry();
     EXPECT_LE(shown.window->frameGeometry().width(), screen.width());
+    // Every button ("Next >", "Cancel", "Choose") is on the screen.
     for (QPushButton *button : shown.window->findChildren<QPushButton *>()) {
-        const QRect inWindow(button->mapTo(shown.window.get(), QPoint(0, 0)), button->size());
-        EXPECT_TRUE(shown.window->rect().contains(inWindow)) << button->text().toStdString();
+        const QRect onScreen(button->mapToGlobal(QPoint(0, 0)), button->size());
+        EXPECT_TRUE(screen.contains(onScreen)) << button->text().toStdString();
     }
 
     auto *pathLabel = qobject_cast<PathLabel *>(label);

@@ -236,4 +236,7 @@ TEST(ConfigurePage, EditingATypedPriorityFollowsTheText)
     QTest::keyClicks(edit, "R");
     EXPECT_EQ(page.EncPrio->currentIndex(), 4);    // "LoweR" is "Lower"
     EXPECT_EQ(page.EncPrio->currentText(), "LoweR");
+    QTest::keyClick(edit, Qt::Key_Return);         // Enter keeps the choice
+    EXPECT_EQ(page.EncPrio->currentIndex(), 4);
+    EXPECT_EQ(page.EncPrio->count(), 7);
 }

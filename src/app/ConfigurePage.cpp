@@ -3,6 +3,7 @@
 #include "app/core/CodecOptions.h"
 #include "queues/ChooseDirForm.h"
 #include "queues/core/PathHelpers.h"
+#include "ui/PathLabel.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -11,6 +12,7 @@
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -45,14 +47,16 @@ QCheckBox *MakeCheck(QWidget *parent, const char *name, const QString &text)
     return check;
 }
 
-QLabel *MakeDirectoryField(QWidget *parent, const char *name, const QString &accessibleName,
+// A sunken field that shows a directory: its text is the directory (elided in
+// the middle when long, whole in the tool tip), its role the accessible
+// description, so that a screen reader reads both.
+QLabel *MakeDirectoryField(QWidget *parent, const char *name, const QString &role,
                            const QString &text)
 {
-    auto *label = new QLabel(text, parent);
+    auto *label = new PathLabel(role, parent);
+    label->setText(text);
     label->setObjectName(QLatin1String(name));
-    label->setTextFormat(Qt::PlainText);
     label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-    label->setAccessibleName(accessibleName);
     label->setMinimumWidth(120);
     label->setSizePolicy(QSizePolicy::Ignored, QSizePolicy::Preferred);
     return label;
@@ -179,6 +183,7 @@ ConfigurePage::ConfigurePage(QWidget *parent)
     layout->addLayout(right, 1);
 
     connect(Codec, &QComboBox::currentTextChanged, this, &ConfigurePage::CodecChange);
+    connect(EncPrio->lineEdit(), &QLineEdit::textEdited, this, &ConfigurePage::EncPrioTyped);
     connect(leavesource, &QCheckBox::toggled, this, &ConfigurePage::leavesourceClick);
     connect(encgetdir, &QPushButton::clicked, this, &ConfigurePage::encgetdirClick);
     connect(decgetdir, &QPushButton::clicked, this, &ConfigurePage::decgetdirClick);
@@ -214,6 +219,21 @@ void ConfigurePage::CodecChange()
     };
     show(Bitrate, CodecOptions::KeptOrFirst(rememberedBitrate, rebuild->bitrates));
     show(Mode, CodecOptions::KeptOrFirst(rememberedMode, rebuild->modes));
+}
+
+void ConfigurePage::EncPrioTyped(const QString &text)
+{
+    // The run reads the selected index: typing selects the item the text
+    // names, ignoring case, and nothing when it names none.
+    const int index = EncPrio->findText(text, Qt::MatchFixedString);
+    if (index == EncPrio->currentIndex())
+        return;
+    QLineEdit *edit = EncPrio->lineEdit();
+    const int cursor = edit->cursorPosition();
+    EncPrio->setCurrentIndex(index);
+    // The text stays as typed, the cursor where it was.
+    EncPrio->setEditText(text);
+    edit->setCursorPosition(cursor);
 }
 
 void ConfigurePage::leavesourceClick()

@@ -3,9 +3,11 @@
 #include "app/AboutPage.h"
 #include "app/ConfigurePage.h"
 #include "app/core/DropRouting.h"
+#include "app/core/StartDirectory.h"
 #include "queues/DirectoryList.h"
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
+#include "queues/core/PathHelpers.h"
 #include "tags/MP3TagForm.h"
 #include "tags/core/QueueTags.h"
 #include "ui/core/Prompter.h"
@@ -55,16 +57,13 @@ QueuePage::Names convertNames()
 
 } // namespace
 
-TMainForm::TMainForm(QWidget *parent)
+TMainForm::TMainForm(QWidget *parent, const QString &startDir)
     : QMainWindow(parent,
                   Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                       | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(kCaption);
-    // StartDir is taken before any browser moves the current directory.
-    StartDir = QDir::currentPath();
-    if (!StartDir.endsWith(QLatin1Char('/')))
-        StartDir += QLatin1Char('/');
+    StartDir = startDir.isEmpty() ? ProgramStartDir() : WithTrailingSeparator(startDir);
 
     MainBoard = new QTabWidget(this);
     MainBoard->setObjectName(QStringLiteral("MainBoard"));
@@ -360,7 +359,9 @@ void TMainForm::closeEvent(QCloseEvent *event)
         event->ignore();
         return;
     }
-    if (!SaveSettings()) {
+    // A save that failed (its box has told why) keeps the window open unless
+    // the user chooses to leave without the settings; the file stays untouched.
+    if (!SaveSettings() && !prompter().confirm(QStringLiteral("Close without saving the settings?"))) {
         event->ignore();
         return;
     }

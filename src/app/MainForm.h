@@ -25,7 +25,9 @@ public:
     enum class Queue { Encode, Decode, Convert };
     enum Page { EncodePage = 0, DecodePage = 1, ConvertPage = 2, ConfigurePageIndex = 3, AboutPageIndex = 4 };
 
-    explicit TMainForm(QWidget *parent = nullptr);
+    // startDir: the start directory ending in a separator; empty for the
+    // directory that holds the program.
+    explicit TMainForm(QWidget *parent = nullptr, const QString &startDir = QString());
     ~TMainForm() override;
 
     // The windows made after the main window at start-up.
@@ -49,8 +51,9 @@ public:
     PendingTagSet convertTags;
     TMP3Tag MP3Tag;
 
-    // The directory current at start-up, ending in a separator; the encoder
-    // programs and the information file are looked for below it.
+    // The directory that holds the program, ending in a separator; the
+    // encoder programs and the information file are looked for below it.
+    // The browsers start in the process's current directory instead.
     QString StartDir;
     // Which queue the tag popup acts on: 1 encode, 2 convert (0 at start).
     int TagMenuSource = 0;

@@ -1,6 +1,7 @@
 #include "decode/DecForm.h"
 
 #include "decode/core/PreviewPlan.h"
+#include "ui/PathLabel.h"
 #include "ui/WindowPlacement.h"
 #include "ui/core/Prompter.h"
 
@@ -21,25 +22,6 @@
 
 namespace {
 
-constexpr int kPathWidth = 260;
-
-// A path label of fixed width: a long path is shortened in the middle, and
-// the tool tip and the accessible name carry it whole.
-QLabel *PathLabel(QWidget *parent, const QString &role)
-{
-    auto *label = new QLabel(parent);
-    label->setFixedWidth(kPathWidth);
-    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    label->setMouseTracking(true);
-    label->setAccessibleDescription(role);
-    return label;
-}
-
-void ShowPath(QLabel *label, const QString &path)
-{
-    label->setText(label->fontMetrics().elidedText(path, Qt::ElideMiddle, kPathWidth));
-    label->setAccessibleName(path);
-}
 
 bool SameFile(const QString &a, const QString &b)
 {
@@ -67,14 +49,14 @@ TDecForm::TDecForm(QWidget *mainWindow)
 
     GroupBox1 = new QGroupBox(QStringLiteral("Source : "), this);
     Label1 = new QLabel(QStringLiteral("Decoding :"), GroupBox1);
-    decinfile = PathLabel(GroupBox1, QStringLiteral("Source file"));
+    decinfile = MakeFixedPathLabel(QStringLiteral("Source file"), GroupBox1);
     auto *sourceRow = new QHBoxLayout(GroupBox1);
     sourceRow->addWidget(Label1);
     sourceRow->addWidget(decinfile);
 
     GroupBox2 = new QGroupBox(QStringLiteral("Output : "), this);
     Label2 = new QLabel(QStringLiteral("Target:"), GroupBox2);
-    decoutfile = PathLabel(GroupBox2, QStringLiteral("Target file"));
+    decoutfile = MakeFixedPathLabel(QStringLiteral("Target file"), GroupBox2);
     auto *targetRow = new QHBoxLayout(GroupBox2);
     targetRow->addWidget(Label2);
     targetRow->addWidget(decoutfile);
@@ -257,7 +239,7 @@ void TDecForm::XPlayerNotifyError(DecodeEngine::Failure failure, const QString &
     if (!DecodeActive || !waiting_ || failure == DecodeEngine::Failure::Sound)
         return;
     if (failure == DecodeEngine::Failure::Output)
-        decodeFailure_ = QStringLiteral("the output file ") + outPath_
+        decodeFailure_ = QStringLiteral("the output file ") + decoutfile->text()
             + QStringLiteral(" could not be written (") + reason + QLatin1Char(')');
     else
         decodeFailure_ = reason;
@@ -297,10 +279,8 @@ void TDecForm::showEvent(QShowEvent *event)
 
 void TDecForm::ShowPaths(const QString &in, const QString &out)
 {
-    inPath_ = in;
-    outPath_ = out;
-    ShowPath(decinfile, in);
-    ShowPath(decoutfile, out);
+    decinfile->setText(in);
+    decoutfile->setText(out);
 }
 
 void TDecForm::CentreOverMainWindow()
@@ -310,12 +290,12 @@ void TDecForm::CentreOverMainWindow()
 
 void TDecForm::decinfileMouseMove()
 {
-    decinfile->setToolTip(inPath_);
+    decinfile->setToolTip(decinfile->text());
 }
 
 void TDecForm::decoutfileMouseMove()
 {
-    decoutfile->setToolTip(outPath_);
+    decoutfile->setToolTip(decoutfile->text());
 }
 
 bool TDecForm::eventFilter(QObject *watched, QEvent *event)

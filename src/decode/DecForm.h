@@ -83,8 +83,6 @@ private:
     std::unique_ptr<DecodeEngine> engine_;
     QString engineStartFailure_;   // why there is no engine
     bool engineHasInput_ = false;
-    QString inPath_;
-    QString outPath_;
     QString decodeFailure_;        // the current decode's failure, in words
     bool waiting_ = false;         // the modal wait of a decode runs
 };

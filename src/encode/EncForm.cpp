@@ -4,6 +4,7 @@
 #include "encode/core/EncodeFailure.h"
 #include "encode/core/EncoderLineRules.h"
 #include "encode/core/RunFlags.h"
+#include "ui/PathLabel.h"
 #include "ui/WindowPlacement.h"
 #include "ui/core/Prompter.h"
 
@@ -33,16 +34,6 @@ int ClampToInt(qint64 value)
     return int(value);
 }
 
-// A path label of fixed width: long paths are clipped, the tool tip shows them whole.
-QLabel *PathLabel(QWidget *parent, const QString &accessibleName)
-{
-    auto *label = new QLabel(parent);
-    label->setFixedWidth(260);
-    label->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Preferred);
-    label->setMouseTracking(true);
-    label->setAccessibleName(accessibleName);
-    return label;
-}
 
 } // namespace
 
@@ -54,14 +45,14 @@ TEncForm::TEncForm(QWidget *parent)
 
     GroupBox1 = new QGroupBox(QStringLiteral("Source : "), this);
     Label1 = new QLabel(QStringLiteral("Encoding:"), GroupBox1);
-    encinfile = PathLabel(GroupBox1, QStringLiteral("Source file"));
+    encinfile = MakeFixedPathLabel(QStringLiteral("Source file"), GroupBox1);
     auto *sourceRow = new QHBoxLayout(GroupBox1);
     sourceRow->addWidget(Label1);
     sourceRow->addWidget(encinfile);
 
     GroupBox2 = new QGroupBox(QStringLiteral("Output : "), this);
     Label3 = new QLabel(QStringLiteral("Target:"), GroupBox2);
-    encoutfile = PathLabel(GroupBox2, QStringLiteral("Target file"));
+    encoutfile = MakeFixedPathLabel(QStringLiteral("Target file"), GroupBox2);
     auto *targetRow = new QHBoxLayout(GroupBox2);
     targetRow->addWidget(Label3);
     targetRow->addWidget(encoutfile);

@@ -3,6 +3,7 @@
 #include "tags/core/GenreNames.h"
 #include "tags/core/TagText.h"
 #include "tags/TypingLimitValidator.h"
+#include "ui/PathLabel.h"
 
 #include <QComboBox>
 #include <QGridLayout>
@@ -74,10 +75,10 @@ TMP3TagForm::TMP3TagForm(QWidget *parent)
     setWindowTitle(QStringLiteral("Editing MP3 File Tag (ID3)"));
     setModal(true);
 
-    MP3Filename = new QLabel(this);
+    // A long path is elided in the middle (whole in the tool tip): the dialog
+    // never grows wider than the screen.
+    MP3Filename = new PathLabel(QStringLiteral("File name"), this);
     MP3Filename->setObjectName(QStringLiteral("MP3Filename"));
-    MP3Filename->setTextFormat(Qt::PlainText);
-    MP3Filename->setTextInteractionFlags(Qt::TextSelectableByMouse);
     MP3Album = MakeEdit("MP3Album", QStringLiteral("Album"), kTextLimit, this);
     MP3Artist = MakeEdit("MP3Artist", QStringLiteral("Artist"), kTextLimit, this);
     MP3Title = MakeEdit("MP3Title", QStringLiteral("Title"), kTextLimit, this);

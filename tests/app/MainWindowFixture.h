@@ -10,7 +10,7 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// A main window started in a scratch directory (its start directory), with
+// A main window started in a scratch directory (its current directory), with
 // the scripted prompter answering its boxes and no settings file unless the
 // test writes one first.
 class MainWindowTest : public ::testing::Test {
@@ -35,9 +35,11 @@ protected:
         return qEnvironmentVariable("XDG_CONFIG_HOME") + QStringLiteral("/Tonewright/MFTW.INI");
     }
 
+    // The window's start directory is programDir when set, else the
+    // directory that holds the test program.
     TMainForm &start()
     {
-        window = std::make_unique<TMainForm>();
+        window = std::make_unique<TMainForm>(nullptr, programDir);
         return *window;
     }
 
@@ -55,5 +57,6 @@ protected:
     ScriptedPrompter boxes;
     QTemporaryDir scratch;
     QString previousDir;
+    QString programDir;
     std::unique_ptr<TMainForm> window;
 };

@@ -13,8 +13,11 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -182,4 +185,58 @@ TEST(ConfigurePage, ChooseButtonsSetTheirLabelsOnOkOnly)
         }
     }
     QDir::setCurrent(saved);
+}
+
+// Text typed into the editable priority box (without Enter) selects the item
+// it equals, ignoring case; any other text selects nothing, so that the run
+// reads "nothing chosen". The box keeps the text as typed.
+struct TypedPriority {
+    const char *typed;
+    int index;
+    friend void PrintTo(const TypedPriority &c, std::ostream *out) { *out << '"' << c.typed << '"'; }
+};
+
+class TypedPriorityTest : public ::testing::TestWithParam<TypedPriority> {};
+
+TEST_P(TypedPriorityTest, SelectsTheMatchingItemOrNothing)
+{
+    const TypedPriority &c = GetParam();
+    for (int before : {-1, 3, 6}) {
+        SCOPED_TRACE(before);
+        ConfigurePage page;
+        page.EncPrio->setCurrentIndex(before);
+        QLineEdit *edit = page.EncPrio->lineEdit();
+        edit->selectAll();
+        QTest::keyClicks(edit, QString::fromUtf8(c.typed));
+        EXPECT_EQ(page.EncPrio->currentIndex(), c.index);
+        EXPECT_EQ(page.EncPrio->currentText(), QString::fromUtf8(c.typed));
+        EXPECT_EQ(edit->cursorPosition(), int(strlen(c.typed)));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, TypedPriorityTest,
+    ::testing::Values(TypedPriority{"Idle", 6}, TypedPriority{"idle", 6},
+                      TypedPriority{"HIGHEST", 1}, TypedPriority{"timecritical", 0},
+                      TypedPriority{"Normal", 3}, TypedPriority{"Idl", -1},
+                      TypedPriority{"Idle ", -1}, TypedPriority{"High", -1},
+                      TypedPriority{"Choose Priority", -1}, TypedPriority{"3", -1}));
+
+TEST(ConfigurePage, EditingATypedPriorityFollowsTheText)
+{
+    ConfigurePage page;
+    QLineEdit *edit = page.EncPrio->lineEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, "Lowest");
+    EXPECT_EQ(page.EncPrio->currentIndex(), 5);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    QTest::keyClick(edit, Qt::Key_Backspace);
+    EXPECT_EQ(page.EncPrio->currentText(), "Lowe");
+    EXPECT_EQ(page.EncPrio->currentIndex(), -1);   // "Lowe" is no item
+    QTest::keyClicks(edit, "R");
+    EXPECT_EQ(page.EncPrio->currentIndex(), 4);    // "LoweR" is "Lower"
+    EXPECT_EQ(page.EncPrio->currentText(), "LoweR");
+    QTest::keyClick(edit, Qt::Key_Return);         // Enter keeps the choice
+    EXPECT_EQ(page.EncPrio->currentIndex(), 4);
+    EXPECT_EQ(page.EncPrio->count(), 7);
 }

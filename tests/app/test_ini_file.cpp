@@ -199,3 +199,66 @@ TEST(IniFileSave, AFailedSaveLeavesTheOldFileUntouched)
     blocked.writeString("A", "B", "C");
     EXPECT_FALSE(blocked.save());
 }
+
+// A file that begins with a UTF-8 byte-order mark: the mark is no part of the
+// first section's header, and writing the values it already holds gives the
+// file back byte for byte, mark included.
+struct MarkCase {
+    const char *name;
+    QByteArray file;
+    const char *section;   // the first section
+    const char *key;       // its key
+    const char *value;     // and value
+    friend void PrintTo(const MarkCase &c, std::ostream *out) { *out << c.name; }
+};
+
+class IniFileByteOrderMark : public ::testing::TestWithParam<MarkCase> {};
+
+TEST_P(IniFileByteOrderMark, IsSkippedWhenReadingAndKeptWhenWriting)
+{
+    const MarkCase &c = GetParam();
+    IniFile ini("unused");
+    ini.setContents(c.file);
+    EXPECT_EQ(ini.readString(c.section, c.key, "default"), QString::fromUtf8(c.value));
+
+    ini.writeString(c.section, c.key, QString::fromUtf8(c.value));
+    EXPECT_EQ(ini.contents(), c.file);
+
+    ini.writeString(c.section, c.key, "changed");
+    const QByteArray changed = ini.contents();
+    EXPECT_TRUE(changed.startsWith("\xEF\xBB\xBF")) << changed.toStdString();
+    EXPECT_EQ(changed.toUpper().count(QByteArray("[") + c.section + "]"), 1) << changed.toStdString();
+    EXPECT_EQ(changed.count("\xEF\xBB\xBF"), 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, IniFileByteOrderMark,
+    ::testing::Values(
+        MarkCase{"Lf", "\xEF\xBB\xBF[ENCODER]\nCodec=BladeEnc   (c) Valtorren\nMode=Mono\n",
+                 "ENCODER", "Codec", "BladeEnc   (c) Valtorren"},
+        MarkCase{"CrLf", "\xEF\xBB\xBF[ENCODER]\r\nPriority=6\r\n[DECODER]\r\nPriority=1\r\n",
+                 "ENCODER", "Priority", "6"},
+        MarkCase{"BlanksBeforeTheHeader", "\xEF\xBB\xBF  [encoder]\nOutput=/home/ann/ünï/\n",
+                 "ENCODER", "Output", "/home/ann/ünï/"},
+        MarkCase{"NoLastLineEnd", "\xEF\xBB\xBF[CONVERTER]\nTempDir=/tmp/", "CONVERTER",
+                 "TempDir", "/tmp/"}));
+
+TEST(IniFileByteOrderMark, ALoadAndSaveThatChangesNothingKeepsTheFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath("MFTW.INI");
+    const QByteArray bytes = "\xEF\xBB\xBF[ENCODER]\r\nCodec=Mf98Enc   (c) Marrowfield\r\n";
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+    }
+    IniFile ini(path);
+    ASSERT_TRUE(ini.load());
+    ini.writeString("Encoder", "Codec", ini.readString("ENCODER", "CODEC", ""));
+    ASSERT_TRUE(ini.save());
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), bytes);
+}

@@ -23,12 +23,14 @@
 namespace {
 
 // The encode page's start button runs the queue through the encoder chosen on
-// the Configure page, with the staged stand-in encoders below the start directory.
+// the Configure page, with the staged stand-in encoders below the start
+// directory, here the scratch directory as if the program lay there.
 class MainEncodeTest : public MainWindowTest {
 protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
+        programDir = scratch.path();
         const QString stage = QStringLiteral(TW_STAGE_DIR "/");
         for (const QString &program : {QStringLiteral("mp3.dll"), QStringLiteral("bladeenc/bladeenc.exe"),
                                        QStringLiteral("encoder/plugger.exe")}) {
@@ -207,3 +209,94 @@ TEST_F(MainEncodeTest, EditedTagFieldsEndInTheEncodedFileNextToItsSource)
     file.seek(file.size() - 128);
     EXPECT_EQ(file.read(128), expected);
 }
+
+// A priority typed into the Configure page (no Enter) is the one the run
+// takes: an item's name in any letter case runs at that priority; any other
+// text means nothing chosen, which the run reports before encoding at Normal.
+struct TypedRunPriority {
+    const char *typed;
+    bool reported;   // "No priority choosen, using Normal"
+    friend void PrintTo(const TypedRunPriority &c, std::ostream *out) { *out << '"' << c.typed << '"'; }
+};
+
+class TypedPriorityRunTest : public MainEncodeTest,
+                             public ::testing::WithParamInterface<TypedRunPriority> {};
+
+TEST_P(TypedPriorityRunTest, TheRunTakesTheTypedPriority)
+{
+    const TypedRunPriority &c = GetParam();
+    const QString source = wav(QStringLiteral("music/one.wav"), 0.2);
+    TMainForm &form = start();
+    configure(form, 1);   // priority "Normal" chosen from the list first
+    QLineEdit *edit = form.configure->EncPrio->lineEdit();
+    edit->selectAll();
+    QTest::keyClicks(edit, QString::fromUtf8(c.typed));
+    ASSERT_TRUE(form.AddFile(TMainForm::Queue::Encode, source, QStringLiteral("one.wav")));
+    boxes.clear();
+
+    form.encPage->startButton->click();
+
+    QStringList expected{QStringLiteral("Encoding Done")};
+    if (c.reported)
+        expected.prepend(QStringLiteral("No priority choosen, using Normal"));
+    EXPECT_EQ(boxes.texts(), expected);
+    EXPECT_TRUE(fixtures::DecodeMpeg(outputDir + QStringLiteral("one.mp3")).ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, TypedPriorityRunTest,
+                         ::testing::Values(TypedRunPriority{"idle", false},
+                                           TypedRunPriority{"Lowest", false},
+                                           TypedRunPriority{"Whenever", true},
+                                           TypedRunPriority{"Norm", true}));
+
+// The encoder programs are looked for in the directory that holds the
+// program, never in the directory the user started it from: the programs
+// lying in the current directory here are neither copied nor run, and the
+// messages name the program's directory.
+struct ProgramNotFound {
+    int codec;
+    const char *missing;   // below the start directory, as the message names it
+    friend void PrintTo(const ProgramNotFound &c, std::ostream *out) { *out << c.codec; }
+};
+
+class StartDirTest : public MainEncodeTest,
+                     public ::testing::WithParamInterface<ProgramNotFound> {
+protected:
+    void SetUp() override
+    {
+        MainEncodeTest::SetUp();
+        programDir.clear();   // the directory that holds the test program
+    }
+};
+
+TEST_P(StartDirTest, EncodersAreLookedForBesideTheProgram)
+{
+    const ProgramNotFound &c = GetParam();
+    const QString programDirectory = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    ASSERT_FALSE(QFileInfo::exists(programDirectory + QString::fromLatin1(c.missing)));
+    const QString source = wav(QStringLiteral("one.wav"), 0.2);
+    TMainForm &form = start();
+    EXPECT_EQ(form.StartDir, programDirectory);
+    configure(form, c.codec);
+    ASSERT_TRUE(form.AddFile(TMainForm::Queue::Encode, source, QStringLiteral("one.wav")));
+    boxes.clear();
+
+    form.encPage->startButton->click();
+
+    QString upper = programDirectory + QString::fromLatin1(c.missing);
+    for (QChar &ch : upper)
+        if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
+            ch = QChar(ch.unicode() - 'a' + 'A');
+    ASSERT_FALSE(boxes.texts().isEmpty());
+    EXPECT_EQ(boxes.texts().first(), QStringLiteral("File ") + upper + QStringLiteral(" not found"));
+    EXPECT_FALSE(boxes.texts().contains(QStringLiteral("Encoding Done")));
+    EXPECT_EQ(form.encodeQueue.count(), 1);
+    EXPECT_FALSE(QFileInfo::exists(scratch.filePath(QStringLiteral("codec.exe"))));
+    EXPECT_FALSE(QFileInfo::exists(programDirectory + QStringLiteral("codec.exe")));
+    EXPECT_FALSE(QFileInfo::exists(outputDir + QStringLiteral("one.mp3")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, StartDirTest,
+                         ::testing::Values(ProgramNotFound{0, "mp3.dll"},
+                                           ProgramNotFound{1, "bladeenc/bladeenc.exe"},
+                                           ProgramNotFound{2, "encoder/plugger.exe"}));

@@ -14,6 +14,8 @@
 #include <QPushButton>
 #include <QTimer>
 #include <QContextMenuEvent>
+#include <QDesktopServices>
+#include <QMenuBar>
 #include <QListView>
 #include <QMenu>
 #include <QTabBar>
@@ -113,6 +115,46 @@ TEST_F(MainWindowTest, FirstRunOpensConfigureAndRefusesDrops)
     EXPECT_TRUE(boxes.boxes().isEmpty());
 }
 
+namespace {
+
+// Catches what the application hands to the desktop's "open" action.
+class OpenedUrls : public QObject {
+    Q_OBJECT
+public:
+    OpenedUrls() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~OpenedUrls() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> urls;
+public slots:
+    void open(const QUrl &url) { urls.append(url); }
+};
+
+// The menu bar's menus as "menu|item|shortcut" lines, in order.
+QStringList MenuLines(QMainWindow &window)
+{
+    QStringList lines;
+    for (QAction *menuAction : window.menuBar()->actions()) {
+        QMenu *menu = menuAction->menu();
+        if (!menu)
+            continue;
+        for (QAction *item : menu->actions())
+            lines << menuAction->text() + QLatin1Char('|') + item->text() + QLatin1Char('|')
+                    + item->shortcut().toString(QKeySequence::PortableText);
+    }
+    return lines;
+}
+
+QAction *MenuItem(QMainWindow &window, const QString &text)
+{
+    for (QAction *menuAction : window.menuBar()->actions())
+        if (QMenu *menu = menuAction->menu())
+            for (QAction *item : menu->actions())
+                if (item->text() == text)
+                    return item;
+    return nullptr;
+}
+
+} // namespace
+
 TEST_F(MainWindowTest, PagesMenusAndAboutTexts)
 {
     TMainForm &form = start();
@@ -129,13 +171,59 @@ TEST_F(MainWindowTest, PagesMenusAndAboutTexts)
     for (const char *name : {"encstart", "decstart", "Convert", "encplay2", "decpause1", "ConvStop2"})
         EXPECT_NE(form.findChild<QToolButton *>(QString::fromLatin1(name)), nullptr) << name;
 
-    form.About1Click();
+    EXPECT_EQ(MenuLines(form), (QStringList{QStringLiteral("File|E&xit|Ctrl+X"),
+                                            QStringLiteral("Help|.nfo file|F1"),
+                                            QStringLiteral("Help|About|")}));
+
+    // ".nfo file" opens the information file beside the program, wherever
+    // the user started it from.
+    OpenedUrls opened;
+    QAction *nfo = MenuItem(form, QStringLiteral(".nfo file"));
+    ASSERT_NE(nfo, nullptr);
+    nfo->trigger();
+    const QString programDirectory = QCoreApplication::applicationDirPath() + QLatin1Char('/');
+    EXPECT_EQ(opened.urls,
+              QList<QUrl>{QUrl::fromLocalFile(programDirectory + QStringLiteral("marrow.nfo"))});
+    // F1 reaches it from the keyboard.
+    form.show();
+    QApplication::setActiveWindow(&form);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_F1);
+    EXPECT_EQ(opened.urls.size(), 2);
+
+    // "About" shows the About page; a second time changes nothing.
+    QAction *about = MenuItem(form, QStringLiteral("About"));
+    ASSERT_NE(about, nullptr);
+    about->trigger();
     EXPECT_EQ(form.MainBoard->currentIndex(), int(TMainForm::AboutPageIndex));
-    form.About1Click();
+    about->trigger();
     EXPECT_EQ(form.MainBoard->currentIndex(), int(TMainForm::AboutPageIndex));
 
     QTest::mouseDClick(form.about->eegg, Qt::LeftButton);
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Mess with the best\rDie like the rest")});
+}
+
+TEST_F(MainWindowTest, ExitClosesTheWindowAsItsCloseBoxDoes)
+{
+    TMainForm &form = start();
+    form.show();
+    // The settings are saved on the way.
+    QAction *exit = MenuItem(form, QStringLiteral("E&xit"));
+    ASSERT_NE(exit, nullptr);
+    exit->trigger();
+    EXPECT_FALSE(form.isVisible());
+    EXPECT_TRUE(QFile::exists(settingsPath()));
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+}
+
+TEST_F(MainWindowTest, StartDirHoldsTheProgramAndTheBrowsersStartWhereTheUserStarted)
+{
+    const QString current = QFileInfo(scratch.path()).canonicalFilePath();
+    TMainForm &form = start();
+    EXPECT_EQ(form.StartDir, QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    // A first run: no settings file, the browsers show the current directory.
+    for (QueuePage *page : {form.encPage, form.decPage, form.convPage})
+        EXPECT_EQ(page->dirList->directory(), current);
 }
 
 TEST_F(MainWindowTest, DroppedFilesJoinTheShowingPagesQueueOnce)
@@ -362,3 +450,5 @@ TEST_F(MainWindowTest, RightClickOpensThePopupOfTheControlOrElseOfThePageControl
         c.menu->hide();
     }
 }
+
+#include "test_main_window.moc"

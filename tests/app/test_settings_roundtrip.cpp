@@ -274,6 +274,38 @@ TEST_F(SettingsRoundTrip, ADirectoryThatCannotBeStoredExactlyIsStoredEmpty)
     EXPECT_TRUE(boxes.texts().isEmpty());
 }
 
+TEST_F(SettingsRoundTrip, AByteOrderMarkKeepsTheFirstSectionAndIsWrittenBack)
+{
+    ScriptedPrompter boxes;
+    {
+        Window w;
+        w.page.Codec->setCurrentIndex(0);
+        w.page.Bitrate->setEditText("192 Kbit/s");
+        w.page.EncPrio->setCurrentIndex(6);
+        w.page.leavesource->setChecked(true);
+        ASSERT_TRUE(w.enc.dirList.setDirectory(root + "/conv"));
+        ASSERT_TRUE(SaveSettingsFile(path, w.controls(root + "/")));
+    }
+    // The same file as an editor that writes a byte-order mark saves it.
+    const QByteArray edited = "\xEF\xBB\xBF" + ReadAll(path);
+    WriteAll(path, edited);
+
+    Window fresh;
+    ASSERT_EQ(LoadSettingsFile(path, fresh.controls(root + "/")), SettingsLoad::Loaded);
+    EXPECT_EQ(fresh.page.Codec->currentText(), "Mf98Enc   (c) Marrowfield");
+    EXPECT_EQ(fresh.page.EncPrio->currentIndex(), 6);
+    EXPECT_TRUE(fresh.page.leavesource->isChecked());
+    EXPECT_EQ(fresh.enc.dirList.directory(), root + "/conv");
+
+    ASSERT_TRUE(SaveSettingsFile(path, fresh.controls(root + "/")));
+    QByteArray saved = ReadAll(path);
+    EXPECT_EQ(saved.count("[ENCODER]"), 1) << saved.toStdString();
+    // Only the bitrate differs: it is read back with one blank in front.
+    saved.replace("Bitrate= 192", "Bitrate=192");
+    EXPECT_EQ(saved, edited);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
+}
+
 TEST_F(SettingsRoundTrip, AFailedSaveShowsItsBoxAndLeavesTheOldFile)
 {
     ScriptedPrompter boxes;
@@ -383,8 +415,77 @@ TEST_F(MainWindowTest, AFailedSaveKeepsTheWindowOpen)
     qputenv("XDG_CONFIG_HOME", (blocker + "/config").toLocal8Bit());
     EXPECT_FALSE(form.close());
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(boxes.texts(), QStringList{"Unable to write to MFTW.INI."});
+    EXPECT_EQ(boxes.texts(), (QStringList{"Unable to write to MFTW.INI.",
+                                          "Close without saving the settings?"}));
     qputenv("XDG_CONFIG_HOME", savedConfigHome);
     EXPECT_TRUE(form.close());
     EXPECT_TRUE(QFile::exists(settingsPath()));
 }
+
+// A save that fails at close (a settings file that exists but cannot be read,
+// or a configuration directory that cannot be made) shows its error box and
+// then asks whether to close without the settings: No keeps the window open,
+// Yes closes it; the file is never touched.
+struct UnsavableCase {
+    const char *name;
+    bool unreadableFile;   // else the configuration directory cannot be made
+    bool leave;            // the answer to "Close without saving the settings?"
+    friend void PrintTo(const UnsavableCase &c, std::ostream *out) { *out << c.name; }
+};
+
+class ClosingWithoutSettings : public MainWindowTest,
+                               public ::testing::WithParamInterface<UnsavableCase> {
+protected:
+    void TearDown() override
+    {
+        qputenv("XDG_CONFIG_HOME", savedConfigHome);
+        QDir(settingsPath()).removeRecursively();
+        MainWindowTest::TearDown();
+    }
+    const QByteArray savedConfigHome = qgetenv("XDG_CONFIG_HOME");
+};
+
+TEST_P(ClosingWithoutSettings, AsksAfterTheErrorBoxAndLeavesTheFileAlone)
+{
+    const UnsavableCase &c = GetParam();
+    const QString blocker = scratch.filePath("blocker");
+    if (c.unreadableFile) {
+        // A directory where the file should be: it exists and cannot be read.
+        ASSERT_TRUE(QDir().mkpath(settingsPath() + "/inside"));
+    } else {
+        QFile file(blocker);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    TMainForm &form = start();
+    form.show();
+    if (c.unreadableFile)
+        EXPECT_EQ(form.MainBoard->currentIndex(), int(TMainForm::ConfigurePageIndex));
+    else
+        qputenv("XDG_CONFIG_HOME", (blocker + "/config").toLocal8Bit());
+    EXPECT_TRUE(boxes.texts().isEmpty());
+
+    boxes.answerConfirm(c.leave);
+    EXPECT_EQ(form.close(), c.leave);
+    EXPECT_EQ(form.isVisible(), !c.leave);
+    EXPECT_EQ(boxes.texts(ScriptedPrompter::Kind::Error),
+              QStringList{"Unable to write to MFTW.INI."});
+    EXPECT_EQ(boxes.texts(ScriptedPrompter::Kind::Confirm),
+              QStringList{"Close without saving the settings?"});
+    EXPECT_EQ(boxes.texts().size(), 2);
+    if (c.unreadableFile) {
+        EXPECT_TRUE(QFileInfo(settingsPath()).isDir());
+        EXPECT_EQ(QDir(settingsPath()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries),
+                  QStringList{"inside"});
+    } else {
+        EXPECT_TRUE(QFileInfo(blocker).isFile());
+        EXPECT_EQ(QFileInfo(blocker).size(), 0);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ClosingWithoutSettings,
+    ::testing::Values(UnsavableCase{"UnreadableFileStay", true, false},
+                      UnsavableCase{"UnreadableFileLeave", true, true},
+                      UnsavableCase{"NoConfigDirectoryStay", false, false},
+                      UnsavableCase{"NoConfigDirectoryLeave", false, true}),
+    [](const ::testing::TestParamInfo<UnsavableCase> &info) { return std::string(info.param.name); });

@@ -110,8 +110,8 @@ TEST_F(DecodeFileTest, DecodesToTheEndAndLeavesTheEngineIdle)
     EXPECT_EQ(form->decprogress->value(), 0);
     EXPECT_FALSE(form->DecodeActive);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(form->decinfile->accessibleName(), source);
-    EXPECT_EQ(form->decoutfile->accessibleName(), out());
+    EXPECT_EQ(form->decinfile->text(), source);
+    EXPECT_EQ(form->decoutfile->text(), out());
 
     // The engine holds nothing of this decode: the next one starts afresh.
     const QString raw = out(QStringLiteral("song one.raw"));

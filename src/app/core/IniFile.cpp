@@ -56,8 +56,11 @@ bool IniFile::load()
     return true;
 }
 
-void IniFile::setContents(const QByteArray &bytes)
+void IniFile::setContents(const QByteArray &file)
 {
+    static const QByteArray kUtf8Mark("\xEF\xBB\xBF");
+    byteOrderMark_ = file.startsWith(kUtf8Mark) ? kUtf8Mark : QByteArray();
+    const QByteArray bytes = file.mid(byteOrderMark_.size());
     lines_.clear();
     lineEnd_ = bytes.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
     endsWithNewline_ = bytes.isEmpty() || bytes.endsWith('\n');
@@ -78,7 +81,7 @@ void IniFile::setContents(const QByteArray &bytes)
 
 QByteArray IniFile::contents() const
 {
-    QByteArray out;
+    QByteArray out = byteOrderMark_;
     for (qsizetype i = 0; i < lines_.size(); ++i) {
         out += lines_[i];
         if (i + 1 < lines_.size() || endsWithNewline_)

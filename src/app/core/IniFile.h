@@ -10,7 +10,8 @@
 // read with blanks removed at both ends and at most 1023 characters long,
 // writing a key replaces its value in place, appends the key at the end of its
 // section or appends the section at the end of the file, and every other line
-// is kept byte for byte.
+// is kept byte for byte. A UTF-8 byte-order mark at the start of the file is
+// no part of its first line: it is skipped when reading and written back.
 //
 // The file is read once into memory; writes change only that copy, and save()
 // replaces the file in one step, so a failure leaves the old file untouched.
@@ -60,6 +61,7 @@ private:
     static bool keyValue(const QByteArray &line, QString *key, QByteArray *value);
 
     QString path_;
+    QByteArray byteOrderMark_;  // the file's UTF-8 byte-order mark, if it had one
     QList<QByteArray> lines_;   // without their line ends
     bool endsWithNewline_ = true;
     QByteArray lineEnd_ = "\n";

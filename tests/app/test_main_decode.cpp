@@ -4,7 +4,7 @@
 
 #include "AudioFixtures.h"
 #include "MainWindowFixture.h"
-#include "Mp3Files.h"
+#include "Mp3Fixtures.h"
 
 #include "app/ConfigurePage.h"
 #include "decode/DecForm.h"

@@ -5,7 +5,7 @@
 
 #include "AudioFixtures.h"
 #include "FileAccess.h"
-#include "Mp3Files.h"
+#include "Mp3Fixtures.h"
 #include "ScriptedPrompter.h"
 
 #include <QDir>

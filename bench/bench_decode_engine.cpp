@@ -1,0 +1,211 @@
+// The decoding engine against the mpg123 program, and its memory.
+//
+// Speed: ten 3-minute MP3 files (44.1 kHz stereo, 128 kbit/s Layer III, made
+// here with LAME) decoded to WAV through the engine, driven as the decoding
+// window drives it, and with `mpg123 -w`, alternating file by file, three
+// rounds. Reported: both totals and the engine's time as a ratio to mpg123's
+// (goal: at most 1.05).
+//
+// Memory: the peak resident size (VmHWM) of a process that decodes a
+// 60-minute file against one that decodes a 1-minute file, each in a child
+// process of its own (goal: at most 20 MiB more).
+//
+// Run: build/bench/bench_decode_engine
+#include "decode/core/DecodeEngine.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <cmath>
+#include <cstdio>
+#include <lame/lame.h>
+#include <numbers>
+#include <vector>
+
+namespace {
+
+// `seconds` of a two-tone stereo signal as CBR Layer III frames; with the
+// Info tag when `infoTag`, without when the frames are to be chained.
+QByteArray EncodeSeconds(int seconds, bool infoTag)
+{
+    const int rate = 44100;
+    lame_global_flags *lame = lame_init();
+    lame_set_in_samplerate(lame, rate);
+    lame_set_num_channels(lame, 2);
+    lame_set_brate(lame, 128);
+    lame_set_mode(lame, JOINT_STEREO);
+    lame_set_write_id3tag_automatic(lame, 0);
+    lame_set_bWriteVbrTag(lame, infoTag ? 1 : 0);
+    lame_init_params(lame);
+    QByteArray out;
+    const int block = 4096;
+    std::vector<short> pcm(block * 2);
+    std::vector<unsigned char> buffer(block * 2 + 7200);
+    for (long done = 0; done < long(seconds) * rate; done += block) {
+        for (int i = 0; i < block; ++i) {
+            const double t = double(done + i) / rate;
+            pcm[size_t(2 * i)] = short(9000 * std::sin(2 * std::numbers::pi * 440 * t));
+            pcm[size_t(2 * i + 1)] = short(9000 * std::sin(2 * std::numbers::pi * 660 * t + std::sin(t)));
+        }
+        const int n = lame_encode_buffer_interleaved(lame, pcm.data(), block, buffer.data(), int(buffer.size()));
+        out.append(reinterpret_cast<const char *>(buffer.data()), n);
+    }
+    const int n = lame_encode_flush(lame, buffer.data(), int(buffer.size()));
+    out.append(reinterpret_cast<const char *>(buffer.data()), n);
+    if (infoTag) {
+        const size_t size = lame_get_lametag_frame(lame, buffer.data(), buffer.size());
+        std::copy_n(buffer.data(), size, reinterpret_cast<unsigned char *>(out.data()));
+    }
+    lame_close(lame);
+    return out;
+}
+
+bool WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Decodes as the decoding window does; false on an error.
+bool EngineDecode(DecodeEngine &engine, const QString &input, const QString &output)
+{
+    QEventLoop loop;
+    bool ok = true;
+    const auto ended = QObject::connect(&engine, &DecodeEngine::OnNotifyPlayerState, &loop, [&loop](int state) {
+        if (state == DecodeEngine::StateEndOfInput)
+            loop.quit();
+    });
+    const auto failed = QObject::connect(&engine, &DecodeEngine::OnNotifyError, &loop, [&](auto, const QString &reason) {
+        std::fprintf(stderr, "engine: %s\n", qPrintable(reason));
+        ok = false;
+        loop.quit();
+    });
+    engine.Priority(2);
+    engine.InputOpen(input);
+    engine.OutputOpen("wav:" + output);
+    engine.Play();
+    loop.exec();
+    engine.InputClose();
+    engine.OutputClose();
+    engine.SetOutputName(QString());
+    QObject::disconnect(ended);
+    QObject::disconnect(failed);
+    return ok;
+}
+
+bool ReferenceDecode(const QString &input, const QString &output)
+{
+    return QProcess::execute(QStringLiteral("/usr/bin/mpg123"), {"-q", "-w", output, input}) == 0;
+}
+
+long PeakResidentKiB()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLong();
+    return -1;
+}
+
+// Child: decode one file and print the peak resident size in KiB.
+int DecodeOneAndReport(const QString &input, const QString &output)
+{
+    QString reason;
+    const auto engine = DecodeEngine::Create(&reason);
+    if (!engine || !EngineDecode(*engine, input, output))
+        return 1;
+    std::printf("%ld\n", PeakResidentKiB());
+    return 0;
+}
+
+long ChildPeak(const QString &input, const QString &output)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {"--decode-one", input, output});
+    child.waitForFinished(-1);
+    QFile::remove(output);
+    return child.exitCode() == 0 ? child.readAllStandardOutput().trimmed().toLong() : -1;
+}
+
+int Speed(const QDir &dir)
+{
+    std::printf("making ten 3-minute files...\n");
+    const QByteArray song = EncodeSeconds(180, true);
+    QStringList files;
+    for (int i = 0; i < 10; ++i) {
+        files << dir.filePath(QStringLiteral("song%1.mp3").arg(i));
+        if (!WriteFile(files.last(), song))
+            return 1;
+    }
+    QString reason;
+    const auto engine = DecodeEngine::Create(&reason);
+    if (!engine)
+        return 1;
+    const QString out = dir.filePath("out.wav");
+    qint64 engineNs = 0, mpg123Ns = 0;
+    QElapsedTimer clock;
+    for (int round = 0; round < 3; ++round) {
+        for (const QString &file : files) {
+            clock.start();
+            if (!EngineDecode(*engine, file, out))
+                return 1;
+            engineNs += clock.nsecsElapsed();
+            QFile::remove(out);
+            clock.start();
+            if (!ReferenceDecode(file, out))
+                return 1;
+            mpg123Ns += clock.nsecsElapsed();
+            QFile::remove(out);
+        }
+    }
+    std::printf("speed: engine %.3f s, mpg123 -w %.3f s for 3 x 10 files of 3 minutes; ratio %.3f (goal <= 1.05)\n",
+                double(engineNs) / 1e9, double(mpg123Ns) / 1e9, double(engineNs) / double(mpg123Ns));
+    return 0;
+}
+
+int Memory(const QDir &dir)
+{
+    // Frames without an Info tag chain into one longer stream.
+    const QByteArray minute = EncodeSeconds(60, false);
+    const QString shortFile = dir.filePath("minute.mp3");
+    const QString longFile = dir.filePath("hour.mp3");
+    if (!WriteFile(shortFile, minute))
+        return 1;
+    QFile hour(longFile);
+    if (!hour.open(QIODevice::WriteOnly))
+        return 1;
+    for (int i = 0; i < 60; ++i)
+        hour.write(minute);
+    hour.close();
+    const long shortPeak = ChildPeak(shortFile, dir.filePath("minute.wav"));
+    const long longPeak = ChildPeak(longFile, dir.filePath("hour.wav"));
+    if (shortPeak < 0 || longPeak < 0)
+        return 1;
+    std::printf("memory: peak resident 1-minute %ld KiB, 60-minute %ld KiB, difference %.2f MiB (goal <= 20 MiB)\n",
+                shortPeak, longPeak, double(longPeak - shortPeak) / 1024.0);
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList arguments = app.arguments();
+    if (arguments.size() == 4 && arguments.at(1) == "--decode-one")
+        return DecodeOneAndReport(arguments.at(2), arguments.at(3));
+    QTemporaryDir dir;
+    if (!dir.isValid())
+        return 1;
+    const int speed = Speed(QDir(dir.path()));
+    const int memory = Memory(QDir(dir.path()));
+    return speed != 0 || memory != 0 ? 1 : 0;
+}

@@ -1,0 +1,110 @@
+#pragma once
+
+#include "common/OrderedChannel.h"
+#include "decode/core/DecodeMessages.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class DecodeLoop;
+class DecodeThread;
+class SoundBuffer;
+class SoundOutput;
+
+// The decoding engine: MPEG audio files (Layers I, II, III; MPEG 1, 2, 2.5)
+// decoded by libmpg123 on a thread of its own into a file ("wav:" + path, a
+// 16-bit PCM WAV file; "raw:" + path, the same samples as 16-bit signed
+// little-endian interleaved values without a header) or, with no output name
+// set, to the sound output (a QAudioSink on the owner's thread). The samples
+// are those the mpg123 program writes with -w. Input is read as a stream:
+// memory stays flat whatever the file's length.
+//
+// Commands are called on the thread that owns the engine. Each returns at once
+// and is handled on the decoding thread in the order given, except OutputClose,
+// which returns once the output file is complete and closed, and Priority,
+// which takes effect at once.
+//
+// Notifications reach the owner's thread through an ordered channel: in order,
+// one at a time, never re-entrantly, also while a handler runs a modal box.
+// - OnNotifyPlayerState on every change of state: 1 when a play starts, 2 on
+//   Pause, 0 when a play ends early (Stop, InputClose, a new input or output,
+//   a failure), 3 when the whole input has been consumed: in the file, with
+//   the file's header telling its length; to the sound output, when the sink
+//   has taken the last sample.
+// - OnNotifyInputPosition while playing, at most every 20 ms: the input bytes
+//   consumed (Offset) of the file's size (Range), both halved together until
+//   the size fits 32 bits; Offset equals Range just before state 3. Inputs of
+//   unknown size (pipes) report 0 of 0.
+// - OnNotifyError for every failure, with the side that failed and the reason
+//   in plain words (the system's reason where the system gave one). A failure
+//   during a play ends it (state 0, no state 3 for that play). An output name
+//   stays set after its output failed: Play then does nothing until another
+//   OutputOpen or SetOutputName("") rather than play to the sound output. A
+//   Play without an open input does nothing (its failure was already told).
+//   The sound output fails quietly: one error, nothing more.
+class DecodeEngine : public QObject {
+    Q_OBJECT
+public:
+    enum PlayerState { StateStopped = 0, StatePlaying = 1, StatePaused = 2, StateEndOfInput = 3 };
+    Q_ENUM(PlayerState)
+    enum class Failure { Input, Output, Sound };   // which side failed
+    Q_ENUM(Failure)
+
+    // Makes the engine (initialises libmpg123, starts its thread); null and a
+    // reason when it cannot.
+    static std::unique_ptr<DecodeEngine> Create(QString *reason);
+    // Stops decoding, closes input and output (a WAV file gets its header),
+    // stops and destroys any QAudioSink and ends the thread.
+    ~DecodeEngine() override;
+
+    // 0 lowest .. 2 normal .. 4 highest: the decoding thread's nice value five
+    // steps apart around the owner's. Where the system refuses a value (raising
+    // needs a privilege, and so does going back down after lowering), the
+    // thread runs at normal, on a fresh thread where that is the only way.
+    void Priority(int priority);
+    void InputOpen(const QString &path);     // replaces any open input; next Play starts at its beginning
+    void OutputOpen(const QString &target);  // "wav:" + path or "raw:" + path; creates the file
+    void Play();        // into the open output, else the sound output when no output name is set; resumes after Pause
+    void Pause();
+    void Stop();
+    void InputClose();
+    void OutputClose(); // returns once the file is complete and closed
+    void SetOutputName(const QString &name); // "" forgets the file output
+
+    // The kernel's id of the decoding thread (for a look at its nice value).
+    int decodingThreadId() const { return threadId_; }
+    // A sink is playing or paused.
+    bool soundActive() const;
+
+signals:
+    void OnNotifyPlayerState(int state);
+    void OnNotifyInputPosition(quint32 offset, quint32 range);
+    void OnNotifyError(DecodeEngine::Failure failure, const QString &reason);
+
+private:
+    DecodeEngine();
+    bool StartThread();
+    void EndThread();
+    quint64 Send(DecodeCommand::Kind kind, const QString &text = {}, std::shared_ptr<SoundBuffer> sound = {});
+    void Deliver(DecodeEvent &event);
+
+    void StartSound(const std::shared_ptr<SoundBuffer> &buffer, long sampleRate, int channels);
+    void SoundPlayed();
+    void SoundFailed(const QString &reason);
+    void StopSound();
+    void DropRetiredSound();
+
+    std::shared_ptr<OrderedChannel<DecodeEvent>> channel_;
+    std::shared_ptr<DecodeLoop> loop_;
+    std::unique_ptr<DecodeThread> thread_;
+    int threadId_ = 0;
+    int normalNice_ = 0;
+
+    bool fileOutputNamed_ = false;            // mirrors the output name: a Play goes to a file
+    std::shared_ptr<SoundBuffer> soundBuffer_; // of the current sound play
+    std::unique_ptr<SoundOutput> sound_;
+    std::unique_ptr<SoundOutput> retiredSound_; // ended from within its own signal; destroyed next turn
+    bool soundPaused_ = false;
+};

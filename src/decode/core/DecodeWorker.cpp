@@ -1,0 +1,287 @@
+#include "decode/core/DecodeWorker.h"
+
+#include <algorithm>
+
+namespace {
+
+// Samples decoded per turn: a few MPEG frames, so commands are seen at once.
+constexpr std::size_t kChunkBytes = 32 * 1024;
+// The sound buffer holds about this share of a second ahead of the sink.
+constexpr int kSoundAheadDivisor = 2;
+
+} // namespace
+
+DecodeWorker::DecodeWorker(Hooks hooks) : hooks_(std::move(hooks)), chunk_(kChunkBytes) {}
+
+void DecodeWorker::Handle(const DecodeCommand &command)
+{
+    switch (command.kind) {
+    case DecodeCommand::InputOpen: {
+        EndPlay();
+        const QString reason = input_.Open(command.text);
+        if (!reason.isEmpty())
+            PostError(InputFailed, reason);
+        break;
+    }
+    case DecodeCommand::OutputOpen:
+        EndPlay();
+        CloseOutput();
+        outputName_ = command.text;
+        outputFailed_ = false;
+        OpenNamedOutput();
+        break;
+    case DecodeCommand::Play:
+        Play(command);
+        break;
+    case DecodeCommand::Pause:
+        if (state_ == Playing)
+            SetState(Paused);
+        break;
+    case DecodeCommand::Stop:
+        EndPlay();
+        break;
+    case DecodeCommand::InputClose:
+        EndPlay();
+        input_.Close();
+        break;
+    case DecodeCommand::OutputClose:
+        if (toFile_)
+            EndPlay();
+        CloseOutput();
+        break;
+    case DecodeCommand::SetOutputName:
+        if (command.text.isEmpty()) {
+            if (toFile_)
+                EndPlay();
+            CloseOutput();
+        }
+        outputName_ = command.text;
+        outputFailed_ = false;
+        break;
+    case DecodeCommand::SoundLost:
+        if (!toFile_ && sound_ && sound_ == command.sound)
+            EndPlay();
+        break;
+    }
+}
+
+void DecodeWorker::Play(const DecodeCommand &command)
+{
+    if (state_ == Playing || !input_.isOpen())
+        return;
+    const bool toFile = !outputName_.isEmpty();
+    if (toFile) {
+        // A named output that failed stays failed: never the sound instead.
+        if (!output_.isOpen() && !outputFailed_)
+            OpenNamedOutput();
+        if (!output_.isOpen())
+            return;
+    } else if (!command.sound) {
+        return;
+    }
+    if (state_ != Paused && !input_.atStart()) {
+        const QString reason = input_.Rewind();
+        if (!reason.isEmpty()) {
+            PostError(InputFailed, reason);
+            return;
+        }
+    }
+    if (state_ != Paused || toFile != toFile_)
+        inputEnded_ = false;
+    toFile_ = toFile;
+    if (toFile_) {
+        sound_.reset();
+        if (!output_.hasFormat()) {
+            const QString reason = output_.SetFormat(input_.sampleRate(), input_.channels());
+            if (!reason.isEmpty()) {
+                outputFailed_ = true;
+                PostError(OutputFailed, reason);
+                return;
+            }
+        }
+    } else if (command.sound != sound_) {
+        sound_ = command.sound;
+        soundRequested_ = false;
+        pending_.clear();
+        pendingStart_ = 0;
+    }
+    SetState(Playing);
+    if (!toFile_ && !soundRequested_) {
+        const long bytesPerSecond = input_.sampleRate() * input_.channels() * long(sizeof(qint16));
+        sound_->setLimit(std::size_t(std::max(bytesPerSecond / kSoundAheadDivisor, 4096L)));
+        hooks_.startSound(sound_, input_.sampleRate(), input_.channels());
+        soundRequested_ = true;
+    }
+    PostPosition(false);
+}
+
+void DecodeWorker::OpenNamedOutput()
+{
+    const OutputTarget target = OutputTarget::Parse(outputName_);
+    QString reason = target.error;
+    if (reason.isEmpty())
+        reason = output_.Create(target.format, target.path);
+    if (reason.isEmpty() && input_.isOpen())
+        reason = output_.SetFormat(input_.sampleRate(), input_.channels());
+    if (!reason.isEmpty()) {
+        outputFailed_ = true;
+        PostError(OutputFailed, reason);
+    }
+}
+
+// False when the output failed on its last bytes (reported once).
+bool DecodeWorker::CloseOutput()
+{
+    if (!output_.isOpen())
+        return true;
+    const QString reason = output_.Close();
+    if (!reason.isEmpty() && !outputFailed_) {
+        outputFailed_ = true;
+        PostError(OutputFailed, reason);
+    }
+    return reason.isEmpty();
+}
+
+// Ends the current play, keeping input and output; the next Play starts at
+// the beginning of the input.
+void DecodeWorker::EndPlay()
+{
+    if (!toFile_) {
+        sound_.reset();
+        pending_.clear();
+        pendingStart_ = 0;
+    }
+    inputEnded_ = false;
+    SetState(Stopped);
+}
+
+bool DecodeWorker::CanWork() const
+{
+    if (state_ != Playing)
+        return false;
+    if (toFile_)
+        return true;
+    if (!sound_ || sound_->isClosed())
+        return false;   // the owner's command about it follows
+    return (pendingStart_ == pending_.size() && !inputEnded_) || sound_->hasRoom();
+}
+
+void DecodeWorker::Work()
+{
+    if (toFile_)
+        WorkToFile();
+    else
+        WorkToSound();
+}
+
+void DecodeWorker::WorkToFile()
+{
+    std::size_t got = 0;
+    QString reason;
+    const MpegInput::Read read = input_.ReadSamples(chunk_.data(), chunk_.size(), got, &reason);
+    if (got > 0) {
+        const QString failed = output_.Write(reinterpret_cast<const qint16 *>(chunk_.data()), got / sizeof(qint16));
+        if (!failed.isEmpty()) {
+            outputFailed_ = true;
+            PostError(OutputFailed, failed);
+            EndPlay();
+            return;
+        }
+    }
+    if (read == MpegInput::Read::Failed) {
+        PostError(InputFailed, reason);
+        EndPlay();
+        return;
+    }
+    if (read == MpegInput::Read::End) {
+        // Everything on disk and the header up to date before the end is told.
+        const QString failed = output_.Finish();
+        if (!failed.isEmpty()) {
+            outputFailed_ = true;
+            PostError(OutputFailed, failed);
+            EndPlay();
+            return;
+        }
+        PostPosition(true);
+        SetState(EndOfInput);
+        return;
+    }
+    PostPosition(false);
+}
+
+void DecodeWorker::WorkToSound()
+{
+    if (pendingStart_ < pending_.size()) {
+        pendingStart_ += sound_->put(pending_.data() + pendingStart_, pending_.size() - pendingStart_);
+        return;
+    }
+    if (inputEnded_) {
+        sound_->finish();
+        state_ = EndOfInput;   // told by the owner once the sink has played it
+        return;
+    }
+    std::size_t got = 0;
+    QString reason;
+    const MpegInput::Read read = input_.ReadSamples(chunk_.data(), chunk_.size(), got, &reason);
+    if (read == MpegInput::Read::Failed) {
+        PostError(InputFailed, reason);
+        EndPlay();
+        return;
+    }
+    const char *bytes = reinterpret_cast<const char *>(chunk_.data());
+    const std::size_t taken = sound_->put(bytes, got);
+    pending_.assign(bytes + taken, bytes + got);
+    pendingStart_ = 0;
+    if (read == MpegInput::Read::End) {
+        inputEnded_ = true;
+        PostPosition(true);
+    } else {
+        PostPosition(false);
+    }
+}
+
+void DecodeWorker::SetState(State state)
+{
+    if (state == state_)
+        return;
+    state_ = state;
+    DecodeEvent event;
+    event.kind = DecodeEvent::State;
+    event.state = int(state);
+    hooks_.post(std::move(event));
+}
+
+void DecodeWorker::PostError(Failure failure, const QString &reason)
+{
+    DecodeEvent event;
+    event.kind = DecodeEvent::Error;
+    event.failure = int(failure);
+    event.reason = reason;
+    hooks_.post(std::move(event));
+}
+
+// Offset and range in bytes of the input, halved together until the range
+// fits 32 bits.
+void DecodeWorker::PostPosition(bool final)
+{
+    if (!final) {
+        if (sincePosition_.isValid() && sincePosition_.elapsed() < PositionIntervalMs)
+            return;
+        if (hooks_.positionsInFlight && hooks_.positionsInFlight->load() >= MaxPositionsInFlight)
+            return;
+    }
+    quint64 range = input_.size();
+    quint64 offset = final ? range : std::min(input_.consumed(), range);
+    while (range > 0xFFFFFFFFull) {
+        range >>= 1;
+        offset >>= 1;
+    }
+    if (hooks_.positionsInFlight)
+        ++*hooks_.positionsInFlight;
+    DecodeEvent event;
+    event.kind = DecodeEvent::Position;
+    event.offset = quint32(offset);
+    event.range = quint32(range);
+    hooks_.post(std::move(event));
+    sincePosition_.start();
+}

@@ -1,0 +1,196 @@
+#include "decode/core/PcmFileOutput.h"
+
+#include <QFile>
+#include <QtEndian>
+
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sndfile.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t kBufferBytes = 256 * 1024;
+
+PcmFileOutput *Self(void *user)
+{
+    return static_cast<PcmFileOutput *>(user);
+}
+
+sf_count_t Length(void *user) { return Self(user)->VirtualLength(); }
+sf_count_t Seek(sf_count_t offset, int whence, void *user) { return Self(user)->VirtualSeek(offset, whence); }
+sf_count_t Read(void *data, sf_count_t count, void *user) { return Self(user)->VirtualRead(data, count); }
+sf_count_t Write(const void *data, sf_count_t count, void *user) { return Self(user)->VirtualWrite(data, count); }
+sf_count_t Tell(void *user) { return Self(user)->VirtualTell(); }
+
+SF_VIRTUAL_IO kVirtualIo = {Length, Seek, Read, Write, Tell};
+
+} // namespace
+
+PcmFileOutput::~PcmFileOutput()
+{
+    Close();
+}
+
+QString PcmFileOutput::Create(OutputTarget::Format format, const QString &path)
+{
+    Close();
+    error_.clear();
+    format_ = format;
+    formatSet_ = false;
+    position_ = 0;
+    buffer_.clear();
+    buffer_.reserve(kBufferBytes);
+    fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd_ < 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    return {};
+}
+
+QString PcmFileOutput::SetFormat(long sampleRate, int channels)
+{
+    if (!error_.isEmpty() || fd_ < 0 || formatSet_)
+        return error_;
+    formatSet_ = true;
+    if (format_ == OutputTarget::Format::Raw)
+        return {};
+    SF_INFO info{};
+    info.samplerate = int(sampleRate);
+    info.channels = channels;
+    info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
+    sndfile_ = sf_open_virtual(&kVirtualIo, SFM_WRITE, &info, this);
+    if (!sndfile_ && error_.isEmpty())
+        error_ = QString::fromLocal8Bit(sf_strerror(nullptr));
+    return error_;
+}
+
+QString PcmFileOutput::Write(const qint16 *samples, std::size_t count)
+{
+    if (!error_.isEmpty() || fd_ < 0)
+        return error_.isEmpty() ? QStringLiteral("The output file is not open") : error_;
+    if (format_ == OutputTarget::Format::Wav) {
+        if (!sndfile_)
+            return QStringLiteral("The output file has no format yet");
+        const sf_count_t done = sf_write_short(sndfile_, samples, sf_count_t(count));
+        if (done != sf_count_t(count) && error_.isEmpty())
+            error_ = QString::fromLocal8Bit(sf_strerror(sndfile_));
+        return error_;
+    }
+    if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
+        VirtualWrite(samples, qint64(count * sizeof(qint16)));
+    } else {
+        for (std::size_t i = 0; i < count; ++i) {
+            const qint16 sample = qToLittleEndian(samples[i]);
+            VirtualWrite(&sample, sizeof sample);
+        }
+    }
+    return error_;
+}
+
+QString PcmFileOutput::Finish()
+{
+    if (fd_ < 0 || !error_.isEmpty())
+        return error_;
+    if (format_ == OutputTarget::Format::Wav && !formatSet_)
+        SetFormat(44100, 2);   // nothing decoded yet: an empty but valid WAV file
+    if (sndfile_)
+        sf_command(sndfile_, SFC_UPDATE_HEADER_NOW, nullptr, 0);
+    Flush();
+    return error_;
+}
+
+QString PcmFileOutput::Close()
+{
+    if (fd_ < 0)
+        return {};
+    Finish();
+    if (sndfile_) {
+        // The header already tells the length; sf_close rewrites it the same.
+        sf_close(sndfile_);
+        sndfile_ = nullptr;
+        Flush();
+    }
+    if (::close(fd_) != 0 && error_.isEmpty())
+        Fail(errno);
+    fd_ = -1;
+    buffer_.clear();
+    buffer_.shrink_to_fit();
+    return error_;
+}
+
+void PcmFileOutput::Fail(int code)
+{
+    if (error_.isEmpty())
+        error_ = QString::fromLocal8Bit(std::strerror(code));
+}
+
+bool PcmFileOutput::Flush()
+{
+    std::size_t done = 0;
+    while (done < buffer_.size() && error_.isEmpty()) {
+        const ssize_t wrote = ::pwrite(fd_, buffer_.data() + done, buffer_.size() - done, position_ + qint64(done));
+        if (wrote < 0 && errno == EINTR)
+            continue;
+        if (wrote <= 0)
+            Fail(wrote < 0 ? errno : ENOSPC);
+        else
+            done += std::size_t(wrote);
+    }
+    position_ += qint64(done);
+    buffer_.clear();
+    return error_.isEmpty();
+}
+
+qint64 PcmFileOutput::VirtualLength()
+{
+    Flush();
+    struct stat info {};
+    if (::fstat(fd_, &info) != 0) {
+        Fail(errno);
+        return -1;
+    }
+    return qint64(info.st_size);
+}
+
+qint64 PcmFileOutput::VirtualSeek(qint64 offset, int whence)
+{
+    if (!Flush())
+        return -1;
+    qint64 target = offset;
+    if (whence == SEEK_CUR)
+        target = position_ + offset;
+    else if (whence == SEEK_END)
+        target = VirtualLength() + offset;
+    if (target < 0)
+        return -1;
+    position_ = target;
+    return position_;
+}
+
+qint64 PcmFileOutput::VirtualRead(void *data, qint64 count)
+{
+    if (!Flush())
+        return 0;
+    const ssize_t got = ::pread(fd_, data, std::size_t(count), position_);
+    if (got < 0)
+        return 0;   // a write-only file: libsndfile only peeks
+    position_ += got;
+    return got;
+}
+
+qint64 PcmFileOutput::VirtualWrite(const void *data, qint64 count)
+{
+    if (!error_.isEmpty())
+        return 0;
+    const char *bytes = static_cast<const char *>(data);
+    if (buffer_.size() + std::size_t(count) > kBufferBytes && !Flush())
+        return 0;
+    if (std::size_t(count) >= kBufferBytes) {
+        buffer_.assign(bytes, bytes + count);
+        return Flush() ? count : 0;
+    }
+    buffer_.insert(buffer_.end(), bytes, bytes + count);
+    return count;
+}

@@ -1,0 +1,273 @@
+#include "EngineFixtures.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTest>
+#include <QThread>
+#include <QtEndian>
+
+#include <sndfile.h>
+
+namespace fixtures {
+
+EngineRecorder::EngineRecorder(DecodeEngine &engine)
+{
+    connect(&engine, &DecodeEngine::OnNotifyPlayerState, this, [this](int state) {
+        EngineEvent event;
+        event.kind = EngineEvent::State;
+        event.state = state;
+        Handle(event);
+    });
+    connect(&engine, &DecodeEngine::OnNotifyInputPosition, this, [this](quint32 offset, quint32 range) {
+        EngineEvent event;
+        event.kind = EngineEvent::Position;
+        event.offset = offset;
+        event.range = range;
+        Handle(event);
+    });
+    connect(&engine, &DecodeEngine::OnNotifyError, this,
+            [this](DecodeEngine::Failure failure, const QString &reason) {
+                EngineEvent event;
+                event.kind = EngineEvent::Error;
+                event.failure = failure;
+                event.reason = reason;
+                Handle(event);
+            });
+}
+
+void EngineRecorder::Handle(const EngineEvent &event)
+{
+    if (inHandler_)
+        ++reentered;
+    if (QThread::currentThread() != thread())
+        ++offThread;
+    inHandler_ = true;
+    events.append(event);
+    if (onEvent)
+        onEvent(event);
+    inHandler_ = false;
+}
+
+bool EngineRecorder::WaitFor(const std::function<bool()> &done, int ms)
+{
+    QDeadlineTimer deadline(ms);
+    while (!done() && !deadline.hasExpired())
+        QTest::qWait(2);
+    return done();
+}
+
+bool EngineRecorder::WaitForEnd(int ms)
+{
+    return WaitFor([this] { return states().contains(3) || !errors().isEmpty(); }, ms);
+}
+
+void EngineRecorder::Settle()
+{
+    // Each delivery schedules the next one: a few turns deliver everything.
+    for (int turn = 0; turn < 200; ++turn)
+        QCoreApplication::processEvents();
+}
+
+QList<int> EngineRecorder::states() const
+{
+    QList<int> out;
+    for (const EngineEvent &event : events)
+        if (event.kind == EngineEvent::State)
+            out.append(event.state);
+    return out;
+}
+
+QList<EngineEvent> EngineRecorder::errors() const
+{
+    QList<EngineEvent> out;
+    for (const EngineEvent &event : events)
+        if (event.kind == EngineEvent::Error)
+            out.append(event);
+    return out;
+}
+
+QList<EngineEvent> EngineRecorder::positions() const
+{
+    QList<EngineEvent> out;
+    for (const EngineEvent &event : events)
+        if (event.kind == EngineEvent::Position)
+            out.append(event);
+    return out;
+}
+
+void DecodeLikeTheWindow(DecodeEngine &engine, const QString &input, const QString &target,
+                         EngineRecorder &recorder)
+{
+    engine.Priority(2);
+    engine.InputOpen(input);
+    engine.OutputOpen(target);
+    engine.Play();
+    recorder.WaitForEnd();
+    engine.Priority(2);
+    engine.InputClose();
+    engine.OutputClose();
+    engine.SetOutputName(QString());
+    recorder.Settle();
+}
+
+bool ReferenceDecode(const QString &input, const QString &wavOut)
+{
+    QFile::remove(wavOut);
+    QProcess mpg123;
+    mpg123.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    mpg123.start(QStringLiteral("/usr/bin/mpg123"), {QStringLiteral("-q"), QStringLiteral("-w"), wavOut, input});
+    mpg123.waitForFinished(-1);
+    return QFile::exists(wavOut);
+}
+
+WavContent ReadWav(const QString &path)
+{
+    WavContent content;
+    SF_INFO info{};
+    SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
+    if (!file)
+        return content;
+    content.channels = info.channels;
+    content.sampleRate = info.samplerate;
+    content.format = info.format;
+    content.samples.resize(size_t(info.frames * info.channels));
+    const sf_count_t got = sf_readf_short(file, content.samples.data(), info.frames);
+    sf_close(file);
+    content.ok = got == info.frames;
+    return content;
+}
+
+QByteArray FileBytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray WavDataChunk(const QString &path)
+{
+    const QByteArray bytes = FileBytes(path);
+    qsizetype at = 12;   // after "RIFF", its size and "WAVE"
+    while (at + 8 <= bytes.size()) {
+        const QByteArray id = bytes.mid(at, 4);
+        const quint32 size = qFromLittleEndian<quint32>(bytes.constData() + at + 4);
+        if (id == "data")
+            return bytes.mid(at + 8, qsizetype(size));
+        at += 8 + qsizetype(size) + qsizetype(size & 1);
+    }
+    return {};
+}
+
+} // namespace fixtures
+
+#include <QMutex>
+#include <QWaitCondition>
+
+#include <csignal>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+namespace fixtures {
+
+struct FifoSource::State {
+    QString path;
+    QByteArray first, rest;
+    QMutex mutex;
+    QWaitCondition changed;
+    bool opened = false, firstWritten = false, released = false, done = false;
+    std::thread writer;
+
+    void Write(const QByteArray &bytes, bool &broken)
+    {
+        // Pipes: a reader that went away gives EPIPE, not a signal.
+        qsizetype at = 0;
+        while (!broken && at < bytes.size()) {
+            const ssize_t wrote = ::write(fd, bytes.constData() + at, size_t(bytes.size() - at));
+            if (wrote < 0 && errno == EINTR)
+                continue;
+            if (wrote <= 0)
+                broken = true;
+            else
+                at += wrote;
+        }
+    }
+    int fd = -1;
+};
+
+FifoSource::FifoSource(const QString &path, QByteArray first, QByteArray rest)
+    : state_(std::make_shared<State>())
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    state_->path = path;
+    state_->first = std::move(first);
+    state_->rest = std::move(rest);
+    ok_ = ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
+    if (!ok_)
+        return;
+    state_->writer = std::thread([state = state_] {
+        state->fd = ::open(QFile::encodeName(state->path).constData(), O_WRONLY | O_CLOEXEC);
+        bool broken = state->fd < 0;
+        {
+            QMutexLocker lock(&state->mutex);
+            state->opened = true;
+        }
+        state->Write(state->first, broken);
+        {
+            QMutexLocker lock(&state->mutex);
+            state->firstWritten = true;
+            state->changed.wakeAll();
+            while (!state->released)
+                state->changed.wait(&state->mutex);
+        }
+        state->Write(state->rest, broken);
+        if (state->fd >= 0)
+            ::close(state->fd);
+        QMutexLocker lock(&state->mutex);
+        state->done = true;
+        state->changed.wakeAll();
+    });
+}
+
+FifoSource::~FifoSource()
+{
+    if (!state_->writer.joinable())
+        return;
+    Release();
+    bool opened = false;
+    {
+        QMutexLocker lock(&state_->mutex);
+        opened = state_->opened;
+    }
+    // A writer still waiting for a reader gets one that reads nothing.
+    int reader = -1;
+    if (!opened)
+        reader = ::open(QFile::encodeName(state_->path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    {
+        QMutexLocker lock(&state_->mutex);
+        while (!state_->opened)
+            state_->changed.wait(&state_->mutex, 10);
+    }
+    if (reader >= 0)
+        ::close(reader);
+    state_->writer.join();
+}
+
+bool FifoSource::FirstWritten()
+{
+    QMutexLocker lock(&state_->mutex);
+    while (!state_->firstWritten)
+        state_->changed.wait(&state_->mutex);
+    return true;
+}
+
+void FifoSource::Release()
+{
+    QMutexLocker lock(&state_->mutex);
+    state_->released = true;
+    state_->changed.wakeAll();
+}
+
+} // namespace fixtures

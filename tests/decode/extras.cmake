@@ -1,0 +1,16 @@
+# The sound output's tests run in programs of their own: those that need a
+# sound server start a private PulseAudio with a null sink (label "sound"),
+# and one runs where no sound server can be reached.
+foreach(kind sound nosound)
+  set(name test_decode_${kind})
+  file(GLOB kind_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/${kind}/*.cpp ${CMAKE_CURRENT_LIST_DIR}/${kind}/*.h)
+  add_executable(${name} ${kind_sources} ${CMAKE_CURRENT_LIST_DIR}/EngineFixtures.cpp)
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  target_link_libraries(${name} PRIVATE tw_testsupport tw_decode_core)
+endforeach()
+gtest_discover_tests(test_decode_sound
+  DISCOVERY_TIMEOUT 60
+  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS sound)
+gtest_discover_tests(test_decode_nosound
+  DISCOVERY_TIMEOUT 60
+  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)

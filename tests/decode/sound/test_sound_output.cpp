@@ -1,0 +1,227 @@
+// The engine's sound output on a real PulseAudio server: a private daemon
+// with a null sink whose monitor shows what really came out.
+#include "EngineFixtures.h"
+#include "Mp3Fixtures.h"
+#include "QtPrinting.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QtEndian>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace fixtures;
+
+// One PulseAudio daemon for this test process, private to it.
+class PrivatePulse {
+public:
+    PrivatePulse()
+    {
+        qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+        qputenv("PULSE_SERVER", ("unix:" + runtime_.filePath("pulse/native")).toLocal8Bit());
+        started_ = QProcess::execute(QStringLiteral("pulseaudio"),
+                                     {"--daemonize=yes", "--exit-idle-time=-1", "-n", "--load=module-null-sink",
+                                      "--load=module-native-protocol-unix"})
+                   == 0;
+    }
+    ~PrivatePulse()
+    {
+        if (started_)
+            QProcess::execute(QStringLiteral("pulseaudio"), {"--kill"});
+    }
+    bool started() const { return started_; }
+    QString path(const QString &name) const { return runtime_.filePath(name); }
+
+private:
+    QTemporaryDir runtime_;
+    bool started_ = false;
+};
+
+// Records the null sink's monitor into a file while it lives.
+class MonitorRecording {
+public:
+    explicit MonitorRecording(const QString &path) : path_(path)
+    {
+        recorder_.start(QStringLiteral("parec"), {"-d", "null.monitor", "--raw", "--format=s16le", "--channels=2",
+                                                   "--rate=44100", path});
+        started_ = recorder_.waitForStarted();
+    }
+    ~MonitorRecording() { Stop(); }
+    void Stop()
+    {
+        if (recorder_.state() == QProcess::NotRunning)
+            return;
+        recorder_.terminate();
+        recorder_.waitForFinished(-1);
+    }
+    bool started() const { return started_; }
+    // The loudest sample recorded.
+    int Peak()
+    {
+        Stop();
+        QFile file(path_);
+        if (!file.open(QIODevice::ReadOnly))
+            return 0;
+        const QByteArray bytes = file.readAll();
+        int peak = 0;
+        for (qsizetype at = 0; at + 1 < bytes.size(); at += 2)
+            peak = std::max(peak, std::abs(int(qFromLittleEndian<qint16>(bytes.constData() + at))));
+        return peak;
+    }
+
+private:
+    QString path_;
+    QProcess recorder_;
+    bool started_ = false;
+};
+
+class SoundOutput : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(pulse.started()) << "pulseaudio did not start";
+        QString reason;
+        engine = DecodeEngine::Create(&reason);
+        ASSERT_TRUE(engine) << reason.toStdString();
+        recorder = std::make_unique<EngineRecorder>(*engine);
+    }
+    void TearDown() override
+    {
+        recorder.reset();
+        engine.reset();   // its sink goes before the application object
+    }
+
+    QString Song(const QString &name, double seconds)
+    {
+        const QString path = dir.filePath(name);
+        EXPECT_TRUE(WriteMp3(path, seconds));
+        return path;
+    }
+
+    PrivatePulse pulse;
+    QTemporaryDir dir;
+    std::unique_ptr<DecodeEngine> engine;
+    std::unique_ptr<EngineRecorder> recorder;
+};
+
+TEST_F(SoundOutput, PlayWithoutAnOutputIsHeardAndEndsWithStateThree)
+{
+    const QString song = Song("song.mp3", 1.5);
+    MonitorRecording heard(pulse.path("heard.raw"));
+    ASSERT_TRUE(heard.started());
+    engine->InputOpen(song);
+    engine->Play();
+    ASSERT_TRUE(recorder->WaitForEnd());
+    recorder->Settle();
+    ASSERT_TRUE(recorder->errors().isEmpty()) << recorder->errors().first().reason.toStdString();
+    EXPECT_EQ(recorder->states(), QList<int>({1, 3}));
+    EXPECT_FALSE(engine->soundActive());
+    EXPECT_EQ(recorder->positions().last().offset, recorder->positions().last().range);
+    engine->InputClose();
+    EXPECT_GT(heard.Peak(), 3000);   // the tone, not silence
+}
+
+TEST_F(SoundOutput, PauseHoldsThePlayAndPlayResumesIt)
+{
+    const QString song = Song("song.mp3", 3.0);
+    engine->InputOpen(song);
+    engine->Play();
+    ASSERT_TRUE(recorder->WaitFor([&] { return engine->soundActive() && recorder->positions().size() >= 2; }));
+    engine->Pause();
+    ASSERT_TRUE(recorder->WaitFor([&] { return recorder->states().contains(2); }));
+    const quint32 pausedAt = recorder->positions().last().offset;
+    EXPECT_TRUE(engine->soundActive());
+    engine->Play();
+    ASSERT_TRUE(recorder->WaitForEnd());
+    recorder->Settle();
+    EXPECT_TRUE(recorder->errors().isEmpty());
+    EXPECT_EQ(recorder->states(), QList<int>({1, 2, 1, 3}));
+    // The play carried on: no position after the pause went back.
+    bool afterPause = false;
+    for (const EngineEvent &event : recorder->events) {
+        if (event.kind == EngineEvent::State && event.state == 2)
+            afterPause = true;
+        if (afterPause && event.kind == EngineEvent::Position)
+            EXPECT_GE(event.offset, pausedAt);
+    }
+}
+
+TEST_F(SoundOutput, ADecodeTakesTheEngineOverFromAPreviewAndThePreviewComesBackAfter)
+{
+    const QString preview = Song("preview.mp3", 20.0);
+    const QString source = Song("source.mp3", 2.0);
+    engine->InputOpen(preview);
+    engine->Play();
+    ASSERT_TRUE(recorder->WaitFor([&] { return engine->soundActive(); }));
+
+    const QString wav = dir.filePath("decoded.wav");
+    engine->InputOpen(source);
+    EXPECT_FALSE(engine->soundActive());   // the preview stops at once
+    engine->OutputOpen("wav:" + wav);
+    engine->Play();
+    recorder->events.clear();
+    ASSERT_TRUE(recorder->WaitForEnd());
+    engine->InputClose();
+    engine->OutputClose();
+    engine->SetOutputName(QString());
+    EXPECT_FALSE(engine->soundActive());
+    ASSERT_TRUE(ReferenceDecode(source, dir.filePath("reference.wav")));
+    const QByteArray decoded = FileBytes(wav);
+    EXPECT_TRUE(ReadWav(wav).samples == ReadWav(dir.filePath("reference.wav")).samples);
+
+    // After the decode a Play is heard again and leaves the file alone.
+    MonitorRecording heard(pulse.path("heard.raw"));
+    recorder->Settle();
+    recorder->events.clear();
+    engine->InputOpen(source);
+    engine->Play();
+    ASSERT_TRUE(recorder->WaitForEnd());
+    recorder->Settle();
+    EXPECT_TRUE(recorder->errors().isEmpty());
+    EXPECT_EQ(recorder->states(), QList<int>({1, 3}));
+    EXPECT_GT(heard.Peak(), 3000);
+    EXPECT_EQ(FileBytes(wav), decoded);
+}
+
+TEST_F(SoundOutput, StopEndsThePreviewAtOnce)
+{
+    const QString song = Song("song.mp3", 20.0);
+    engine->InputOpen(song);
+    engine->Play();
+    ASSERT_TRUE(recorder->WaitFor([&] { return engine->soundActive(); }));
+    engine->Stop();
+    EXPECT_FALSE(engine->soundActive());
+    engine->InputClose();
+    ASSERT_TRUE(recorder->WaitFor([&] { return recorder->states().contains(0); }));
+    recorder->Settle();
+    EXPECT_TRUE(recorder->errors().isEmpty());
+    EXPECT_FALSE(recorder->states().contains(3));
+}
+
+TEST_F(SoundOutput, AfterAFailedOutputOnlyForgettingItsNameLetsPlayGoToTheSound)
+{
+    const QString song = Song("song.mp3", 1.0);
+    engine->InputOpen(song);
+    engine->OutputOpen("wav:" + dir.filePath("no/such/dir/out.wav"));
+    engine->Play();
+    ASSERT_TRUE(recorder->WaitForEnd());
+    engine->OutputClose();
+    recorder->Settle();
+    EXPECT_FALSE(engine->soundActive());
+    EXPECT_FALSE(recorder->states().contains(1));
+    engine->SetOutputName(QString());
+    recorder->events.clear();
+    MonitorRecording heard(pulse.path("heard.raw"));
+    engine->Play();
+    ASSERT_TRUE(recorder->WaitForEnd());
+    recorder->Settle();
+    EXPECT_TRUE(recorder->errors().isEmpty());
+    EXPECT_EQ(recorder->states(), QList<int>({1, 3}));
+    EXPECT_GT(heard.Peak(), 3000);
+}
+
+} // namespace

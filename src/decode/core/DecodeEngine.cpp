@@ -109,7 +109,7 @@ void DecodeEngine::Priority(int priority)
 void DecodeEngine::InputOpen(const QString &path)
 {
     StopSound();
-    Send(DecodeCommand::InputOpen, path);
+    latestInput_ = Send(DecodeCommand::InputOpen, path);
 }
 
 void DecodeEngine::OutputOpen(const QString &target)
@@ -183,12 +183,15 @@ bool DecodeEngine::soundActive() const
 void DecodeEngine::Deliver(DecodeEvent &event)
 {
     Q_ASSERT(QThread::currentThread() == thread());
+    if (event.kind == DecodeEvent::Position)
+        --loop_->positionsInFlight;
+    if (event.input < latestInput_)
+        return;   // about an input that has been replaced since
     switch (event.kind) {
     case DecodeEvent::State:
         emit OnNotifyPlayerState(event.state);
         break;
     case DecodeEvent::Position:
-        --loop_->positionsInFlight;
         emit OnNotifyInputPosition(event.offset, event.range);
         break;
     case DecodeEvent::Error:
@@ -221,6 +224,7 @@ void DecodeEngine::SoundPlayed()
     DecodeEvent event;
     event.kind = DecodeEvent::State;
     event.state = StateEndOfInput;
+    event.input = latestInput_;
     channel_->post(std::move(event));
     // The input stays open until InputClose; the sink goes now.
     retiredSound_ = std::move(sound_);
@@ -235,6 +239,7 @@ void DecodeEngine::SoundFailed(const QString &reason)
     event.kind = DecodeEvent::Error;
     event.failure = int(Failure::Sound);
     event.reason = reason;
+    event.input = latestInput_;
     channel_->post(std::move(event));
     const std::shared_ptr<SoundBuffer> lost = soundBuffer_;
     if (lost)

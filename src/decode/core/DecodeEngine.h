@@ -101,6 +101,9 @@ private:
     std::unique_ptr<DecodeThread> thread_;
     int threadId_ = 0;
     int normalNice_ = 0;
+    // The latest InputOpen: what was posted about an earlier input and not yet
+    // delivered is dropped, so that a preview's end never ends a decode.
+    quint64 latestInput_ = 0;
 
     bool fileOutputNamed_ = false;            // mirrors the output name: a Play goes to a file
     std::shared_ptr<SoundBuffer> soundBuffer_; // of the current sound play

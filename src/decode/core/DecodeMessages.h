@@ -25,4 +25,5 @@ struct DecodeEvent {
     quint32 range = 0;
     int failure = 0;   // DecodeEngine::Failure
     QString reason;
+    quint64 input = 0;   // the serial of the InputOpen whose input the event is about
 };

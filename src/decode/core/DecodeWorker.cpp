@@ -18,6 +18,7 @@ void DecodeWorker::Handle(const DecodeCommand &command)
     switch (command.kind) {
     case DecodeCommand::InputOpen: {
         EndPlay();
+        inputSerial_ = command.serial;
         const QString reason = input_.Open(command.text);
         if (!reason.isEmpty())
             PostError(InputFailed, reason);
@@ -248,6 +249,12 @@ void DecodeWorker::SetState(State state)
     DecodeEvent event;
     event.kind = DecodeEvent::State;
     event.state = int(state);
+    Post(std::move(event));
+}
+
+void DecodeWorker::Post(DecodeEvent event)
+{
+    event.input = inputSerial_;
     hooks_.post(std::move(event));
 }
 
@@ -257,7 +264,7 @@ void DecodeWorker::PostError(Failure failure, const QString &reason)
     event.kind = DecodeEvent::Error;
     event.failure = int(failure);
     event.reason = reason;
-    hooks_.post(std::move(event));
+    Post(std::move(event));
 }
 
 // Offset and range in bytes of the input, halved together until the range
@@ -282,6 +289,6 @@ void DecodeWorker::PostPosition(bool final)
     event.kind = DecodeEvent::Position;
     event.offset = quint32(offset);
     event.range = quint32(range);
-    hooks_.post(std::move(event));
+    Post(std::move(event));
     sincePosition_.start();
 }

@@ -52,6 +52,7 @@ private:
     void WorkToFile();
     void WorkToSound();
     void SetState(State state);
+    void Post(DecodeEvent event);   // stamped with the input it is about
     void PostError(Failure failure, const QString &reason);
     void PostPosition(bool final);
 
@@ -60,6 +61,7 @@ private:
     PcmFileOutput output_;
     QString outputName_;            // as set by OutputOpen or SetOutputName
     bool outputFailed_ = false;     // the named output could not be made or written
+    quint64 inputSerial_ = 0;       // of the InputOpen that opened the input
     State state_ = Stopped;
     bool toFile_ = false;           // the current play goes to the file output
     std::shared_ptr<SoundBuffer> sound_;

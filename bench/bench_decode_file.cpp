@@ -1,19 +1,20 @@
-// The decoding engine against the mpg123 program, and its memory.
+// Decoding through the application against the mpg123 program, and memory.
 //
 // Speed: ten 3-minute MP3 files (44.1 kHz stereo, 128 kbit/s Layer III, made
-// here with LAME) decoded to WAV through the engine, driven as the decoding
-// window drives it, and with `mpg123 -w`, alternating file by file, three
-// rounds. Reported: both totals and the engine's time as a ratio to mpg123's
-// (goal: at most 1.05).
+// here with LAME) decoded to WAV through the decoding window's DecodeFile
+// (progress window, engine thread, ordered notifications) and with
+// `mpg123 -w`, alternating file by file, three rounds. Reported: both totals and
+// DecodeFile's time as a ratio to mpg123's (goal: at most 1.05).
 //
 // Memory: the peak resident size (VmHWM) of a process that decodes a
 // 60-minute file against one that decodes a 1-minute file, each in a child
 // process of its own (goal: at most 20 MiB more).
 //
-// Run: build/bench/bench_decode_engine
-#include "decode/core/DecodeEngine.h"
+// Run: build/bench/bench_decode_file (needs no display: offscreen platform)
+#include "decode/DecForm.h"
+#include "ui/core/Prompter.h"
 
-#include <QCoreApplication>
+#include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -72,31 +73,18 @@ bool WriteFile(const QString &path, const QByteArray &bytes)
     return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
 }
 
-// Decodes as the decoding window does; false on an error.
-bool EngineDecode(DecodeEngine &engine, const QString &input, const QString &output)
+// Reports a box on the terminal; the benchmark expects none.
+class TerminalPrompter : public Prompter {
+public:
+    void error(const QString &text) override { std::fprintf(stderr, "error box: %s\n", qPrintable(text)); }
+    void information(const QString &) override {}
+    bool confirm(const QString &) override { return true; }
+    std::optional<QString> input(const QString &, const QString &, const QString &) override { return {}; }
+};
+
+bool AppDecode(TDecForm &form, const QString &input, const QString &output)
 {
-    QEventLoop loop;
-    bool ok = true;
-    const auto ended = QObject::connect(&engine, &DecodeEngine::OnNotifyPlayerState, &loop, [&loop](int state) {
-        if (state == DecodeEngine::StateEndOfInput)
-            loop.quit();
-    });
-    const auto failed = QObject::connect(&engine, &DecodeEngine::OnNotifyError, &loop, [&](auto, const QString &reason) {
-        std::fprintf(stderr, "engine: %s\n", qPrintable(reason));
-        ok = false;
-        loop.quit();
-    });
-    engine.Priority(2);
-    engine.InputOpen(input);
-    engine.OutputOpen("wav:" + output);
-    engine.Play();
-    loop.exec();
-    engine.InputClose();
-    engine.OutputClose();
-    engine.SetOutputName(QString());
-    QObject::disconnect(ended);
-    QObject::disconnect(failed);
-    return ok;
+    return form.DecodeFile(input, output, QStringLiteral("wav"), 2, true).outcome == RunOutcome::Done;
 }
 
 bool ReferenceDecode(const QString &input, const QString &output)
@@ -118,9 +106,9 @@ long PeakResidentKiB()
 // Child: decode one file and print the peak resident size in KiB.
 int DecodeOneAndReport(const QString &input, const QString &output)
 {
-    QString reason;
-    const auto engine = DecodeEngine::Create(&reason);
-    if (!engine || !EngineDecode(*engine, input, output))
+    QWidget mainWindow;
+    TDecForm form(&mainWindow);
+    if (!form.XPlayer() || !AppDecode(form, input, output))
         return 1;
     std::printf("%ld\n", PeakResidentKiB());
     return 0;
@@ -129,7 +117,7 @@ int DecodeOneAndReport(const QString &input, const QString &output)
 long ChildPeak(const QString &input, const QString &output)
 {
     QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {"--decode-one", input, output});
+    child.start(QApplication::applicationFilePath(), {"--decode-one", input, output});
     child.waitForFinished(-1);
     QFile::remove(output);
     return child.exitCode() == 0 ? child.readAllStandardOutput().trimmed().toLong() : -1;
@@ -145,19 +133,19 @@ int Speed(const QDir &dir)
         if (!WriteFile(files.last(), song))
             return 1;
     }
-    QString reason;
-    const auto engine = DecodeEngine::Create(&reason);
-    if (!engine)
+    QWidget mainWindow;
+    TDecForm form(&mainWindow);
+    if (!form.XPlayer())
         return 1;
     const QString out = dir.filePath("out.wav");
-    qint64 engineNs = 0, mpg123Ns = 0;
+    qint64 appNs = 0, mpg123Ns = 0;
     QElapsedTimer clock;
     for (int round = 0; round < 3; ++round) {
         for (const QString &file : files) {
             clock.start();
-            if (!EngineDecode(*engine, file, out))
+            if (!AppDecode(form, file, out))
                 return 1;
-            engineNs += clock.nsecsElapsed();
+            appNs += clock.nsecsElapsed();
             QFile::remove(out);
             clock.start();
             if (!ReferenceDecode(file, out))
@@ -166,8 +154,8 @@ int Speed(const QDir &dir)
             QFile::remove(out);
         }
     }
-    std::printf("speed: engine %.3f s, mpg123 -w %.3f s for 3 x 10 files of 3 minutes; ratio %.3f (goal <= 1.05)\n",
-                double(engineNs) / 1e9, double(mpg123Ns) / 1e9, double(engineNs) / double(mpg123Ns));
+    std::printf("speed: DecodeFile %.3f s, mpg123 -w %.3f s for 3 x 10 files of 3 minutes; ratio %.3f (goal <= 1.05)\n",
+                double(appNs) / 1e9, double(mpg123Ns) / 1e9, double(appNs) / double(mpg123Ns));
     return 0;
 }
 
@@ -198,7 +186,11 @@ int Memory(const QDir &dir)
 
 int main(int argc, char **argv)
 {
-    QCoreApplication app(argc, argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    TerminalPrompter boxes;
+    setPrompter(&boxes);
     const QStringList arguments = app.arguments();
     if (arguments.size() == 4 && arguments.at(1) == "--decode-one")
         return DecodeOneAndReport(arguments.at(2), arguments.at(3));
@@ -207,5 +199,6 @@ int main(int argc, char **argv)
         return 1;
     const int speed = Speed(QDir(dir.path()));
     const int memory = Memory(QDir(dir.path()));
+    setPrompter(nullptr);
     return speed != 0 || memory != 0 ? 1 : 0;
 }

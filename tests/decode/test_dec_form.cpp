@@ -6,6 +6,7 @@
 #include "AudioFixtures.h"
 #include "FileAccess.h"
 #include "Mp3Fixtures.h"
+#include "PrivateVolume.h"
 #include "ScriptedPrompter.h"
 
 #include <QDir>
@@ -20,6 +21,9 @@
 
 #include <gtest/gtest.h>
 #include <sndfile.h>
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 namespace {
 
@@ -64,9 +68,16 @@ protected:
     }
 
     RunResult decode(const QString &in, const QString &target, const QString &format = QStringLiteral("wav"),
-                     bool alwaysOverwrite = false)
+                     bool alwaysOverwrite = false, int priority = 2)
     {
-        return form->DecodeFile(in, target, format, 2, alwaysOverwrite);
+        return form->DecodeFile(in, target, format, priority, alwaysOverwrite);
+    }
+
+    // The decoding thread's nice value against the test's own.
+    int engineNiceAboveOwn() const
+    {
+        return ::getpriority(PRIO_PROCESS, id_t(form->XPlayer()->decodingThreadId()))
+            - ::getpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)));
     }
 
     // A source long enough that a decode is still running when the test acts.
@@ -156,9 +167,15 @@ TEST_P(DecodeCancelTest, EndsTheWaitMidFileAndLeavesAValidShorterFile)
 {
     const QString input = longSource();
     const fixtures::DecodedAudio whole = fixtures::DecodeMpeg(input);
-    onFirstPosition([this] { GetParam().act(*form); });
-    const RunResult result = decode(input, out());
+    int niceWhileDecoding = 0;
+    onFirstPosition([&] {
+        niceWhileDecoding = engineNiceAboveOwn();
+        GetParam().act(*form);
+    });
+    const RunResult result = decode(input, out(), QStringLiteral("wav"), false, 0);
     EXPECT_EQ(result.outcome, RunOutcome::Cancelled);
+    EXPECT_EQ(niceWhileDecoding, 10);        // the lowest priority while it ran
+    EXPECT_EQ(engineNiceAboveOwn(), 0);      // back at normal afterwards
     EXPECT_TRUE(boxes.texts().isEmpty());
     const WavInfo partial = ReadWavInfo(out());
     EXPECT_GE(partial.frames, 0);   // a WAV whose header tells its real length
@@ -292,6 +309,24 @@ TEST_F(DecodeFileTest, ReadOnlyOutputDirectoryFailsWithTheSystemsReason)
     EXPECT_TRUE(boxes.texts().first().startsWith(QStringLiteral("Error while decoding\r") + source
                                                  + QStringLiteral(": the output file ") + target
                                                  + QStringLiteral(" could not be written (")))
+        << boxes.texts().first().toStdString();
+    EXPECT_FALSE(QFileInfo::exists(target));
+}
+
+TEST_F(DecodeFileTest, AFullDiskFailsWithTheSystemsReasonAndLeavesNoPartialFile)
+{
+    const QString small = scratch.filePath(QStringLiteral("small"));
+    ASSERT_TRUE(QDir().mkpath(small));
+    const QString input = longSource();   // decodes to far more than the volume holds
+    fixtures::PrivateVolume volume(small);
+    ASSERT_TRUE(volume.mounted()) << volume.error().toStdString();
+    // The volume is private to the thread that mounted it and the threads it
+    // starts from now on: the engine's thread must be one of them.
+    form = std::make_unique<TDecForm>(&mainWindow);
+    const QString target = small + QStringLiteral("/long.wav");
+    EXPECT_EQ(decode(input, target).outcome, RunOutcome::Failed);
+    ASSERT_EQ(boxes.texts(ScriptedPrompter::Kind::Error).size(), 1);
+    EXPECT_TRUE(boxes.texts().first().endsWith(QStringLiteral("could not be written (No space left on device)")))
         << boxes.texts().first().toStdString();
     EXPECT_FALSE(QFileInfo::exists(target));
 }

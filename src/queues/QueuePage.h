@@ -62,4 +62,5 @@ public:
 
 private:
     JobList &queue_;
+    int currentBeforeRemoval_ = -1;
 };

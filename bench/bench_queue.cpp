@@ -2,13 +2,26 @@
 // a bare queue, then through the main window's AddFile (queue list shown,
 // pending tags parsed from the name, counter set). The time per file must stay
 // flat as the queue grows.
+//
+// Removal cost: every other entry of a queue removed at once, first from a bare
+// queue and its pending tags, then through the main window's "<<" with those
+// entries selected in the shown queue list. The time per removed entry must
+// stay flat as well (at 10,000 entries at most 1.2 times that at 1,000).
 #include "app/MainForm.h"
+#include "queues/QueuePage.h"
 #include "queues/core/JobList.h"
+#include "tags/core/PendingTags.h"
+#include "tags/core/QueueTags.h"
 
 #include <QApplication>
+#include <QItemSelectionModel>
+#include <QListView>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 #include <benchmark/benchmark.h>
+
+#include <memory>
 
 namespace {
 
@@ -62,6 +75,76 @@ void BM_MainWindowAddFile(benchmark::State &state)
     perFileCounter(state, files);
 }
 BENCHMARK(BM_MainWindowAddFile)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+// The rows 0, 2, 4, ... of a queue of that many entries.
+QList<int> everyOtherRow(int files)
+{
+    QList<int> rows;
+    for (int row = 0; row < files; row += 2)
+        rows.append(row);
+    return rows;
+}
+
+void perRemovedCounter(benchmark::State &state, int removed)
+{
+    state.SetItemsProcessed(state.iterations() * removed);
+    state.counters["per_removed"] = benchmark::Counter(
+        double(removed), benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+void BM_RemoveEveryOtherEntry(benchmark::State &state)
+{
+    const int files = int(state.range(0));
+    const QStringList paths = samplePaths(files);
+    const QList<int> rows = everyOtherRow(files);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto queue = std::make_unique<JobList>();
+        auto tags = std::make_unique<PendingTagSet>();
+        for (const QString &path : paths)
+            AddToEncodeQueue(*queue, *tags, path, path.section(QLatin1Char('/'), -1));
+        state.ResumeTiming();
+        RemoveQueueEntries(*queue, tags.get(), rows);
+        benchmark::DoNotOptimize(queue->count());
+        state.PauseTiming();   // the rest of the queue goes outside the measurement
+        queue.reset();
+        tags.reset();
+        state.ResumeTiming();
+    }
+    perRemovedCounter(state, int(rows.size()));
+}
+BENCHMARK(BM_RemoveEveryOtherEntry)->Arg(1000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+
+void BM_MainWindowRemoveEveryOtherEntry(benchmark::State &state)
+{
+    const int files = int(state.range(0));
+    const QStringList paths = samplePaths(files);
+    const QList<int> rows = everyOtherRow(files);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto form = std::make_unique<TMainForm>();
+        form->show();
+        for (const QString &path : paths)
+            form->AddFile(TMainForm::Queue::Encode, path, path.section(QLatin1Char('/'), -1));
+        QListView *list = form->encPage->queueList;
+        QItemSelection selection;
+        for (int row : rows)
+            selection.select(list->model()->index(row, 0), list->model()->index(row, 0));
+        list->selectionModel()->select(selection, QItemSelectionModel::Select);
+        QCoreApplication::processEvents();
+        state.ResumeTiming();
+        form->encPage->removeButton->click();
+        QCoreApplication::processEvents();
+        benchmark::DoNotOptimize(form->encodeQueue.count());
+        state.PauseTiming();
+        if (form->encodeQueue.count() != files - int(rows.size()))
+            state.SkipWithError("the selected entries were not removed");
+        form.reset();
+        state.ResumeTiming();
+    }
+    perRemovedCounter(state, int(rows.size()));
+}
+BENCHMARK(BM_MainWindowRemoveEveryOtherEntry)->Arg(1000)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 } // namespace
 

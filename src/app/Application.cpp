@@ -7,8 +7,13 @@
 
 #include <QApplication>
 
+#include <csignal>
+
 int RunTonewright(int argc, char **argv)
 {
+    // A write past the file-size limit then fails with its reason ("File too
+    // large"), which is reported, instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Tonewright"));
     MessageBoxPrompter boxes;

@@ -3,22 +3,16 @@
 #include "encode/core/EncodeFailure.h"
 
 #include "encode/core/EncoderCommandLine.h"
+#include "encode/core/ExistingFile.h"
 #include "encode/RunEncoder.h"
 #include "encode/core/RunFlags.h"
 #include "queues/core/PathHelpers.h"
 #include "ui/core/Prompter.h"
 
 #include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 
 namespace {
-
-bool IsExistingFile(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() && !info.isDir();
-}
 
 // The codec list's item that the codec text equals exactly, or none.
 std::optional<EncoderKind> ChosenEncoder(const EncoderSettings &settings)
@@ -32,10 +26,9 @@ std::optional<EncoderKind> ChosenEncoder(const EncoderSettings &settings)
     return std::nullopt;
 }
 
-// Replaces the run copy of the Mf98Enc program by a fresh copy of the stored
-// one, keeping its permissions (the copy must stay executable).
 // Copies the stored Mf98Enc program to the name it runs under, replacing any
-// file of that name. Empty when done, else the reason.
+// file of that name and keeping its permissions (the copy must stay
+// executable). Empty when done, else the reason.
 QString MakeRunCopy(const QString &stored, const QString &runCopy)
 {
     QFile::remove(runCopy);

@@ -6,6 +6,7 @@
 #include "encode/EncForm.h"
 #include "encode/core/EncoderCommandLine.h"
 #include "encode/core/EncoderPriority.h"
+#include "encode/core/ExistingFile.h"
 #include "encode/core/RunFlags.h"
 #include "ui/core/Prompter.h"
 
@@ -15,16 +16,6 @@
 #include <QWidget>
 
 #include <memory>
-
-namespace {
-
-bool IsExistingFile(const QString &path)
-{
-    const QFileInfo info(path);
-    return info.exists() && !info.isDir();
-}
-
-} // namespace
 
 EncoderRunOutcome RunEncoder(const QString &program, const QString &source, const QString &mode,
                              const QString &bitrate, const QString &layer,

@@ -8,7 +8,10 @@
 #include "queues/core/PathHelpers.h"
 #include "ui/core/Prompter.h"
 
+#include <algorithm>
+
 #include <QDir>
+#include <QItemSelectionModel>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -55,6 +58,17 @@ QueuePage::QueuePage(const QString &mask, const QString &startCaption, const Nam
     queueList->setEditTriggers(QAbstractItemView::NoEditTriggers);
     queueList->setUniformItemSizes(true);
     queueList->setMouseTracking(true);
+    // A removal resets the list: the entry that was current stays current, or
+    // the entry that took the place of a removed one.
+    connect(&queue_, &QAbstractItemModel::modelAboutToBeReset, this,
+            [this] { currentBeforeRemoval_ = currentQueueRow(); });
+    connect(&queue_, &JobList::entriesRemoved, this, [this](const QList<int> &rows) {
+        if (currentBeforeRemoval_ < 0)
+            return;
+        const int row = JobList::RowAfterRemoval(currentBeforeRemoval_, rows, queue_.count());
+        if (row >= 0)
+            queueList->selectionModel()->setCurrentIndex(queue_.index(row), QItemSelectionModel::NoUpdate);
+    });
 
     auto *addedCaption = new QLabel(tr("Added"), this);
     counter = new QLabel(QStringLiteral("0"), this);
@@ -137,9 +151,16 @@ QStringList QueuePage::selectedSourcePaths() const
 
 QList<int> QueuePage::selectedQueueRows() const
 {
+    // Read from the selection's ranges: asking row by row whether it is
+    // selected costs the number of ranges each time, which for scattered
+    // entries makes the whole read quadratic.
     QList<int> rows;
-    for (const QModelIndex &index : queueList->selectionModel()->selectedRows())
-        rows.append(index.row());
+    for (const QItemSelectionRange &range : queueList->selectionModel()->selection()) {
+        for (int row = range.top(); row <= range.bottom(); ++row)
+            rows.append(row);
+    }
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
     return rows;
 }
 

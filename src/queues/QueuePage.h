@@ -65,4 +65,5 @@ public:
 
 private:
     JobList &queue_;
+    int currentBeforeRemoval_ = -1;
 };

@@ -4,10 +4,11 @@
 
 class QLineEdit;
 
-// A length limit for typing only: an edit that would make the text longer than
-// the limit and longer than it already is gets refused, while a longer text set
-// by the program is shown whole and may still be shortened. A paste or a drop
-// that would pass the limit is cut to what still fits. Any characters.
+// A length limit on what the user makes of a text: typing stops at the limit,
+// a paste or a drop is cut to what still fits, and any edit of a longer text
+// that the program set (a paste, a deletion, typing over a selection) leaves
+// at most the limit, its first characters. A longer text set by the program is
+// shown whole until the user edits it. Any characters.
 class TypingLimitValidator : public QValidator {
     Q_OBJECT
 public:
@@ -21,5 +22,5 @@ public:
 private:
     QLineEdit *edit_;
     int limit_;
-    qsizetype current_ = 0;   // length of the edit's text as last shown
+    bool showing_ = false;   // the program is setting the text
 };

@@ -54,6 +54,7 @@ protected:
         ConfigurePage &page = *form.configure;
         page.Codec->setCurrentIndex(codec);
         page.Bitrate->setCurrentIndex(page.Bitrate->findText(QStringLiteral("128 Kbit/s")));
+        page.Mode->setCurrentIndex(page.Mode->findText(QStringLiteral("Stereo")));
         page.EncPrio->setCurrentIndex(3);
         outputDir = scratch.filePath(QStringLiteral("out")) + QLatin1Char('/');
         QDir().mkpath(outputDir);
@@ -112,6 +113,9 @@ TEST_F(MainEncodeTest, EncodesTheQueueWritesTagsAndRestoresTheCaption)
     const fixtures::DecodedAudio audio = fixtures::DecodeMpeg(mp3);
     ASSERT_TRUE(audio.ok) << audio.error.toStdString();
     EXPECT_EQ(audio.channels, 2);
+    EXPECT_EQ(audio.sampleRate, 44100);
+    EXPECT_EQ(audio.bitrateKbps, 128);
+    EXPECT_EQ(audio.mode, 0);   // stereo, as chosen
     EXPECT_NEAR(audio.seconds(), 0.4, 0.1);
     QFile file(mp3);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));

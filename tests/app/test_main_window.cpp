@@ -274,9 +274,14 @@ TEST_F(MainWindowTest, AddAndRemoveKeepQueueCounterAndPendingTagsAligned)
     ASSERT_EQ(form.encodeTags.count(), 5);
 
     selectQueueRows(*page.queueList, {1, 3});
+    page.queueList->selectionModel()->setCurrentIndex(page.queueList->model()->index(3, 0),
+                                                      QItemSelectionModel::NoUpdate);
     page.removeButton->click();
     EXPECT_EQ(form.encodeQueue.shortNames(),
               (QStringList{QStringLiteral("B.WAV"), QStringLiteral("c.WAV"), QStringLiteral("e.wav")}));
+    // The current entry was removed: the one after it becomes current, unselected.
+    EXPECT_EQ(page.currentQueueRow(), 2);
+    EXPECT_TRUE(page.selectedQueueRows().isEmpty());
     ASSERT_EQ(form.encodeTags.count(), 3);
     for (int i = 0; i < 3; ++i)
         EXPECT_EQ(form.encodeTags.at(i).sourcePath, form.encodeQueue.fullPath(i));

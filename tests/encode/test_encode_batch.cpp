@@ -76,6 +76,8 @@ struct EncoderCase {
     int sampleRate;
     int outputChannels;
     int outputLayer;
+    int outputBitrateKbps;
+    int outputMode;   // mpg123's mode: 0 stereo, 1 joint stereo, 2 dual channel, 3 mono
 };
 
 void PrintTo(const EncoderCase &c, std::ostream *out)
@@ -108,6 +110,8 @@ TEST_P(EncodeEachEncoder, TurnsTheQueuedWavIntoAPlayableMp3)
     EXPECT_EQ(audio.channels, c.outputChannels);
     EXPECT_EQ(audio.sampleRate, c.sampleRate);
     EXPECT_EQ(audio.layer, c.outputLayer);
+    EXPECT_EQ(audio.bitrateKbps, c.outputBitrateKbps);
+    EXPECT_EQ(audio.mode, c.outputMode);
     EXPECT_NEAR(audio.seconds(), seconds, 0.1);
 
     QFile mp3(out);
@@ -131,13 +135,18 @@ TEST_P(EncodeEachEncoder, TurnsTheQueuedWavIntoAPlayableMp3)
 INSTANTIATE_TEST_SUITE_P(
     Encoders, EncodeEachEncoder,
     ::testing::Values(
-        EncoderCase{"Mf98EncLayer3Stereo", 0, "Stereo", "128 Kbit/s", "Layer III", 2, 44100, 2, 3},
-        EncoderCase{"Mf98EncLayer2Joint", 0, "Joint Stereo", "192 Kbit/s", "Layer II", 2, 48000, 2, 2},
-        EncoderCase{"Mf98EncLayer2Mono", 0, "Mono", "  64 Kbit/s", "Layer II", 1, 32000, 1, 2},
-        EncoderCase{"BladeEncStereo", 1, "Stereo", "160 Kbit/s", "Layer III", 2, 44100, 2, 3},
-        EncoderCase{"BladeEncMono", 1, "Mono", "  64 Kbit/s", "Layer III", 1, 22050, 1, 3},
-        EncoderCase{"PluggerStereo", 2, "Stereo", "128 Kbit/s", "Layer III", 2, 44100, 2, 3},
-        EncoderCase{"PluggerMono", 2, "Mono", "  96 Kbit/s", "Layer III", 1, 48000, 1, 3}),
+        EncoderCase{"Mf98EncLayer3Stereo", 0, "Stereo", "128 Kbit/s", "Layer III", 2, 44100, 2, 3, 128, 0},
+        EncoderCase{"Mf98EncLayer2Joint", 0, "Joint Stereo", "192 Kbit/s", "Layer II", 2, 48000, 2, 2, 192, 1},
+        EncoderCase{"Mf98EncLayer2Mono", 0, "Mono", "  64 Kbit/s", "Layer II", 1, 32000, 1, 2, 64, 3},
+        EncoderCase{"Mf98EncDualMonoAt48kHz", 0, "Dual Mono", "256 Kbit/s", "Layer III", 2, 48000, 2, 3, 256, 2},
+        EncoderCase{"Mf98EncJointAt8kHz", 0, "Joint Stereo", "  64 Kbit/s", "Layer III", 2, 8000, 2, 3, 64, 1},
+        EncoderCase{"BladeEncStereo", 1, "Stereo", "160 Kbit/s", "Layer III", 2, 44100, 2, 3, 160, 0},
+        EncoderCase{"BladeEncMono", 1, "Mono", "  64 Kbit/s", "Layer III", 1, 22050, 1, 3, 64, 3},
+        EncoderCase{"BladeEncStereoAt11kHz", 1, "Stereo", "  32 Kbit/s", "Layer III", 2, 11025, 2, 3, 32, 0},
+        EncoderCase{"PluggerStereo", 2, "Stereo", "128 Kbit/s", "Layer III", 2, 44100, 2, 3, 128, 0},
+        EncoderCase{"PluggerMono", 2, "Mono", "  96 Kbit/s", "Layer III", 1, 48000, 1, 3, 96, 3},
+        EncoderCase{"PluggerStereoAt22kHzKeepsTheRate", 2, "Stereo", "  32 Kbit/s", "Layer III", 2, 22050, 2, 3, 32, 0},
+        EncoderCase{"PluggerHighestAt32kHz", 2, "Joint Stereo", "320 Kbit/s", "Layer III", 2, 32000, 2, 3, 320, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(EncodeBatch, CancelDuringTheSecondFileKeepsItAndTheRestQueued)

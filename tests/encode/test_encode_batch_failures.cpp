@@ -234,4 +234,71 @@ TEST(EncodeBatchFailures, PluggerWithAn8BitSourceShowsItsOwnBox)
     EXPECT_TRUE(Mp3FilesBelow(bed.scratch.path()).isEmpty());
 }
 
+// Settings the encoder would not write as asked (another bitrate, another
+// sample rate) end in one box whose reason names the rate and the bitrates
+// allowed there, and the batch stops; nothing is written.
+struct RefusedCase {
+    const char *name;
+    int codec;
+    const char *mode;
+    const char *bitrate;
+    const char *layer;
+    int sampleRate;
+    const char *reason;   // how the box ends
+};
+
+void PrintTo(const RefusedCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class RefusedSettings : public ::testing::TestWithParam<RefusedCase> {};
+
+TEST_P(RefusedSettings, EndTheBatchWithTheReason)
+{
+    const RefusedCase &c = GetParam();
+    ScriptedPrompter boxes;
+    EncodeTestBed bed;
+    bed.settings.codec = EncodeTestBed::Codec(c.codec);
+    bed.settings.mode = QString::fromUtf8(c.mode);
+    bed.settings.bitrate = QString::fromUtf8(c.bitrate);
+    bed.settings.layer = QString::fromUtf8(c.layer);
+    bed.settings.deleteSource = true;
+    const QString source = bed.wav(QStringLiteral("in/take.wav"), 0.5, 2, c.sampleRate);
+    bed.queue(source);
+
+    bed.run();
+
+    const QStringList texts = boxes.texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.at(0).endsWith(QString::fromUtf8(c.reason))) << texts.at(0).toStdString();
+    EXPECT_EQ(texts.at(1), QStringLiteral("Encoding Canceled"));
+    EXPECT_EQ(bed.jobs.fullPaths(), QStringList{source});
+    EXPECT_TRUE(QFileInfo::exists(source));
+    EXPECT_TRUE(Mp3FilesBelow(bed.scratch.path()).isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, RefusedSettings,
+    ::testing::Values(
+        RefusedCase{"Mf98Enc320At22kHz", 0, "Mono", "320 Kbit/s", "Layer III", 22050,
+                    "320 kbit/s in mono cannot be written at 22050 Hz in Layer III (it would become 160 kbit/s); "
+                    "the bitrates allowed at 22050 Hz in mono are 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, "
+                    "144 and 160 kbit/s"},
+        RefusedCase{"BladeEnc96At11kHz", 1, "Stereo", "  96 Kbit/s", "Layer III", 11025,
+                    "96 kbit/s in stereo cannot be written at 11025 Hz in Layer III (it would become 64 kbit/s); "
+                    "the bitrates allowed at 11025 Hz in stereo are 8, 16, 24, 32, 40, 48, 56 and 64 kbit/s"},
+        RefusedCase{"PluggerTyped99At44kHz", 2, "Stereo", "  99", "Layer III", 44100,
+                    "99 kbit/s in stereo cannot be written at 44100 Hz in Layer III (it would become 96 kbit/s); "
+                    "the bitrates allowed at 44100 Hz in stereo are 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, "
+                    "224, 256 and 320 kbit/s"},
+        RefusedCase{"PluggerTyped1000At48kHz", 2, "Mono", "1000", "Layer III", 48000,
+                    "1000 kbit/s in mono cannot be written at 48000 Hz in Layer III (it would become 320 kbit/s); "
+                    "the bitrates allowed at 48000 Hz in mono are 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, "
+                    "224, 256 and 320 kbit/s"},
+        RefusedCase{"Mf98EncLayerIIAt8kHz", 0, "Joint Stereo", "  64 Kbit/s", "Layer II", 8000,
+                    " gives a sample rate of 8000 Hz in its header; Layer II can be written only at 16000, 22050, "
+                    "24000, 32000, 44100 and 48000 Hz"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 } // namespace

@@ -80,6 +80,11 @@ struct EncodeCase {
     int mode;   // mpg123's mode of the first frame, -1 when not checked
 };
 
+void PrintTo(const EncodeCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
 class StandInEncodes : public StandIn, public ::testing::WithParamInterface<EncodeCase> {};
 
 TEST_P(StandInEncodes, MakesAStreamThatDecodesAsAsked)
@@ -101,7 +106,9 @@ TEST_P(StandInEncodes, MakesAStreamThatDecodesAsAsked)
     if (c.mode >= 0) {
         EXPECT_EQ(decoded.mode, c.mode);
     }
-    EXPECT_NEAR(decoded.seconds(), seconds, 0.1);
+    // Where a frame is too small for the gapless information (8 kbit/s at
+    // 8 kHz) the encoder's delay and padding are decoded as well.
+    EXPECT_NEAR(decoded.seconds(), seconds, 0.1 + 1152.0 / c.source.sampleRate);
 }
 
 using Args = std::function<QStringList(const QString &, const QString &, const QString &)>;
@@ -123,6 +130,10 @@ Args Plug(QStringList options)
 const fixtures::WavFormat kStereo{2, 44100, fixtures::WavSample::Pcm16};
 const fixtures::WavFormat kMono22k{1, 22050, fixtures::WavSample::Pcm16};
 const fixtures::WavFormat kStereo48k{2, 48000, fixtures::WavSample::Pcm16};
+fixtures::WavFormat StereoAt(int rate)
+{
+    return {2, rate, fixtures::WavSample::Pcm16};
+}
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, StandInEncodes,
@@ -137,10 +148,25 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"Mf98At48kHz", kMf98Enc, Mf98({"-M1", "-B64"}), kStereo48k, 3, 2, 128, -1},
         EncodeCase{"BladeStereo", kBladeEnc, Blade({"-128", "-QUIT", "-PRIO=HIGHEST"}), kStereo, 3, 2, 128, 0},
         EncodeCase{"BladeMono", kBladeEnc, Blade({"-MONO", "-64", "-QUIT", "-PRIO=HIGHEST"}), kStereo, 3, 1, 64, 3},
-        EncodeCase{"PluggerStereo", kPlugger, Plug({"-b", "160", "-z"}), kStereo, 3, 2, 160, -1},
-        EncodeCase{"PluggerLowestBitrateKeepsTheRate", kPlugger, Plug({"-b", "32", "-z"}), kStereo, 3, 2, 32, -1},
+        EncodeCase{"PluggerStereo", kPlugger, Plug({"-b", "160", "-z"}), kStereo, 3, 2, 160, 0},
+        EncodeCase{"PluggerLowestBitrateKeepsTheRate", kPlugger, Plug({"-b", "32", "-z"}), kStereo, 3, 2, 32, 0},
         EncodeCase{"PluggerMono", kPlugger, Plug({"-b", "96", "-z", "-dm"}), kStereo, 3, 1, 96, 3},
-        EncodeCase{"PluggerMonoSource", kPlugger, Plug({"-b", "64", "-z"}), kMono22k, 3, 1, 64, 3}),
+        EncodeCase{"PluggerMonoSource", kPlugger, Plug({"-b", "64", "-z"}), kMono22k, 3, 1, 64, 3},
+        // Every rate keeps its rate, bitrate and mode, up to the highest
+        // bitrate of its MPEG version and down to the lowest.
+        EncodeCase{"Mf98At8kHzHighest", kMf98Enc, Mf98({"-M1", "-B32"}), StereoAt(8000), 3, 2, 64, 1},
+        EncodeCase{"BladeAt8kHzLowest", kBladeEnc, Blade({"-8", "-QUIT"}), StereoAt(8000), 3, 2, 8, 0},
+        EncodeCase{"PluggerAt11kHzHighest", kPlugger, Plug({"-b", "64", "-z"}), StereoAt(11025), 3, 2, 64, 0},
+        EncodeCase{"Mf98At11kHzMono", kMf98Enc, Mf98({"-M3", "-B32"}), StereoAt(11025), 3, 1, 32, 3},
+        EncodeCase{"PluggerAt22kHzHighest", kPlugger, Plug({"-b", "160", "-z"}), StereoAt(22050), 3, 2, 160, 0},
+        EncodeCase{"PluggerAt22kHz32KeepsTheRate", kPlugger, Plug({"-b", "32", "-z"}), StereoAt(22050), 3, 2, 32, 0},
+        EncodeCase{"BladeAt22kHzMono", kBladeEnc, Blade({"-MONO", "-144", "-QUIT"}), StereoAt(22050), 3, 1, 144, 3},
+        EncodeCase{"Mf98At22kHzLayerII", kMf98Enc, Mf98({"-M3", "-B80", "-L2"}), StereoAt(22050), 2, 1, 80, 3},
+        EncodeCase{"Mf98At32kHzStereo", kMf98Enc, Mf98({"-M0", "-B160"}), StereoAt(32000), 3, 2, 320, 0},
+        EncodeCase{"BladeAt32kHzLowest", kBladeEnc, Blade({"-32", "-QUIT"}), StereoAt(32000), 3, 2, 32, 0},
+        EncodeCase{"BladeAt44kHzHighest", kBladeEnc, Blade({"-320", "-QUIT"}), StereoAt(44100), 3, 2, 320, 0},
+        EncodeCase{"Mf98At48kHzDualChannel", kMf98Enc, Mf98({"-M2", "-B128"}), StereoAt(48000), 3, 2, 256, 2},
+        EncodeCase{"PluggerAt48kHzMono", kPlugger, Plug({"-b", "56", "-z", "-dm"}), StereoAt(48000), 3, 1, 56, 3}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Each program's progress lines, read by its own line rule, move the bar
@@ -152,6 +178,11 @@ struct ProgressCase {
     EncoderKind kind;
     qint64 lastPosition;   // -1: the source's kibibytes
 };
+
+void PrintTo(const ProgressCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class StandInProgress : public StandIn, public ::testing::WithParamInterface<ProgressCase> {};
 
@@ -204,8 +235,14 @@ struct FailureCase {
     Args arguments;
     std::function<QString(StandIn &, const QString &name)> makeSource;
     QString expectedLine;    // a line that must appear (exactly)
-    QString expectedPrefix;  // or a line that must begin so
+    QString expectedPrefix;  // how the last line (the reason) must begin
+    QString expectedSuffix = {};  // and end
 };
+
+void PrintTo(const FailureCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class StandInFails : public StandIn, public ::testing::WithParamInterface<FailureCase> {
 public:
@@ -229,12 +266,10 @@ TEST_P(StandInFails, SpeaksItsGrammarAndLeavesNoOutput)
     if (!c.expectedLine.isEmpty()) {
         EXPECT_TRUE(run.lines.contains(c.expectedLine)) << run.lines.join('\n').toStdString();
     }
-    if (!c.expectedPrefix.isEmpty()) {
-        bool found = false;
-        for (const QString &line : run.lines)
-            found = found || line.startsWith(c.expectedPrefix);
-        EXPECT_TRUE(found) << run.lines.join('\n').toStdString();
-    }
+    // The application shows the last line as the reason of the failure.
+    ASSERT_FALSE(run.lines.isEmpty());
+    EXPECT_TRUE(run.lines.last().startsWith(c.expectedPrefix)) << run.lines.join('\n').toStdString();
+    EXPECT_TRUE(run.lines.last().endsWith(c.expectedSuffix)) << run.lines.join('\n').toStdString();
 }
 
 auto Wav(fixtures::WavSample sample)
@@ -247,6 +282,30 @@ auto Bytes(QByteArray bytes)
 {
     return [bytes](StandIn &self, const QString &name) {
         return static_cast<StandInFails &>(self).makeBytes(name, bytes);
+    };
+}
+auto WavAt(int rate)
+{
+    return [rate](StandIn &self, const QString &name) {
+        return static_cast<StandInFails &>(self).makeWav(name, StereoAt(rate));
+    };
+}
+// A WAV file whose header gives a sample rate that no sound has (the format
+// chunk's rate and byte rate are overwritten).
+auto HeaderRate(quint32 rate)
+{
+    return [rate](StandIn &self, const QString &name) {
+        const QString file = static_cast<StandInFails &>(self).makeWav(name, StereoAt(44100));
+        QFile wav(file);
+        EXPECT_TRUE(wav.open(QIODevice::ReadWrite));
+        const qint64 format = wav.readAll().indexOf("fmt ");
+        EXPECT_GT(format, 0);
+        const quint32 byteRate = rate * 4;
+        const char bytes[8] = {char(rate), char(rate >> 8), char(rate >> 16), char(rate >> 24),
+                               char(byteRate), char(byteRate >> 8), char(byteRate >> 16), char(byteRate >> 24)};
+        EXPECT_TRUE(wav.seek(format + 12));
+        EXPECT_EQ(wav.write(bytes, 8), 8);
+        return file;
     };
 }
 auto Missing()
@@ -263,16 +322,89 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"BladeNotAWav", kBladeEnc, Blade({"-128"}), Bytes("this is just text\n"), {}, "ERROR"},
         FailureCase{"BladeEmptyFile", kBladeEnc, Blade({"-128"}), Bytes(""), {}, "ERROR"},
         FailureCase{"BladeFloat", kBladeEnc, Blade({"-128"}), Wav(WS::Float32), {}, "ERROR"},
-        FailureCase{"Plugger8Bit", kPlugger, Plug({"-b", "128", "-z"}), Wav(WS::Pcm8), "NOT 16 BIT !!!", {}},
-        FailureCase{"Plugger24Bit", kPlugger, Plug({"-b", "128", "-z"}), Wav(WS::Pcm24), "NOT 16 BIT !!!", {}},
-        FailureCase{"PluggerFloat", kPlugger, Plug({"-b", "128", "-z"}), Wav(WS::Float32), "NOT 16 BIT !!!", {}},
+        FailureCase{"Plugger8Bit", kPlugger, Plug({"-b", "128", "-z"}), Wav(WS::Pcm8), "NOT 16 BIT !!!", "plugger: "},
+        FailureCase{"Plugger24Bit", kPlugger, Plug({"-b", "128", "-z"}), Wav(WS::Pcm24), "NOT 16 BIT !!!", "plugger: "},
+        FailureCase{"PluggerFloat", kPlugger, Plug({"-b", "128", "-z"}), Wav(WS::Float32), "NOT 16 BIT !!!", "plugger: "},
         FailureCase{"PluggerNotAWav", kPlugger, Plug({"-b", "128", "-z"}), Bytes("RIFF....WAVEjunk"), {}, "plugger:"},
         FailureCase{"Mf98LayerIRefused", kMf98Enc, Mf98({"-M1", "-B64", "-L1"}), Wav(WS::Pcm16), {},
                     "mf98enc: Layer I cannot be written"},
         FailureCase{"Mf98BitrateNotANumber", kMf98Enc, Mf98({"-M1", "-Bxx"}), Wav(WS::Pcm16), {}, "mf98enc:"},
         FailureCase{"Mf98LayerIIBitrateItCannotWrite", kMf98Enc, Mf98({"-M2", "-B28", "-L2"}), Wav(WS::Pcm16),
-                    {}, "mf98enc: TwoLAME cannot encode"},
+                    {}, "mf98enc: 56 kbit/s in dual channel cannot be written at 44100 Hz in Layer II; the bitrates "
+                        "allowed at 44100 Hz in dual channel are 64, 96, 112, 128, 160, 192, 224, 256, 320 and 384 kbit/s"},
         FailureCase{"Mf98Empty", kMf98Enc, Mf98({"-M1", "-B64"}), Bytes(""), {}, "mf98enc: cannot read"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A command line the program cannot take: the reason is the last line, after
+// any usage line.
+INSTANTIATE_TEST_SUITE_P(
+    CommandLines, StandInFails,
+    ::testing::Values(
+        FailureCase{"Mf98UnknownOption", kMf98Enc, Mf98({"-M1", "-B64", "-X"}), Wav(WS::Pcm16), {},
+                    "mf98enc: unknown option -X", ""},
+        FailureCase{"Mf98NoBitrate", kMf98Enc, Mf98({"-M1"}), Wav(WS::Pcm16), {}, "mf98enc: no bitrate given (-B)"},
+        FailureCase{"PluggerUnknownOption", kPlugger, Plug({"-b", "128", "-q"}), Wav(WS::Pcm16), {},
+                    "plugger: unknown option -q"},
+        FailureCase{"PluggerBitrateNotANumber", kPlugger, Plug({"-b", "x1"}), Wav(WS::Pcm16), {},
+                    "plugger: -b needs a whole positive bitrate"},
+        FailureCase{"PluggerNoBitrate", kPlugger, Plug({"-z"}), Wav(WS::Pcm16), {}, "plugger: no bitrate given (-b)"},
+        FailureCase{"BladeUnknownOption", kBladeEnc, Blade({"-128", "-FAST"}), Wav(WS::Pcm16), {},
+                    "ERROR: unknown option -FAST"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// What LAME or TwoLAME would write differently from what was asked (another
+// bitrate, another sample rate) is refused, naming the rate and the bitrates
+// that can be written there.
+const QString kMpeg1Bitrates = "32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256 and 320 kbit/s";
+const QString kMpeg2Bitrates = "8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144 and 160 kbit/s";
+const QString kMpeg25Bitrates = "8, 16, 24, 32, 40, 48, 56 and 64 kbit/s";
+const QString kLayer3Rates = "Layer III can be written only at 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100 and 48000 Hz";
+const QString kLayer2Rates = "Layer II can be written only at 16000, 22050, 24000, 32000, 44100 and 48000 Hz";
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, StandInFails,
+    ::testing::Values(
+        FailureCase{"Plugger320At22kHz", kPlugger, Plug({"-b", "320", "-z"}), WavAt(22050), {},
+                    "plugger: 320 kbit/s in stereo cannot be written at 22050 Hz in Layer III (it would become "
+                    "160 kbit/s); the bitrates allowed at 22050 Hz in stereo are " + kMpeg2Bitrates},
+        FailureCase{"Blade80At8kHz", kBladeEnc, Blade({"-80", "-QUIT"}), WavAt(8000), {},
+                    "ERROR: 80 kbit/s in stereo cannot be written at 8000 Hz in Layer III (it would become "
+                    "64 kbit/s); the bitrates allowed at 8000 Hz in stereo are " + kMpeg25Bitrates},
+        FailureCase{"Mf98Mono96At11kHz", kMf98Enc, Mf98({"-M3", "-B96"}), WavAt(11025), {},
+                    "mf98enc: 96 kbit/s in mono cannot be written at 11025 Hz in Layer III (it would become "
+                    "64 kbit/s); the bitrates allowed at 11025 Hz in mono are " + kMpeg25Bitrates},
+        FailureCase{"Mf98JointAt32kHzOddBitrate", kMf98Enc, Mf98({"-M1", "-B72"}), WavAt(32000), {},
+                    "mf98enc: 144 kbit/s in joint stereo cannot be written at 32000 Hz in Layer III (it would "
+                    "become 128 kbit/s); the bitrates allowed at 32000 Hz in joint stereo are " + kMpeg1Bitrates},
+        FailureCase{"Plugger99At44kHz", kPlugger, Plug({"-b", "99", "-z"}), WavAt(44100), {},
+                    "plugger: 99 kbit/s in stereo cannot be written at 44100 Hz in Layer III (it would become "
+                    "96 kbit/s); the bitrates allowed at 44100 Hz in stereo are " + kMpeg1Bitrates},
+        FailureCase{"Blade1000At44kHz", kBladeEnc, Blade({"-1000", "-QUIT"}), WavAt(44100), {},
+                    "ERROR: 1000 kbit/s in stereo cannot be written at 44100 Hz in Layer III (it would become "
+                    "320 kbit/s); the bitrates allowed at 44100 Hz in stereo are " + kMpeg1Bitrates},
+        FailureCase{"Plugger8At48kHz", kPlugger, Plug({"-b", "8", "-z", "-dm"}), WavAt(48000), {},
+                    "plugger: 8 kbit/s in mono cannot be written at 48000 Hz in Layer III (it would become "
+                    "32 kbit/s); the bitrates allowed at 48000 Hz in mono are " + kMpeg1Bitrates},
+        FailureCase{"Mf98LayerIIAt8kHz", kMf98Enc, Mf98({"-M1", "-B32", "-L2"}), WavAt(8000), {}, "mf98enc: ",
+                    " gives a sample rate of 8000 Hz in its header; " + kLayer2Rates},
+        FailureCase{"Mf98At96kHz", kMf98Enc, Mf98({"-M1", "-B64"}), WavAt(96000), {}, "mf98enc: ",
+                    " gives a sample rate of 96000 Hz in its header; " + kLayer3Rates}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A header whose sample rate is nonsense: the reason names the rate and why.
+INSTANTIATE_TEST_SUITE_P(
+    NonsenseRates, StandInFails,
+    ::testing::Values(
+        FailureCase{"Mf98OneHertz", kMf98Enc, Mf98({"-M1", "-B64"}), HeaderRate(1), {}, "mf98enc: ",
+                    " gives a sample rate of 1 Hz in its header; " + kLayer3Rates},
+        FailureCase{"BladeZero", kBladeEnc, Blade({"-128"}), HeaderRate(0), {}, "ERROR: ",
+                    " gives a sample rate of 0 Hz in its header; " + kLayer3Rates},
+        FailureCase{"PluggerFourGigahertz", kPlugger, Plug({"-b", "128"}), HeaderRate(4000000000u), {}, "plugger: ",
+                    " gives a sample rate of 4000000000 Hz in its header; " + kLayer3Rates},
+        FailureCase{"Mf98LayerIIZero", kMf98Enc, Mf98({"-M1", "-B64", "-L2"}), HeaderRate(0), {}, "mf98enc: ",
+                    " gives a sample rate of 0 Hz in its header; " + kLayer2Rates},
+        FailureCase{"PluggerOneHertz", kPlugger, Plug({"-b", "128"}), HeaderRate(1), {}, "plugger: ",
+                    " gives a sample rate of 1 Hz in its header; " + kLayer3Rates}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(StandIn, OutputIntoAMissingDirectoryFailsCleanly)

@@ -7,7 +7,14 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <optional>
+
 #include <gtest/gtest.h>
+
+#include <csignal>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/resource.h>
 
 using namespace fixtures;
 
@@ -311,3 +318,136 @@ TEST_F(MP3TagFile, ClearFilenameEmptiesNameAndErrorsWithoutARead)
     EXPECT_TRUE(tag.Error().isEmpty());
     EXPECT_EQ(tag.Title(), "kept");
 }
+
+namespace {
+
+// Where a tag write is cut short by the system.
+enum class Limit { FileSize, FullDisk };
+
+struct ShortWriteCase {
+    const char *name;
+    Limit limit;
+    int bodySize;            // the file's length before the write (no tag in it)
+    const char *reason;      // the system's reason, as reported
+};
+
+void PrintTo(const ShortWriteCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+// A file-size limit for this process while it lives: writes beyond it fail
+// with "File too large" (the signal that would end the process is ignored).
+class FileSizeLimit {
+public:
+    explicit FileSizeLimit(rlim_t bytes)
+    {
+        ::getrlimit(RLIMIT_FSIZE, &saved_);
+        oldHandler_ = std::signal(SIGXFSZ, SIG_IGN);
+        rlimit tight = saved_;
+        tight.rlim_cur = bytes;
+        active_ = ::setrlimit(RLIMIT_FSIZE, &tight) == 0;
+    }
+    ~FileSizeLimit()
+    {
+        ::setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, oldHandler_);
+    }
+    bool active() const { return active_; }
+
+private:
+    rlimit saved_ {};
+    void (*oldHandler_)(int) = SIG_DFL;
+    bool active_ = false;
+};
+
+class ShortTagWrite : public MP3TagFile, public ::testing::WithParamInterface<ShortWriteCase> {
+protected:
+    void TearDown() override
+    {
+        if (!volume_.isEmpty())
+            ::umount2(QFile::encodeName(volume_).constData(), MNT_DETACH);
+    }
+
+    // Makes `path` a small volume of its own, in a mount namespace private to
+    // this test program.
+    bool mountSmallVolume(const QString &path)
+    {
+        if (::unshare(CLONE_NEWNS) != 0 || ::mount("none", "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+            return false;
+        if (::mount("tonewright-test", QFile::encodeName(path).constData(), "tmpfs", 0, "size=64k") != 0)
+            return false;
+        volume_ = path;
+        return true;
+    }
+
+    // Fills the volume: afterwards only the unused rest of the last page of
+    // each file can still take bytes.
+    static void fill(const QString &volume)
+    {
+        QFile filler(volume + QStringLiteral("/filler"));
+        ASSERT_TRUE(filler.open(QIODevice::WriteOnly | QIODevice::Unbuffered));
+        const QByteArray page(4096, 'f');
+        while (filler.write(page) == page.size()) {
+        }
+    }
+
+    QString volume_;
+};
+
+// A block that the system cuts short is taken back: the file keeps its old
+// bytes and length, the system's reason is reported, and a later write adds
+// exactly one block.
+TEST_P(ShortTagWrite, CutsTheFileBackAndReportsTheSystemsReason)
+{
+    const ShortWriteCase &c = GetParam();
+    QString folder = dir.path();
+    if (c.limit == Limit::FullDisk) {
+        folder = path(QStringLiteral("volume"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        ASSERT_TRUE(mountSmallVolume(folder)) << "cannot mount a small volume";
+    }
+    const QString file = folder + QStringLiteral("/song.mp3");
+    const QByteArray body = Body(c.bodySize);
+    Write(file, body);
+    tag.setFilename(file);
+    tag.setTitle("Title");
+    QStringList errors;
+    tag.onError = [&](TMP3Tag &, const QString &error) { errors << error; };
+
+    {
+        std::optional<FileSizeLimit> sizeLimit;
+        if (c.limit == Limit::FileSize) {
+            sizeLimit.emplace(rlim_t(c.bodySize + 60));
+            ASSERT_TRUE(sizeLimit->active());
+        } else {
+            fill(folder);
+        }
+        EXPECT_FALSE(tag.WriteTag());
+    }
+    EXPECT_EQ(tag.FileError(), QString::fromUtf8(c.reason));
+    EXPECT_TRUE(tag.Error().isEmpty());
+    EXPECT_EQ(errors, QStringList{QString::fromUtf8(c.reason)});
+    const QByteArray kept = Read(file);
+    EXPECT_EQ(kept.size(), body.size());
+    EXPECT_TRUE(kept == body) << "the file's bytes changed";
+
+    // With room again the next write appends one whole block, nothing else.
+    if (c.limit == Limit::FullDisk) {
+        ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/filler")));
+    }
+    EXPECT_TRUE(tag.WriteTag());
+    const QByteArray after = Read(file);
+    EXPECT_EQ(after.size(), c.bodySize + 128);
+    EXPECT_EQ(after.left(c.bodySize), body);
+    EXPECT_EQ(after.mid(c.bodySize, 8), QByteArray("TAGTitle"));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Limits, ShortTagWrite,
+    ::testing::Values(ShortWriteCase{"FileSizeLimit", Limit::FileSize, 1000, "File too large"},
+                      // 60 bytes left in the file's last page of a full volume
+                      ShortWriteCase{"FullDisk", Limit::FullDisk, 4096 - 60, "No space left on device"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+} // namespace

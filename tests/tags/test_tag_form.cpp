@@ -271,20 +271,87 @@ TEST_F(TagForm, LimitsBindTypingOnly)
     set[0].title = QByteArray(28, 't');
     open(set, 0);
     EXPECT_EQ(edit("MP3Artist")->text(), QString(40, 'a'));
-    QTest::keyClicks(edit("MP3Artist"), "bb");
-    EXPECT_EQ(edit("MP3Artist")->text(), QString(40, 'a'));
+    // An edit of the longer text leaves the limit, and typing stops there.
     QTest::keyClick(edit("MP3Artist"), Qt::Key_Backspace);
+    EXPECT_EQ(edit("MP3Artist")->text(), QString(30, 'a'));
     QTest::keyClicks(edit("MP3Artist"), "bb");
-    EXPECT_EQ(edit("MP3Artist")->text(), QString(39, 'a'));
+    EXPECT_EQ(edit("MP3Artist")->text(), QString(30, 'a'));
     QTest::keyClicks(edit("MP3Title"), "xyz");
     EXPECT_EQ(edit("MP3Title")->text(), QString(28, 't') + "xy");
     edit("MP3Year")->clear();
     QTest::keyClicks(edit("MP3Year"), "ab12z");
     EXPECT_EQ(edit("MP3Year")->text(), QStringLiteral("ab12"));
     click("MP3Ok");
-    EXPECT_EQ(set.at(0).artist, QByteArray(39, 'a'));
+    EXPECT_EQ(set.at(0).artist, QByteArray(30, 'a'));
     EXPECT_EQ(set.at(0).title, QByteArray(28, 't') + "xy");
     EXPECT_EQ(set.at(0).year, "ab12");
+}
+
+// Whatever the user does to a stored text longer than the limit, the field
+// then holds at most the limit: the first characters of the edited text.
+TEST_F(TagForm, AnyEditOfALongerTextLeavesTheLimit)
+{
+    const QByteArray stored = "0123456789abcdefghijABCDEFGHIJ+-*/=<>!?&";   // 40 characters
+    struct Case {
+        const char *name;
+        std::function<void(QLineEdit *)> edit;
+        QByteArray result;   // what the field holds and OK stores
+    };
+    auto paste = [](const QString &text) {
+        return [text](QLineEdit *field) {
+            QApplication::clipboard()->setText(text);
+            QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+        };
+    };
+    const QList<Case> cases = {
+        {"paste at the end", paste(QStringLiteral("xy")), stored.left(30)},
+        {"paste at the start",
+         [&](QLineEdit *field) {
+             field->home(false);
+             paste(QStringLiteral("xy"))(field);
+         },
+         "xy" + stored.left(28)},
+        {"paste over a selection",
+         [&](QLineEdit *field) {
+             field->setSelection(2, 3);
+             paste(QStringLiteral("XYZW"))(field);
+         },
+         "01XYZW" + stored.mid(5, 24)},
+        {"typing over a selection",
+         [](QLineEdit *field) {
+             field->setSelection(0, 10);
+             QTest::keyClicks(field, "q");
+         },
+         "q" + stored.mid(10, 29)},
+        {"deleting at the end", [](QLineEdit *field) { QTest::keyClick(field, Qt::Key_Backspace); },
+         stored.left(30)},
+        {"typing at the end", [](QLineEdit *field) { QTest::keyClicks(field, "z"); }, stored.left(30)},
+        {"cutting a selection",
+         [](QLineEdit *field) {
+             field->setSelection(0, 5);
+             QTest::keyClick(field, Qt::Key_X, Qt::ControlModifier);
+         },
+         stored.mid(5, 30)},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        PendingTagSet set = ThreeEntries();
+        set[0].comment = stored;
+        open(set, 0);
+        QLineEdit *field = edit("MP3Comment");
+        ASSERT_EQ(field->text(), QString::fromLatin1(stored));
+        field->setFocus();
+        field->end(false);
+        c.edit(field);
+        EXPECT_EQ(field->text(), QString::fromLatin1(c.result));
+        // Typing stops at the limit once the text is there.
+        field->end(false);
+        QTest::keyClicks(field, "+");
+        EXPECT_LE(field->text().size(), 30);
+        click("MP3Ok");
+        EXPECT_EQ(set.at(0).comment, c.result.left(30));
+        EXPECT_LE(set.at(0).comment.size(), 30);
+    }
 }
 
 TEST_F(TagForm, APasteIsCutToWhatTheLimitLeaves)
@@ -300,7 +367,7 @@ TEST_F(TagForm, APasteIsCutToWhatTheLimitLeaves)
         {"MP3Title", QByteArray(28, 't'), QStringLiteral("xyz"), QByteArray(28, 't') + "xy"},
         {"MP3Comment", QByteArray(30, 'c'), QStringLiteral("x"), QByteArray(30, 'c')},
         {"MP3Year", "", QStringLiteral("19999"), "1999"},
-        {"MP3Artist", QByteArray(40, 'a'), QStringLiteral("b"), QByteArray(40, 'a')},
+        {"MP3Artist", QByteArray(40, 'a'), QStringLiteral("b"), QByteArray(30, 'a')},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.field);

@@ -11,10 +11,11 @@ using namespace standin;
 
 namespace {
 
+// The usage first: the application shows the last line as the reason.
 int Usage(const std::string &reason)
 {
-    PrintError("mf98enc: " + reason);
     PrintError("usage: mf98enc <source.wav> <output.mp3> [-M0|-M1|-M2|-M3] -B<kbit/s per channel> [-L2|-L3]");
+    PrintError("mf98enc: " + reason);
     return 2;
 }
 

@@ -1,5 +1,5 @@
 // Plugger stand-in: plugger <source> <output> -b <kbit/s> [-z] [-dm]
-//   Layer III, joint stereo unless -dm (mono); -z is accepted and changes nothing.
+//   Layer III, stereo unless -dm (mono); -z is accepted and changes nothing.
 // Progress lines read "FRAMES <done>/<total> [NN%]" with the percentage in
 // the two characters after "[" (never 100: the last step shows 99); a source
 // that is not a 16-bit WAV file gives the line "NOT 16 BIT !!!".
@@ -12,10 +12,11 @@ using namespace standin;
 
 namespace {
 
+// The usage first: the application shows the last line as the reason.
 int Usage(const std::string &reason)
 {
-    PrintError("plugger: " + reason);
     PrintError("usage: plugger <source.wav> <output.mp3> -b <kbit/s> [-z] [-dm]");
+    PrintError("plugger: " + reason);
     return 2;
 }
 
@@ -31,7 +32,7 @@ int main(int argc, char **argv)
     request.source = argv[1];
     request.output = argv[2];
     request.layer = Layer::III;
-    request.mode = ChannelMode::JointStereo;
+    request.mode = ChannelMode::Stereo;
     bool haveBitrate = false;
     for (int i = 3; i < argc; ++i) {
         const std::string option = UpperAscii(argv[i]);

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <memory>
+#include <optional>
 #include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
@@ -132,68 +133,216 @@ const char *ModeName(ChannelMode mode)
     return "?";
 }
 
-std::unique_ptr<MpegWriter> MakeLame(const Request &request, const SF_INFO &info, std::string &error)
+// What an encoder set up for a request will actually write.
+struct Written {
+    int sampleRate = 0;
+    int bitrateKbps = 0;
+    ChannelMode mode = ChannelMode::JointStereo;
+    bool operator==(const Written &) const = default;
+};
+
+// The bitrates of the MPEG audio tables (Layers II and III, MPEG 1, 2 and 2.5).
+constexpr int kCandidateBitrates[] = {8,   16,  24,  32,  40,  48,  56,  64,  80,  96,
+                                      112, 128, 144, 160, 192, 224, 256, 320, 384};
+
+std::string LayerName(Layer layer)
+{
+    return layer == Layer::III ? "Layer III" : "Layer II";
+}
+
+std::string Listed(const std::vector<int> &values)
+{
+    std::string text;
+    for (size_t i = 0; i < values.size(); ++i) {
+        if (i > 0)
+            text += i + 1 == values.size() ? " and " : ", ";
+        text += std::to_string(values[i]);
+    }
+    return text;
+}
+
+// The sample rates an MPEG audio stream of the layer can carry: MPEG 1, 2 and
+// (Layer III only) 2.5.
+std::vector<int> SampleRatesOf(Layer layer)
+{
+    if (layer == Layer::III)
+        return {8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100, 48000};
+    return {16000, 22050, 24000, 32000, 44100, 48000};
+}
+
+MPEG_mode LameMode(ChannelMode mode)
+{
+    switch (mode) {
+    case ChannelMode::Stereo: return STEREO;
+    case ChannelMode::JointStereo: return JOINT_STEREO;
+    case ChannelMode::DualChannel: return DUAL_CHANNEL;
+    case ChannelMode::Mono: return MONO;
+    }
+    return JOINT_STEREO;
+}
+
+ChannelMode FromLame(MPEG_mode mode)
+{
+    switch (mode) {
+    case STEREO: return ChannelMode::Stereo;
+    case DUAL_CHANNEL: return ChannelMode::DualChannel;
+    case MONO: return ChannelMode::Mono;
+    default: return ChannelMode::JointStereo;
+    }
+}
+
+TWOLAME_MPEG_mode TwoLameMode(ChannelMode mode)
+{
+    switch (mode) {
+    case ChannelMode::Stereo: return TWOLAME_STEREO;
+    case ChannelMode::JointStereo: return TWOLAME_JOINT_STEREO;
+    case ChannelMode::DualChannel: return TWOLAME_DUAL_CHANNEL;
+    case ChannelMode::Mono: return TWOLAME_MONO;
+    }
+    return TWOLAME_JOINT_STEREO;
+}
+
+ChannelMode FromTwoLame(TWOLAME_MPEG_mode mode)
+{
+    switch (mode) {
+    case TWOLAME_STEREO: return ChannelMode::Stereo;
+    case TWOLAME_DUAL_CHANNEL: return ChannelMode::DualChannel;
+    case TWOLAME_MONO: return ChannelMode::Mono;
+    default: return ChannelMode::JointStereo;
+    }
+}
+
+// LAME set up for the request at the given bitrate, keeping the source's
+// sample rate; null when LAME refuses the settings outright.
+lame_t SetUpLame(const Request &request, const SF_INFO &info, int bitrateKbps)
 {
     lame_t flags = lame_init();
-    if (!flags) {
-        error = "LAME could not be initialised";
+    if (!flags)
         return nullptr;
-    }
-    MPEG_mode mode = JOINT_STEREO;
-    switch (request.mode) {
-    case ChannelMode::Stereo: mode = STEREO; break;
-    case ChannelMode::JointStereo: mode = JOINT_STEREO; break;
-    case ChannelMode::DualChannel: mode = DUAL_CHANNEL; break;
-    case ChannelMode::Mono: mode = MONO; break;
-    }
     lame_set_num_channels(flags, info.channels);
     lame_set_in_samplerate(flags, info.samplerate);
-    // At the MPEG-1 rates every bitrate of the application's lists can be
-    // written, so the MP3 keeps the source's rate; LAME would otherwise
-    // resample the low bitrates to a lower rate.
-    if (info.samplerate == 32000 || info.samplerate == 44100 || info.samplerate == 48000)
-        lame_set_out_samplerate(flags, info.samplerate);
-    lame_set_mode(flags, mode);
+    // Without this LAME resamples to a lower rate wherever it finds the
+    // bitrate low for the rate.
+    lame_set_out_samplerate(flags, info.samplerate);
+    lame_set_mode(flags, LameMode(request.mode));
     lame_set_VBR(flags, vbr_off);
-    lame_set_brate(flags, request.bitrateKbps);
+    lame_set_brate(flags, bitrateKbps);
     // The quality the lame command-line encoder uses by default.
     lame_set_quality(flags, 3);
     lame_set_bWriteVbrTag(flags, 1);
     if (lame_init_params(flags) < 0) {
         lame_close(flags);
-        error = "LAME cannot encode " + std::to_string(info.channels) + " channel(s) at "
-                + std::to_string(info.samplerate) + " Hz in " + ModeName(request.mode) + " at "
-                + std::to_string(request.bitrateKbps) + " kbit/s";
         return nullptr;
     }
-    return std::make_unique<LameWriter>(flags, info.channels);
+    return flags;
 }
 
-std::unique_ptr<MpegWriter> MakeTwoLame(const Request &request, const SF_INFO &info, std::string &error)
+Written WhatLameWrites(lame_t flags)
+{
+    return {lame_get_out_samplerate(flags), lame_get_brate(flags), FromLame(lame_get_mode(flags))};
+}
+
+twolame_options *SetUpTwoLame(const Request &request, const SF_INFO &info, int bitrateKbps)
 {
     twolame_options *options = twolame_init();
-    if (!options) {
-        error = "TwoLAME could not be initialised";
+    if (!options)
         return nullptr;
-    }
-    TWOLAME_MPEG_mode mode = TWOLAME_JOINT_STEREO;
-    switch (request.mode) {
-    case ChannelMode::Stereo: mode = TWOLAME_STEREO; break;
-    case ChannelMode::JointStereo: mode = TWOLAME_JOINT_STEREO; break;
-    case ChannelMode::DualChannel: mode = TWOLAME_DUAL_CHANNEL; break;
-    case ChannelMode::Mono: mode = TWOLAME_MONO; break;
-    }
     twolame_set_verbosity(options, 0);
     twolame_set_num_channels(options, info.channels);
     twolame_set_in_samplerate(options, info.samplerate);
     twolame_set_out_samplerate(options, info.samplerate);
-    twolame_set_mode(options, mode);
-    twolame_set_bitrate(options, request.bitrateKbps);
+    twolame_set_mode(options, TwoLameMode(request.mode));
+    twolame_set_bitrate(options, bitrateKbps);
     if (twolame_init_params(options) != 0) {
         twolame_close(&options);
-        error = "TwoLAME cannot encode " + std::to_string(info.channels) + " channel(s) at "
-                + std::to_string(info.samplerate) + " Hz in " + ModeName(request.mode)
-                + " at " + std::to_string(request.bitrateKbps) + " kbit/s in Layer II";
+        return nullptr;
+    }
+    return options;
+}
+
+Written WhatTwoLameWrites(twolame_options *options)
+{
+    return {twolame_get_out_samplerate(options), twolame_get_bitrate(options),
+            FromTwoLame(twolame_get_mode(options))};
+}
+
+// What the request asks the encoder to write.
+Written Asked(const Request &request, const SF_INFO &info)
+{
+    return {info.samplerate, request.bitrateKbps, request.mode};
+}
+
+// Whether the layer's encoder writes exactly what is asked at that bitrate.
+bool Honours(const Request &request, const SF_INFO &info, int bitrateKbps)
+{
+    Written asked = Asked(request, info);
+    asked.bitrateKbps = bitrateKbps;
+    if (request.layer == Layer::III) {
+        lame_t flags = SetUpLame(request, info, bitrateKbps);
+        if (!flags)
+            return false;
+        const bool same = WhatLameWrites(flags) == asked;
+        lame_close(flags);
+        return same;
+    }
+    twolame_options *options = SetUpTwoLame(request, info, bitrateKbps);
+    if (!options)
+        return false;
+    const bool same = WhatTwoLameWrites(options) == asked;
+    twolame_close(&options);
+    return same;
+}
+
+// Why the request cannot be written as asked: the bitrate and the rate, and
+// the bitrates that the encoder does write unchanged at that rate and mode.
+std::string Refusal(const Request &request, const SF_INFO &info, const std::optional<Written> &written)
+{
+    const std::string rate = std::to_string(info.samplerate) + " Hz";
+    std::string text = std::to_string(request.bitrateKbps) + " kbit/s in " + ModeName(request.mode)
+                       + " cannot be written at " + rate + " in " + LayerName(request.layer);
+    if (written && written->sampleRate != info.samplerate)
+        text += " (it would be resampled to " + std::to_string(written->sampleRate) + " Hz)";
+    else if (written && written->bitrateKbps != request.bitrateKbps)
+        text += " (it would become " + std::to_string(written->bitrateKbps) + " kbit/s)";
+    else if (written && written->mode != request.mode)
+        text += std::string(" (it would become ") + ModeName(written->mode) + ")";
+    std::vector<int> allowed;
+    for (int bitrate : kCandidateBitrates)
+        if (Honours(request, info, bitrate))
+            allowed.push_back(bitrate);
+    if (allowed.empty())
+        return text + "; no bitrate can be written at " + rate + " in " + ModeName(request.mode);
+    return text + "; the bitrates allowed at " + rate + " in " + ModeName(request.mode) + " are "
+           + Listed(allowed) + " kbit/s";
+}
+
+// The encoder of the request's layer, set up to write exactly the source's
+// rate at the asked bitrate and mode; null with the reason otherwise.
+std::unique_ptr<MpegWriter> MakeWriter(const Request &request, const SF_INFO &info, std::string &error)
+{
+    if (request.layer == Layer::III) {
+        lame_t flags = SetUpLame(request, info, request.bitrateKbps);
+        if (!flags) {
+            error = Refusal(request, info, std::nullopt);
+            return nullptr;
+        }
+        const Written written = WhatLameWrites(flags);
+        if (!(written == Asked(request, info))) {
+            lame_close(flags);
+            error = Refusal(request, info, written);
+            return nullptr;
+        }
+        return std::make_unique<LameWriter>(flags, info.channels);
+    }
+    twolame_options *options = SetUpTwoLame(request, info, request.bitrateKbps);
+    if (!options) {
+        error = Refusal(request, info, std::nullopt);
+        return nullptr;
+    }
+    const Written written = WhatTwoLameWrites(options);
+    if (!(written == Asked(request, info))) {
+        twolame_close(&options);
+        error = Refusal(request, info, written);
         return nullptr;
     }
     return std::make_unique<TwoLameWriter>(options);
@@ -219,6 +368,49 @@ std::string SystemReason()
     return std::strerror(errno);
 }
 
+// The sample rate that a RIFF WAVE file's format chunk gives, read straight
+// from the header; none when the file has no such chunk. Used to explain a
+// header that the WAV reader refuses.
+std::optional<std::uint32_t> HeaderSampleRate(const std::string &path)
+{
+    std::unique_ptr<FILE, int (*)(FILE *)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+    if (!file)
+        return std::nullopt;
+    unsigned char riff[12];
+    if (std::fread(riff, 1, sizeof riff, file.get()) != sizeof riff || std::memcmp(riff, "RIFF", 4) != 0
+        || std::memcmp(riff + 8, "WAVE", 4) != 0)
+        return std::nullopt;
+    auto little = [](const unsigned char *bytes) {
+        return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16
+               | std::uint32_t(bytes[3]) << 24;
+    };
+    for (int chunk = 0; chunk < 64; ++chunk) {
+        unsigned char head[8];
+        if (std::fread(head, 1, sizeof head, file.get()) != sizeof head)
+            return std::nullopt;
+        const std::uint32_t size = little(head + 4);
+        if (std::memcmp(head, "fmt ", 4) == 0) {
+            unsigned char format[8];
+            if (size < sizeof format || std::fread(format, 1, sizeof format, file.get()) != sizeof format)
+                return std::nullopt;
+            return little(format + 4);
+        }
+        if (std::fseek(file.get(), long(size) + long(size & 1), SEEK_CUR) != 0)
+            return std::nullopt;
+    }
+    return std::nullopt;
+}
+
+// Why a source of that rate cannot be written in the layer; empty when it can.
+std::string RateRefusal(const std::string &source, std::uint32_t rate, Layer layer)
+{
+    const std::vector<int> rates = SampleRatesOf(layer);
+    if (std::find(rates.begin(), rates.end(), std::int64_t(rate)) != rates.end())
+        return {};
+    return source + " gives a sample rate of " + std::to_string(rate) + " Hz in its header; "
+           + LayerName(layer) + " can be written only at " + Listed(rates) + " Hz";
+}
+
 } // namespace
 
 Result Encode(const Request &request, const ProgressFn &progress)
@@ -241,9 +433,17 @@ Result Encode(const Request &request, const ProgressFn &progress)
 
     SF_INFO info {};
     SndFilePtr source(sf_open(request.source.c_str(), SFM_READ, &info));
-    if (!source)
-        return fail(Failure::SourceUnreadable,
-                    "cannot read " + request.source + ": " + sf_strerror(nullptr));
+    if (!source) {
+        const std::string reason = sf_strerror(nullptr);
+        // The reader refuses a header whose rate is nonsense (0, beyond the
+        // range of its rates) with a reason that does not name it.
+        if (const std::optional<std::uint32_t> rate = HeaderSampleRate(request.source)) {
+            const std::string refusal = RateRefusal(request.source, *rate, request.layer);
+            if (!refusal.empty())
+                return fail(Failure::Unsupported, refusal);
+        }
+        return fail(Failure::SourceUnreadable, "cannot read " + request.source + ": " + reason);
+    }
     const int major = info.format & SF_FORMAT_TYPEMASK;
     if (major != SF_FORMAT_WAV && major != SF_FORMAT_WAVEX && major != SF_FORMAT_RF64)
         return fail(Failure::NotWav, request.source + " is not a WAV file");
@@ -252,6 +452,9 @@ Result Encode(const Request &request, const ProgressFn &progress)
     if (info.channels < 1 || info.channels > 2)
         return fail(Failure::Unsupported, request.source + " has " + std::to_string(info.channels)
                                               + " channels; only mono and stereo can be encoded");
+    if (const std::string refusal = RateRefusal(request.source, std::uint32_t(info.samplerate), request.layer);
+        !refusal.empty())
+        return fail(Failure::Unsupported, refusal);
 
     // A mono source is written as mono whatever the mode asks for (as LAME
     // does on its own), in both layers alike.
@@ -259,8 +462,7 @@ Result Encode(const Request &request, const ProgressFn &progress)
     if (info.channels == 1)
         effective.mode = ChannelMode::Mono;
     std::string error;
-    std::unique_ptr<MpegWriter> writer = request.layer == Layer::III ? MakeLame(effective, info, error)
-                                                                     : MakeTwoLame(effective, info, error);
+    std::unique_ptr<MpegWriter> writer = MakeWriter(effective, info, error);
     if (!writer)
         return fail(Failure::Unsupported, error);
 

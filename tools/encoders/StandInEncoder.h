@@ -54,7 +54,10 @@ using ProgressFn = std::function<void(const Progress &)>;
 
 // Encodes request.source into request.output. The source must be a WAV file
 // of 16-bit PCM samples, mono or stereo, at a rate the encoder takes; a mono
-// source gives a mono stream whatever the mode asks for. On failure no output is left
+// source gives a mono stream whatever the mode asks for. The stream keeps the
+// source's sample rate and the asked bitrate and mode exactly: what the encoder
+// would write otherwise is refused (Unsupported), with the rate and the
+// bitrates that can be written there in the message. On failure no output is left
 // behind (a partial file is removed). While the output is being written,
 // SIGTERM, SIGINT and SIGHUP remove it before the program ends.
 Result Encode(const Request &request, const ProgressFn &progress);

@@ -1,6 +1,9 @@
 #include "queues/core/JobList.h"
 
 #include "queues/core/PathHelpers.h"
+#include "queues/core/RemoveRows.h"
+
+#include <algorithm>
 
 JobList::JobList(QObject *parent)
     : QAbstractListModel(parent)
@@ -33,6 +36,30 @@ void JobList::removeAt(int index)
     fullPaths_.removeAt(index);
     shortNames_.removeAt(index);
     endRemoveRows();
+}
+
+void JobList::removeRows(const QList<int> &ascendingRows)
+{
+    if (ascendingRows.isEmpty())
+        return;
+    // One reset instead of a notice per row: a view then lays out its rows
+    // and drops its selection once, instead of once per removed row.
+    beginResetModel();
+    for (int row : ascendingRows)
+        queuedKeys_.remove(UpperAscii(fullPaths_.at(row)));
+    RemoveRowsInOnePass(fullPaths_, ascendingRows);
+    RemoveRowsInOnePass(shortNames_, ascendingRows);
+    endResetModel();
+    emit entriesRemoved(ascendingRows);
+}
+
+int JobList::RowAfterRemoval(int row, const QList<int> &ascendingRows, int countAfter)
+{
+    if (countAfter <= 0)
+        return -1;
+    const auto removedBefore =
+        std::lower_bound(ascendingRows.begin(), ascendingRows.end(), row) - ascendingRows.begin();
+    return std::min(int(row - removedBefore), countAfter - 1);
 }
 
 int JobList::rowCount(const QModelIndex &parent) const

@@ -29,11 +29,22 @@ public:
 
     // Deletes one entry from both lists.
     void removeAt(int index);
+    // Deletes the entries at the given rows (ascending, each once, all within
+    // the queue) from both lists in one pass. Views see one reset, after which
+    // entriesRemoved names the rows.
+    void removeRows(const QList<int> &ascendingRows);
+    // Where the entry at `row` before a removal of `ascendingRows` stands
+    // afterwards: its new row; when it was removed, the row of the first entry
+    // after it that stayed, else of the last entry (-1 when none is left).
+    static int RowAfterRemoval(int row, const QList<int> &ascendingRows, int countAfter);
     // Deletes entry 0 from both lists (after it was processed).
     void removeFirst() { removeAt(0); }
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
+
+signals:
+    void entriesRemoved(const QList<int> &ascendingRows);
 
 private:
     QStringList fullPaths_;

@@ -22,6 +22,21 @@ QString Reason(const QFile &file)
     const QString text = file.errorString();
     return text.isEmpty() ? QStringLiteral("Unknown error") : text;
 }
+
+// Writes all of the bytes. A write that the system cuts short (a full disk, a
+// file-size limit) reports no error of its own; the write of the rest then
+// fails with the system's reason, which the file keeps.
+bool WriteWhole(QFile &file, const QByteArray &bytes)
+{
+    qint64 done = 0;
+    while (done < bytes.size()) {
+        const qint64 written = file.write(bytes.constData() + done, bytes.size() - done);
+        if (written <= 0)
+            return false;
+        done += written;
+    }
+    return true;
+}
 } // namespace
 
 TMP3Tag::TMP3Tag()
@@ -150,9 +165,9 @@ bool TMP3Tag::WriteTag()
 
     const qint64 size = file.size();
     qint64 position = size;
+    QByteArray last;
     bool ok = true;
     if (size > TagBlock::Size) {
-        QByteArray last;
         if (file.seek(size - TagBlock::Size))
             last = file.read(TagBlock::Size);
         if (last.size() != TagBlock::Size)
@@ -160,17 +175,31 @@ bool TMP3Tag::WriteTag()
         else if (last.startsWith(TagBlock::Marker()))
             position = size - TagBlock::Size;
     }
-    if (ok) {
-        const QByteArray block = BuildTagBlock(record_);
-        ok = file.seek(position) && file.write(block) == block.size();
+    if (!ok) {
+        fileError_ = Reason(file);
+        file.close();
+        raiseError(fileError_);
+        return false;
     }
+
+    const QByteArray block = BuildTagBlock(record_);
+    ok = file.seek(position) && WriteWhole(file, block);
     if (ok) {
         file.close();
         ok = file.error() == QFileDevice::NoError;
     }
     if (!ok) {
         fileError_ = Reason(file);
-        file.close();
+        // No part of the block stays behind: the old tag goes back in place,
+        // and the file is cut back to its old length.
+        if (!file.isOpen())
+            file.open(QIODevice::ReadWrite | QIODevice::ExistingOnly | QIODevice::Unbuffered);
+        if (file.isOpen()) {
+            if (position < size && file.seek(position))
+                WriteWhole(file, last);
+            file.resize(size);
+            file.close();
+        }
         raiseError(fileError_);
         return false;
     }

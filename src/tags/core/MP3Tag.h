@@ -67,7 +67,8 @@ public:
     // Writes the record as a 128-byte block into the file named by Filename:
     // over its old block when its last 128 bytes start with "TAG", else
     // appended. True when the block was written; otherwise Error or FileError
-    // tells why and the file is untouched (no file is ever created).
+    // tells why and the file is as it was: a block that the system cut short
+    // (a full disk, a file-size limit) is taken back. No file is ever created.
     bool WriteTag();
 
     // The title that a file without a tag gets: the first 30 bytes of its own

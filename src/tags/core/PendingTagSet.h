@@ -4,6 +4,8 @@
 #include <QList>
 #include <QString>
 
+#include "queues/core/RemoveRows.h"
+
 // The tag fields that one queued file carries until its MP3 file is written.
 // Tag texts are raw bytes (NUL bytes kept); they may be longer than the tag
 // fields and are cut only when written.
@@ -28,6 +30,9 @@ public:
 
     void append(PendingTagEntry entry) { entries_.append(std::move(entry)); }
     void removeAt(int index) { entries_.removeAt(index); }
+    // Deletes the entries at the given rows (ascending, each once, all within
+    // the set) in one pass.
+    void removeRows(const QList<int> &ascendingRows) { RemoveRowsInOnePass(entries_, ascendingRows); }
     void removeFirst() { entries_.removeFirst(); }
 
 private:

@@ -2,7 +2,7 @@
 
 #include "tags/core/PendingTags.h"
 
-#include <algorithm>
+#include "queues/core/RemoveRows.h"
 
 bool AddToEncodeQueue(JobList &queue, PendingTagSet &set, const QString &fullPath, const QString &shortName)
 {
@@ -23,14 +23,8 @@ bool AddToConvertQueue(JobList &queue, PendingTagSet &set, TMP3Tag &tag, const Q
 
 void RemoveQueueEntries(JobList &queue, PendingTagSet *set, QList<int> rows)
 {
-    // From the last row to the first, so the rows still to go keep their index.
-    std::sort(rows.begin(), rows.end(), std::greater<int>());
-    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
-    for (int row : rows) {
-        if (row < 0 || row >= queue.count())
-            continue;
-        queue.removeAt(row);
-        if (set && row < set->count())
-            set->removeAt(row);
-    }
+    const QList<int> ascending = AscendingRowsWithin(std::move(rows), queue.count());
+    queue.removeRows(ascending);
+    if (set)
+        set->removeRows(AscendingRowsWithin(ascending, set->count()));
 }

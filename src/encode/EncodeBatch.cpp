@@ -3,21 +3,9 @@
 #include "encode/EncodeFile.h"
 #include "encode/core/EncoderCommandLine.h"
 #include "queues/QueueBatch.h"
+#include "queues/core/FileKey.h"
 
-#include <QFileInfo>
 #include <QSet>
-
-namespace {
-
-// One key for every spelling of the same output path.
-QString OutputKey(const QString &path)
-{
-    const QFileInfo info(path);
-    const QString directory = QFileInfo(info.path()).canonicalFilePath();
-    return (directory.isEmpty() ? info.absolutePath() : directory) + QLatin1Char('/') + info.fileName();
-}
-
-} // namespace
 
 void RunEncodeBatch(const EncodeBatchContext &context)
 {
@@ -31,7 +19,7 @@ void RunEncodeBatch(const EncodeBatchContext &context)
     batch.runHead = [&](const QString &source) {
         EncoderSettings settings = context.readSettings();
         outputDir = EncodeOutputDir(source, settings);
-        const QString out = OutputKey(Mp3NameFor(source, outputDir));
+        const QString out = FileKey(Mp3NameFor(source, outputDir));
         // "Always overwrite" covers files of earlier runs, not two sources of
         // one name in this batch.
         const bool madeHere = made.contains(out);

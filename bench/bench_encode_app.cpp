@@ -5,7 +5,6 @@
 // progress window). The application should add no more than 5 per cent.
 #include "encode/EncodeFile.h"
 #include "encode/core/EncoderCommandLine.h"
-#include "encode/core/RunFlags.h"
 #include "ui/core/Prompter.h"
 
 #include <QApplication>
@@ -159,7 +158,9 @@ double RunAlone(const EncoderCommandLine &line, const QString &out)
 double RunThroughApplication(const EncoderSettings &settings)
 {
     const auto start = std::chrono::steady_clock::now();
-    const bool done = EncodeFile(Space().source, Space().outputDir, settings, Space().startDir, nullptr);
+    const bool done =
+        EncodeFile(Space().source, Space().outputDir, settings, Space().startDir, nullptr).outcome
+        == RunOutcome::Done;
     const double seconds = Seconds(start);
     if (!done)
         std::abort();

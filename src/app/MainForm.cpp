@@ -102,6 +102,7 @@ TMainForm::TMainForm(QWidget *parent, const QString &startDir)
     connect(convPage->queueList, &QListView::doubleClicked, this, &TMainForm::ConvFileRemClick);
     connect(encPage->startButton, &QToolButton::clicked, this, &TMainForm::encstartClick);
     connect(decPage->startButton, &QToolButton::clicked, this, &TMainForm::decstartClick);
+    connect(convPage->startButton, &QToolButton::clicked, this, &TMainForm::ConvertClick);
     connect(about, &AboutPage::eeggDoubleClicked, this, &TMainForm::eeggDblClick);
 
     // The tag popup's queue is the one the pointer last moved over (or whose

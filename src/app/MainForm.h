@@ -88,6 +88,8 @@ public:
     void decstartClick();
     // The Configure page's decoder options as the batch reads them now.
     DecoderSettings decoderSettings() const;
+    // The conversion batch over the convert queue.
+    void ConvertClick();
 
     // Reads the settings file into the controls (the first run opens
     // "Configure"); false when an error box stopped the load.

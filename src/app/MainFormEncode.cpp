@@ -43,6 +43,7 @@ void TMainForm::encstartClick()
     context.writePendingTags = [this](const QString &outputDir) {
         WritePendingTags(encodeTags, MP3Tag, outputDir);
     };
+    context.dropPendingTags = [this] { encodeTags.removeFirst(); };
     context.showCount = [this](int) { encPage->updateCounter(); };
     context.rereadSources = [this] { encPage->fileList->update(); };
     RunEncodeBatch(context);

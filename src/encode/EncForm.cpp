@@ -3,7 +3,6 @@
 #include "encode/core/ConsoleRunner.h"
 #include "encode/core/EncodeFailure.h"
 #include "encode/core/EncoderLineRules.h"
-#include "encode/core/RunFlags.h"
 #include "ui/PathLabel.h"
 #include "ui/WindowPlacement.h"
 #include "ui/core/Prompter.h"
@@ -125,7 +124,7 @@ void TEncForm::encoutfileMouseMove()
 void TEncForm::EncCancelClick()
 {
     EncStart->Stop();
-    EncodeRun::EncodeCanceled = true;
+    cancelled_ = true;
 }
 
 void TEncForm::EncStartStart(const QString &)
@@ -136,10 +135,11 @@ void TEncForm::EncStartLine(const QString &line)
 {
     lastLine_ = line;
     const LineReading reading =
-        ReadEncoderLine(EncodeRun::EncoderKind, line, EncodeRun::SourceSizeKB);
+        ReadEncoderLine(RunKind, line, SourceSizeKB);
     if (reading.errorBox) {
         prompter().error(*reading.errorBox);
-        EncodeRun::EncodeFailed = true;
+        failed_ = true;
+        failure_ = *reading.errorBox;
     }
     if (reading.maximum)
         EncProgress->setMaximum(ClampToInt(*reading.maximum));
@@ -148,7 +148,7 @@ void TEncForm::EncStartLine(const QString &line)
         EncProgress->setValue(std::clamp(ClampToInt(*reading.position), EncProgress->minimum(),
                                          EncProgress->maximum()));
     // Let the bar repaint at once while the encoder reads its source.
-    if (EncodeRun::EncoderKind == EncoderKind::Mf98Enc)
+    if (RunKind == EncoderKind::Mf98Enc)
         QCoreApplication::processEvents();
 }
 
@@ -158,15 +158,31 @@ void TEncForm::EncStartError(const QString &message)
     QString program = EncStart->Application;
     if (program.endsWith(QLatin1Char(' ')))
         program.chop(1);
-    ReportEncodeFailure(encinfile->text(), EncoderNotRunReason(program, message));
+    Fail(EncoderNotRunReason(program, message));
+}
+
+void TEncForm::Fail(const QString &reason)
+{
+    ReportEncodeFailure(encinfile->text(), reason);
+    failed_ = true;
+    failure_ = reason;
+}
+
+RunResult TEncForm::outcome() const
+{
+    if (failed_)
+        return {RunOutcome::Failed, failure_};
+    if (cancelled_)
+        return {RunOutcome::Cancelled, {}};
+    return {RunOutcome::Done, {}};
 }
 
 void TEncForm::EncStartDone()
 {
-    if (!EncodeRun::EncodeCanceled && !EncodeRun::EncodeFailed) {
+    if (!cancelled_ && !failed_) {
         const QString failure = UnreportedFailure();
         if (!failure.isEmpty())
-            ReportEncodeFailure(encinfile->text(), failure);
+            Fail(failure);
     }
     finished_ = true;
     accept();

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "common/RunResult.h"
+#include "encode/core/EncoderLineRules.h"
+
 #include <QDialog>
 #include <QPointer>
 
@@ -12,8 +15,7 @@ class QPushButton;
 // The progress window of one encoder run: which file goes into which target,
 // a progress bar driven by the encoder's output lines, and Cancel. It owns the
 // console runner of the run and closes itself when the runner reports the end;
-// the outcome is left in the run flags (encode/RunFlags.h). A fresh window is
-// made for every run.
+// it keeps the run's outcome (outcome()). A fresh window is made for every run.
 class TEncForm : public QDialog {
     Q_OBJECT
 public:
@@ -29,6 +31,14 @@ public:
     const QString &lastLine() const { return lastLine_; }
     // True once the runner has reported the end of the run.
     bool finished() const { return finished_; }
+    // How the run ended: Done, Cancelled (Cancel was pressed) or Failed (an
+    // error box has said why). Meaningful once finished.
+    RunResult outcome() const;
+
+    // The encoder of this run: selects the rules for its output lines.
+    EncoderKind RunKind = EncoderKind::Mf98Enc;
+    // Mf98Enc runs: the source file's length in bytes div 1024, the progress scale.
+    qint64 SourceSizeKB = 0;
 
     QGroupBox *GroupBox1;
     QLabel *Label1;
@@ -57,6 +67,8 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    // Shows the failure's box and marks the run as failed.
+    void Fail(const QString &reason);
     // The reason of an unreported failure of a finished run: a crash, a
     // non-zero exit status or no output file. Empty when the run succeeded.
     QString UnreportedFailure() const;
@@ -66,4 +78,7 @@ private:
     QPointer<QWidget> placeOver_;
     QString lastLine_;
     bool finished_ = false;
+    bool cancelled_ = false;
+    bool failed_ = false;
+    QString failure_;   // why the run failed, in words
 };

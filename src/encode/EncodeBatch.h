@@ -19,6 +19,9 @@ struct EncodeBatchContext {
     // Writes the pending tags of queue entry 0 into its new MP3 file in
     // outputDir and drops the pending entry.
     std::function<void(const QString &outputDir)> writePendingTags;
+    // Drops the pending tags of queue entry 0 unwritten: its output name is
+    // that of a file this batch made, which the user chose to keep as it is.
+    std::function<void()> dropPendingTags;
     // Shows the number of queued files left.
     std::function<void(int left)> showCount;
     // Re-reads the page's source file list.
@@ -26,7 +29,10 @@ struct EncodeBatchContext {
 };
 
 // Runs the whole encode queue, entry 0 first, each file in a modal progress
-// window; stops at the first file that is not done, which stays queued. Ends
+// window; stops at the first file that is not done, which stays queued. An
+// output that this batch has already made (two sources of the same name) is
+// asked about before it is replaced, even when existing files are always
+// overwritten; kept, it keeps its own tags. Ends
 // with "Encoding Done" or "Encoding Canceled" and restores the main window's
 // caption and the application's title. An empty queue does nothing at all.
 void RunEncodeBatch(const EncodeBatchContext &context);

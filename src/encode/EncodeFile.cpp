@@ -5,7 +5,6 @@
 #include "encode/core/EncoderCommandLine.h"
 #include "encode/core/ExistingFile.h"
 #include "encode/RunEncoder.h"
-#include "encode/core/RunFlags.h"
 #include "queues/core/PathHelpers.h"
 #include "ui/core/Prompter.h"
 
@@ -64,35 +63,31 @@ bool CheckEncodeSettings(const EncoderSettings &settings)
     return false;
 }
 
-void RunEncode(const QString &program, const QString &source, const QString &outputDir,
-               const EncoderSettings &settings, const QString &startDir, QWidget *mainWindow)
+RunResult RunEncode(const QString &program, const QString &source, const QString &outputDir,
+                    const EncoderSettings &settings, const QString &startDir, QWidget *mainWindow)
 {
-    EncodeRun::EncodeFailed = false;
-    const EncoderRunOutcome outcome =
+    const RunResult result =
         RunEncoder(program, source, settings.mode, settings.bitrate, settings.layer, outputDir,
                    settings.alwaysOverwrite, settings.priorityIndex, startDir, mainWindow);
-    if (outcome != EncoderRunOutcome::Ran)
-        return;   // nothing was encoded: neither output nor source is touched
-    if (EncodeRun::EncodeCanceled || EncodeRun::EncodeFailed) {
-        // What a cancelled or failed run left behind is at best a part of the file.
-        QFile::remove(Mp3NameFor(source, outputDir));
-    } else if (settings.deleteSource) {
+    // Only a finished run deletes its source: a kept output was not made from
+    // it, and a cancelled or failed run has left no output.
+    if (result.outcome == RunOutcome::Done && settings.deleteSource)
         QFile::remove(source);
-    }
+    return result;
 }
 
-bool EncodeFile(const QString &source, const QString &outputDir, const EncoderSettings &settings,
-                const QString &startDir, QWidget *mainWindow)
+RunResult EncodeFile(const QString &source, const QString &outputDir, const EncoderSettings &settings,
+                     const QString &startDir, QWidget *mainWindow)
 {
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Encoding"));
 
     const std::optional<EncoderKind> kind = ChosenEncoder(settings);
     if (!kind) {
         prompter().error(QStringLiteral("No codec selected"));
-        return false;
+        return {RunOutcome::Failed, QStringLiteral("no codec is chosen")};
     }
     if (!CheckEncodeSettings(settings))
-        return false;
+        return {RunOutcome::Failed, QStringLiteral("an encoder setting is not chosen")};
 
     switch (*kind) {
     case EncoderKind::Mf98Enc: {
@@ -100,20 +95,21 @@ bool EncodeFile(const QString &source, const QString &outputDir, const EncoderSe
         if (!IsExistingFile(stored)) {
             prompter().error(QStringLiteral("File ") + UpperAscii(startDir)
                              + QStringLiteral("MP3.DLL not found"));
-            return false;
+            return {RunOutcome::Failed, stored + QStringLiteral(" is missing")};
         }
         const QString runCopy = startDir + QStringLiteral("codec.exe");
         const QString copyFailure = MakeRunCopy(stored, runCopy);
         if (!copyFailure.isEmpty()) {
             // Whatever still carries the run copy's name is not this program:
             // the run cannot be started.
-            ReportEncodeFailure(source, EncoderNotRunReason(runCopy, QStringLiteral("it could not be copied from ")
-                                                                         + stored + QStringLiteral(": ") + copyFailure));
-            return false;
+            const QString reason = EncoderNotRunReason(
+                runCopy, QStringLiteral("it could not be copied from ") + stored + QStringLiteral(": ") + copyFailure);
+            ReportEncodeFailure(source, reason);
+            return {RunOutcome::Failed, reason};
         }
-        RunEncode(runCopy, source, outputDir, settings, startDir, mainWindow);
+        const RunResult result = RunEncode(runCopy, source, outputDir, settings, startDir, mainWindow);
         QFile::remove(runCopy);
-        break;
+        return result;
     }
     case EncoderKind::BladeEnc:
     case EncoderKind::Plugger: {
@@ -123,11 +119,10 @@ bool EncodeFile(const QString &source, const QString &outputDir, const EncoderSe
         if (!IsExistingFile(program)) {
             prompter().error(QStringLiteral("File ") + UpperAscii(program)
                              + QStringLiteral(" not found"));
-            return false;
+            return {RunOutcome::Failed, program + QStringLiteral(" is missing")};
         }
-        RunEncode(program, source, outputDir, settings, startDir, mainWindow);
-        break;
+        return RunEncode(program, source, outputDir, settings, startDir, mainWindow);
     }
     }
-    return !EncodeRun::EncodeCanceled && !EncodeRun::EncodeFailed;
+    return {RunOutcome::Failed, QStringLiteral("no codec is chosen")};
 }

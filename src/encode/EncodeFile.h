@@ -1,5 +1,6 @@
 #pragma once
 
+#include "common/RunResult.h"
 #include "encode/core/EncoderSettings.h"
 
 #include <QString>
@@ -20,14 +21,15 @@ QString EncodeOutputDir(const QString &source, const EncoderSettings &settings);
 bool CheckEncodeSettings(const EncoderSettings &settings);
 
 // One encoder run followed by the clean-up: the partial output of a cancelled
-// or failed run is deleted, and the source when asked for and the run succeeded.
-// The outcome is left in the run flags.
-void RunEncode(const QString &program, const QString &source, const QString &outputDir,
-               const EncoderSettings &settings, const QString &startDir, QWidget *mainWindow);
+// or failed run is deleted (an output it replaced is put back), and the source
+// when asked for and the run finished.
+RunResult RunEncode(const QString &program, const QString &source, const QString &outputDir,
+                    const EncoderSettings &settings, const QString &startDir, QWidget *mainWindow);
 
 // Encodes one WAV file into an MP3 file in outputDir (empty or ending in '/').
-// True when the encoder ran to its end without cancel or error, or when the user
-// kept an existing output file; false when nothing could be encoded or the run
-// was cancelled or failed.
-bool EncodeFile(const QString &source, const QString &outputDir, const EncoderSettings &settings,
-                const QString &startDir, QWidget *mainWindow);
+// Done when the encoder ran to its end without cancel or error; KeptExisting
+// when the user kept an existing output file; Cancelled; Failed when nothing
+// could be encoded (no codec, a setting or the program missing) or the run
+// failed, each after its own error box.
+RunResult EncodeFile(const QString &source, const QString &outputDir, const EncoderSettings &settings,
+                     const QString &startDir, QWidget *mainWindow);

@@ -7,7 +7,7 @@
 #include "encode/core/EncoderCommandLine.h"
 #include "encode/core/EncoderPriority.h"
 #include "encode/core/ExistingFile.h"
-#include "encode/core/RunFlags.h"
+#include "encode/core/OutputAside.h"
 #include "ui/core/Prompter.h"
 
 #include <QFile>
@@ -17,51 +17,57 @@
 
 #include <memory>
 
-EncoderRunOutcome RunEncoder(const QString &program, const QString &source, const QString &mode,
-                             const QString &bitrate, const QString &layer,
-                             const QString &outputDir, bool alwaysOverwrite, int priorityIndex,
-                             const QString &startDir, QWidget *mainWindow)
-{
-    EncodeRun::EncodeCanceled = false;
+namespace {
 
+// The run cannot be carried out: its box, and the value that says so.
+RunResult Refuse(const QString &source, const QString &reason)
+{
+    ReportEncodeFailure(source, reason);
+    return {RunOutcome::Failed, reason};
+}
+
+} // namespace
+
+RunResult RunEncoder(const QString &program, const QString &source, const QString &mode,
+                     const QString &bitrate, const QString &layer,
+                     const QString &outputDir, bool alwaysOverwrite, int priorityIndex,
+                     const QString &startDir, QWidget *mainWindow)
+{
     const QString out = Mp3NameFor(source, outputDir);
+    // An earlier run that never came back left the old output aside.
+    if (const QString why = PutBackAside(out); !why.isEmpty())
+        return Refuse(source, QStringLiteral("the file ") + AsideNameFor(out)
+                                  + QStringLiteral(", kept aside by an earlier run, could not be put back as ")
+                                  + out + QStringLiteral(" (") + why + QLatin1Char(')'));
     if (IsExistingFile(out) && QFileInfo(out) == QFileInfo(source)) {
         // A source whose name already ends in "mp3", written next to itself:
         // overwriting the output would destroy the source.
-        ReportEncodeFailure(source, QStringLiteral("the output file would replace the source"));
-        return EncoderRunOutcome::NotPrepared;
+        return Refuse(source, QStringLiteral("the output file would replace the source"));
     }
-    if (IsExistingFile(out)) {
-        if (!alwaysOverwrite
-            && !prompter().confirm(QStringLiteral("The file ") + out
-                                   + QStringLiteral(" exists\rDo you want to overwrite ?")))
-            return EncoderRunOutcome::Declined;
-        QFile::remove(out);
-    }
+    const bool replacing = IsExistingFile(out);
+    if (replacing && !alwaysOverwrite
+        && !prompter().confirm(QStringLiteral("The file ") + out
+                               + QStringLiteral(" exists\rDo you want to overwrite ?")))
+        return {RunOutcome::KeptExisting, {}};
 
     const std::optional<EncoderKind> kind = RecognizeEncoder(program, startDir);
-    if (kind)
-        EncodeRun::EncoderKind = *kind;
+    qint64 sourceSizeKB = 0;
 
     EncoderCommandLine line;
     if (kind) {
         if (*kind == EncoderKind::Mf98Enc) {
             QFile file(source);
-            if (!file.open(QIODevice::ReadOnly)) {
-                ReportEncodeFailure(source, QStringLiteral("the file cannot be read (")
-                                                     + file.errorString() + QLatin1Char(')'));
-                return EncoderRunOutcome::NotPrepared;
-            }
-            EncodeRun::SourceSizeKB = file.size() / 1024;
+            if (!file.open(QIODevice::ReadOnly))
+                return Refuse(source, QStringLiteral("the file cannot be read (") + file.errorString()
+                                          + QLatin1Char(')'));
+            sourceSizeKB = file.size() / 1024;
             file.close();
         }
         const std::optional<EncoderCommandLine> built = BuildEncoderCommandLine(
             {*kind, program, source, outputDir, mode, bitrate, layer});
-        if (!built) {
-            ReportEncodeFailure(source, QStringLiteral("the bitrate \"") + bitrate
-                                                 + QStringLiteral("\" is not a number"));
-            return EncoderRunOutcome::NotPrepared;
-        }
+        if (!built)
+            return Refuse(source, QStringLiteral("the bitrate \"") + bitrate
+                                      + QStringLiteral("\" is not a number"));
         line = *built;
     } else {
         // An unknown program gets the source alone.
@@ -76,7 +82,17 @@ EncoderRunOutcome RunEncoder(const QString &program, const QString &source, cons
     else
         prompter().error(QStringLiteral("No priority choosen, using Normal"));
 
+    // The old output stays whole, under another name, until the new one is.
+    if (replacing) {
+        if (const QString why = SetAside(out); !why.isEmpty())
+            return Refuse(source, QStringLiteral("the existing file ") + out
+                                      + QStringLiteral(" could not be set aside (") + why
+                                      + QLatin1Char(')'));
+    }
+
     auto form = std::make_unique<TEncForm>(mainWindow);
+    form->RunKind = kind.value_or(EncoderKind::Mf98Enc);
+    form->SourceSizeKB = sourceSizeKB;
     form->encinfile->setText(source);
     form->encoutfile->setText(out);
     form->adjustSize();
@@ -86,5 +102,19 @@ EncoderRunOutcome RunEncoder(const QString &program, const QString &source, cons
     form->EncStart->Arguments = line.arguments;
     form->EncStart->Priority = priority;
     form->StartAndWait();
-    return EncoderRunOutcome::Ran;
+    const RunResult result = form->outcome();
+    form.reset();
+
+    if (result.outcome == RunOutcome::Done) {
+        if (const QString why = DropAside(out); !why.isEmpty())
+            prompter().error(QStringLiteral("The replaced file ") + out + QStringLiteral(" stays as ")
+                             + AsideNameFor(out) + QStringLiteral("\r") + why);
+        return result;
+    }
+    // What a cancelled or failed run left behind is at best a part of the file.
+    QFile::remove(out);
+    if (const QString why = PutBackAside(out); !why.isEmpty())
+        prompter().error(QStringLiteral("The file ") + out + QStringLiteral(" could not be put back; it stays as ")
+                         + AsideNameFor(out) + QStringLiteral("\r") + why);
+    return result;
 }

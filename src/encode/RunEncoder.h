@@ -1,23 +1,28 @@
 #pragma once
 
+#include "common/RunResult.h"
+
 #include <QString>
 
 class QWidget;
 
-// How a call of RunEncoder ended.
-enum class EncoderRunOutcome {
-    Ran,          // the progress window ran the encoder; the run flags tell the rest
-    Declined,     // the user kept an existing output file: nothing ran
-    NotPrepared,  // the run could not be prepared (reported, EncodeFailed raised)
-};
-
 // One encoder run on one WAV file: settles the output name, deals with an
 // existing output file, builds the command line, sets the priority, opens a
 // fresh progress window over mainWindow and blocks until it has closed.
+//
+// An existing output file is replaced only after the user's Yes (or with
+// alwaysOverwrite); it is kept aside while the encoder runs and goes only once
+// the new file is complete. After a cancel or a failure the partial output is
+// removed and the old file put back. An aside file left by an earlier run is
+// put back first.
+//
+// The result: Done (the new output is complete), KeptExisting (the user kept
+// the existing output; nothing ran), Cancelled, or Failed (its box has been
+// shown).
 // program is startDir + "codec.exe", "bladeenc/bladeenc.exe" or
 // "encoder/plugger.exe"; outputDir is empty or ends in '/'; priorityIndex is the
 // chosen index of the priority list, -1 for none.
-EncoderRunOutcome RunEncoder(const QString &program, const QString &source, const QString &mode,
-                             const QString &bitrate, const QString &layer,
-                             const QString &outputDir, bool alwaysOverwrite, int priorityIndex,
-                             const QString &startDir, QWidget *mainWindow);
+RunResult RunEncoder(const QString &program, const QString &source, const QString &mode,
+                     const QString &bitrate, const QString &layer,
+                     const QString &outputDir, bool alwaysOverwrite, int priorityIndex,
+                     const QString &startDir, QWidget *mainWindow);

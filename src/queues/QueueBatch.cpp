@@ -21,6 +21,8 @@ bool RunQueueBatch(const QueueBatch &batch)
                                              + QString::number(total - queue.count() + 1)
                                              + QStringLiteral(" of ") + QString::number(total));
         }
+        if (batch.beforeEachFile)
+            batch.beforeEachFile();
         if (!batch.runHead(queue.fullPath(0))) {
             done = false;
             break;
@@ -32,12 +34,20 @@ bool RunQueueBatch(const QueueBatch &batch)
             batch.showCount(queue.count());
     } while (!queue.isEmpty());
 
-    // The box comes while the caption still counts the files.
+    const auto restoreCaption = [&] {
+        if (batch.mainWindow)
+            batch.mainWindow->setWindowTitle(caption);
+        QGuiApplication::setApplicationDisplayName(caption);
+    };
+    if (batch.captionBackBeforeBox)
+        restoreCaption();
+    if (batch.beforeBox)
+        batch.beforeBox();
+    // Unless asked otherwise, the box comes while the caption still counts the files.
     prompter().information(batch.verb + (done ? QStringLiteral(" Done") : QStringLiteral(" Canceled")));
     if (batch.rereadSources)
         batch.rereadSources();
-    if (batch.mainWindow)
-        batch.mainWindow->setWindowTitle(caption);
-    QGuiApplication::setApplicationDisplayName(caption);
+    if (!batch.captionBackBeforeBox)
+        restoreCaption();
     return done;
 }

@@ -5,7 +5,6 @@
 
 #include "encode/core/ConsoleRunner.h"
 #include "encode/EncForm.h"
-#include "encode/core/RunFlags.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -80,9 +79,7 @@ TEST(EncForm, OnlyTheEndOfTheRunClosesTheWindowAndCancelStopsTheEncoder)
     QTemporaryDir dir;
     TEncForm form;
     Prepare(form, Script(dir, "echo working; sleep 30"), dir.filePath(QStringLiteral("a.mp3")));
-    EncodeRun::EncodeCanceled = false;
-    EncodeRun::EncodeFailed = false;
-    EncodeRun::EncoderKind = EncoderKind::Plugger;
+    form.RunKind = EncoderKind::Plugger;
     bool refusedClose = false;
     int cancels = 0;
     QTimer::singleShot(200, &form, [&] {
@@ -103,8 +100,7 @@ TEST(EncForm, OnlyTheEndOfTheRunClosesTheWindowAndCancelStopsTheEncoder)
     EXPECT_EQ(cancels, 2);
     EXPECT_TRUE(form.finished());
     EXPECT_FALSE(form.isVisible());
-    EXPECT_TRUE(EncodeRun::EncodeCanceled);
-    EXPECT_FALSE(EncodeRun::EncodeFailed);
+    EXPECT_EQ(form.outcome().outcome, RunOutcome::Cancelled);
     EXPECT_TRUE(boxes.texts().isEmpty());
 }
 
@@ -116,13 +112,12 @@ TEST(EncForm, ErrorLineIsShownAndNoFurtherBoxFollows)
     // The encoder reports its failure itself, then ends without an output file.
     Prepare(form, Script(dir, "echo 'STATUS: 47  x'; echo 'ERROR: cannot read it'; exit 1"),
             dir.filePath(QStringLiteral("a.mp3")));
-    EncodeRun::EncodeCanceled = false;
-    EncodeRun::EncodeFailed = false;
-    EncodeRun::EncoderKind = EncoderKind::BladeEnc;
+    form.RunKind = EncoderKind::BladeEnc;
     form.StartAndWait();
 
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("ERROR: cannot read it")});
-    EXPECT_TRUE(EncodeRun::EncodeFailed);
+    EXPECT_EQ(form.outcome().outcome, RunOutcome::Failed);
+    EXPECT_EQ(form.outcome().reason, QStringLiteral("ERROR: cannot read it"));
     EXPECT_EQ(form.EncProgress->maximum(), 100);
     EXPECT_EQ(form.EncProgress->value(), 47);
     EXPECT_EQ(form.lastLine(), QStringLiteral("ERROR: cannot read it"));
@@ -135,14 +130,12 @@ TEST(EncForm, Mf98EncLinesMoveTheBarInKibibytesOfTheSource)
     TEncForm form;
     const QString out = dir.filePath(QStringLiteral("a.mp3"));
     Prepare(form, Script(dir, "echo 'Read in 5242880 bytes'; echo 'Encoding in progress'; : > \"" + out.toUtf8() + "\""), out);
-    EncodeRun::EncodeCanceled = false;
-    EncodeRun::EncodeFailed = false;
-    EncodeRun::EncoderKind = EncoderKind::Mf98Enc;
-    EncodeRun::SourceSizeKB = 10240;
+    form.RunKind = EncoderKind::Mf98Enc;
+    form.SourceSizeKB = 10240;
     form.StartAndWait();
 
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
-    EXPECT_FALSE(EncodeRun::EncodeFailed);
+    EXPECT_EQ(form.outcome().outcome, RunOutcome::Done);
     EXPECT_EQ(form.EncProgress->maximum(), 10240);
     EXPECT_EQ(form.EncProgress->value(), 5120);
 }
@@ -169,8 +162,8 @@ TEST_P(EncFormBar, LinesSetTheBar)
     const BarCase &c = GetParam();
     ScriptedPrompter boxes;
     TEncForm form;
-    EncodeRun::EncoderKind = c.kind;
-    EncodeRun::SourceSizeKB = c.sourceSizeKB;
+    form.RunKind = c.kind;
+    form.SourceSizeKB = c.sourceSizeKB;
     for (const char *line : c.lines)
         form.EncStartLine(QString::fromUtf8(line));
     EXPECT_EQ(form.EncProgress->maximum(), c.maximum);

@@ -7,7 +7,6 @@
 
 #include "encode/core/ConsoleRunner.h"
 #include "encode/EncForm.h"
-#include "encode/core/RunFlags.h"
 
 #include <QApplication>
 #include <QDir>
@@ -174,7 +173,6 @@ TEST(EncodeBatch, CancelDuringTheSecondFileKeepsItAndTheRestQueued)
     EXPECT_FALSE(QFileInfo::exists(first));   // done, and deleting sources was asked for
     EXPECT_TRUE(QFileInfo::exists(second));
     EXPECT_TRUE(QFileInfo::exists(third));
-    EXPECT_TRUE(EncodeRun::EncodeCanceled);
     EXPECT_EQ(bed.mainWindow.windowTitle(), QStringLiteral("Main caption"));
     EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Main caption"));
 }

@@ -78,6 +78,10 @@ void EncodeTestBed::run()
         tagWrites << outputDir;
         WritePendingTags(tags, mp3Tag, outputDir);
     };
+    context.dropPendingTags = [this] {
+        ++tagDrops;
+        tags.removeFirst();
+    };
     context.showCount = [this](int left) { counts << left; };
     context.rereadSources = [this] { ++rereads; };
     RunEncodeBatch(context);

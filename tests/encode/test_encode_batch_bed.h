@@ -38,6 +38,7 @@ public:
     TMP3Tag mp3Tag;
     QWidget mainWindow;
     QStringList tagWrites;       // the output directories handed to the tag writer
+    int tagDrops = 0;            // pending entries dropped unwritten
     QList<int> counts;           // the counter's texts, in order
     int rereads = 0;
 };

@@ -5,7 +5,6 @@
 #include "ScriptedPrompter.h"
 #include "test_encode_batch_bed.h"
 
-#include "encode/core/RunFlags.h"
 
 #include <QDir>
 #include <QFile>
@@ -108,7 +107,6 @@ TEST_P(BadInput, IsReportedAndLeavesSourceAndQueueAlone)
     EXPECT_TRUE(bed.tagWrites.isEmpty());
     EXPECT_EQ(QFileInfo::exists(source), sourceExisted);
     EXPECT_TRUE(Mp3FilesBelow(bed.scratch.path()).isEmpty()) << Mp3FilesBelow(bed.scratch.path()).join(' ').toStdString();
-    EXPECT_TRUE(EncodeRun::EncodeFailed);
     EXPECT_EQ(bed.mainWindow.windowTitle(), QStringLiteral("Main caption"));
 }
 

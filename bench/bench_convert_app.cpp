@@ -1,0 +1,211 @@
+// The conversion through the application against the two programs alone.
+//
+// Ten 3-minute MP3 files (44.1 kHz stereo, 128 kbit/s Layer III, made here
+// with LAME) are converted, file by file and alternating:
+//  - through the application: the main window's Convert button with the real
+//    decoding window and engine, the Plugger stand-in encoder through the
+//    encoding window, the pending tags and the queue;
+//  - by `mpg123 -w` into a WAV file, followed by the same stand-in encoder
+//    started on its own with the command line the application would build.
+// Reported: both totals and the application's time as a ratio to the
+// programs' (goal: at most 1.05).
+//
+// Run: build/bench/bench_convert_app [rounds]   (one round by default)
+#include "app/ConfigurePage.h"
+#include "app/MainForm.h"
+#include "decode/DecForm.h"
+#include "encode/core/EncoderCommandLine.h"
+#include "ui/core/Prompter.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QLabel>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <cstdio>
+#include <fcntl.h>
+#include <lame/lame.h>
+#include <numbers>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <vector>
+
+extern char **environ;
+
+namespace {
+
+// Answers every box without showing it; reports the unexpected ones.
+class SilentPrompter : public Prompter {
+public:
+    void error(const QString &text) override
+    {
+        std::fprintf(stderr, "error box: %s\n", qPrintable(text));
+        failed = true;
+    }
+    void information(const QString &text) override
+    {
+        if (text != QLatin1String("Converting Done"))
+            failed = true;
+    }
+    bool confirm(const QString &) override { return true; }
+    std::optional<QString> input(const QString &, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
+    bool failed = false;
+};
+
+// `seconds` of a two-tone stereo signal as CBR Layer III with its Info tag.
+QByteArray EncodeSeconds(int seconds)
+{
+    const int rate = 44100;
+    lame_global_flags *lame = lame_init();
+    lame_set_in_samplerate(lame, rate);
+    lame_set_num_channels(lame, 2);
+    lame_set_brate(lame, 128);
+    lame_set_mode(lame, JOINT_STEREO);
+    lame_set_write_id3tag_automatic(lame, 0);
+    lame_set_bWriteVbrTag(lame, 1);
+    lame_init_params(lame);
+    QByteArray out;
+    const int block = 4096;
+    std::vector<short> pcm(block * 2);
+    std::vector<unsigned char> buffer(block * 2 + 7200);
+    for (long done = 0; done < long(seconds) * rate; done += block) {
+        for (int i = 0; i < block; ++i) {
+            const double t = double(done + i) / rate;
+            pcm[size_t(2 * i)] = short(9000 * std::sin(2 * std::numbers::pi * 440 * t));
+            pcm[size_t(2 * i + 1)] = short(9000 * std::sin(2 * std::numbers::pi * 660 * t + std::sin(t)));
+        }
+        const int n = lame_encode_buffer_interleaved(lame, pcm.data(), block, buffer.data(), int(buffer.size()));
+        out.append(reinterpret_cast<const char *>(buffer.data()), n);
+    }
+    const int n = lame_encode_flush(lame, buffer.data(), int(buffer.size()));
+    out.append(reinterpret_cast<const char *>(buffer.data()), n);
+    const size_t size = lame_get_lametag_frame(lame, buffer.data(), buffer.size());
+    std::copy_n(buffer.data(), size, reinterpret_cast<unsigned char *>(out.data()));
+    lame_close(lame);
+    return out;
+}
+
+bool WriteFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
+}
+
+// Runs a program with its output discarded; true when it exits with 0.
+bool RunQuietly(const QString &program, const QStringList &arguments)
+{
+    QList<QByteArray> bytes{QFile::encodeName(program)};
+    for (const QString &argument : arguments)
+        bytes << QFile::encodeName(argument);
+    std::vector<char *> argv;
+    for (QByteArray &argument : bytes)
+        argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid = 0;
+    const int error = posix_spawn(&pid, argv[0], &actions, nullptr, argv.data(), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    return error == 0 && ::waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QTemporaryDir scratch;
+    // A settings directory of the benchmark's own: the user's is never read or written.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(scratch.filePath(QStringLiteral("config"))));
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
+    SilentPrompter silent;
+    setPrompter(&silent);
+
+    const QString startDir = scratch.filePath(QStringLiteral("start")) + QLatin1Char('/');
+    const QString plugger = startDir + QStringLiteral("encoder/plugger.exe");
+    QDir().mkpath(QFileInfo(plugger).path());
+    if (!QFile::copy(QStringLiteral(TW_STAGE_DIR "/encoder/plugger.exe"), plugger))
+        return 1;
+    const QString tempDir = scratch.filePath(QStringLiteral("tmp")) + QLatin1Char('/');
+    const QString appOut = scratch.filePath(QStringLiteral("app")) + QLatin1Char('/');
+    const QString aloneOut = scratch.filePath(QStringLiteral("alone")) + QLatin1Char('/');
+    for (const QString &dir : {tempDir, appOut, aloneOut})
+        QDir().mkpath(dir);
+
+    std::printf("making ten 3-minute files...\n");
+    const QByteArray song = EncodeSeconds(180);
+    QStringList files;
+    for (int i = 0; i < 10; ++i) {
+        files << scratch.filePath(QStringLiteral("song%1.mp3").arg(i));
+        if (!WriteFile(files.last(), song))
+            return 1;
+    }
+
+    qint64 applicationNs = 0;
+    qint64 aloneNs = 0;
+    {
+        TMainForm form(nullptr, startDir);
+        TDecForm decoder(&form);
+        form.setDecForm(&decoder);
+        ConfigurePage &page = *form.configure;
+        page.Codec->setCurrentIndex(2);
+        page.Mode->setCurrentIndex(page.Mode->findText(QStringLiteral("Stereo")));
+        page.Bitrate->setCurrentIndex(page.Bitrate->findText(QStringLiteral("128 Kbit/s")));
+        page.Layer->setCurrentIndex(page.Layer->findText(QStringLiteral("Layer III")));
+        page.EncPrio->setCurrentIndex(3);
+        page.DecPrio->setCurrentIndex(2);
+        page.EncAOW->setChecked(true);
+        page.convtmpdir->setText(tempDir);
+        page.convout->setText(appOut);
+
+        QElapsedTimer clock;
+        bool applicationFirst = true;   // alternate, so that neither always goes first
+        for (int round = 0; round < rounds; ++round) {
+            for (const QString &file : files) {
+                for (int half = 0; half < 2; ++half) {
+                    if ((half == 0) == applicationFirst) {
+                        clock.start();
+                        form.AddFile(TMainForm::Queue::Convert, file, QFileInfo(file).fileName());
+                        form.ConvertClick();
+                        applicationNs += clock.nsecsElapsed();
+                        if (silent.failed || !form.convertQueue.isEmpty())
+                            return 1;
+                    } else {
+                        const QString wav = tempDir + QFileInfo(file).completeBaseName() + QStringLiteral(".wav");
+                        const EncoderCommandLine line = *BuildEncoderCommandLine(
+                            {EncoderKind::Plugger, plugger, wav, aloneOut, QStringLiteral("Stereo"),
+                             QStringLiteral("128 Kbit/s"), QStringLiteral("Layer III")});
+                        clock.start();
+                        if (!RunQuietly(QStringLiteral("/usr/bin/mpg123"), {"-q", "-w", wav, file})
+                            || !RunQuietly(plugger, line.arguments))
+                            return 1;
+                        aloneNs += clock.nsecsElapsed();
+                        QFile::remove(wav);
+                    }
+                }
+                applicationFirst = !applicationFirst;
+            }
+        }
+    }
+    std::printf("conversion: application %.3f s, mpg123 -w + stand-in encoder %.3f s for %d x 10 files of 3 minutes;"
+                " ratio %.3f (goal <= 1.05)\n",
+                double(applicationNs) / 1e9, double(aloneNs) / 1e9, rounds,
+                double(applicationNs) / double(aloneNs));
+    setPrompter(nullptr);
+    return 0;
+}

@@ -1,0 +1,90 @@
+#include "convert/ConvertBatch.h"
+
+#include "convert/core/ConvertWorkspace.h"
+#include "decode/DecForm.h"
+#include "decode/core/DecoderPriority.h"
+#include "encode/EncodeFile.h"
+#include "queues/QueueBatch.h"
+#include "queues/core/FileKey.h"
+#include "queues/core/JobList.h"
+#include "queues/core/PathHelpers.h"
+#include "ui/core/Prompter.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSet>
+
+void RunConvertBatch(const ConvertBatchContext &context)
+{
+    if (context.queue->isEmpty())
+        return;
+
+    const bool deleteSourceWas = context.deleteSourceTicked();
+    // Each temporary WAV is deleted by the encode stage once it is encoded.
+    context.setDeleteSource(true);
+
+    QString temporaryDir;
+    QString outputDir;
+    QSet<QString> made;          // the outputs this batch has written
+    bool keptOwnOutput = false;  // entry 0's output is one of them, kept at the user's word
+
+    QueueBatch batch;
+    batch.verb = QStringLiteral("Converting");
+    batch.queue = context.queue;
+    batch.mainWindow = context.mainWindow;
+    // The new caption is painted before the decoding window opens; the main
+    // window takes no input while the batch runs.
+    batch.beforeEachFile = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+    batch.runHead = [&](const QString &source) {
+        const ConverterDirs dirs = context.readDirs();
+        temporaryDir = dirs.temporaryDir;
+        outputDir = dirs.outputDir;
+
+        if (const QString why = PrepareConvertWorkDir(temporaryDir); !why.isEmpty()) {
+            prompter().error(QStringLiteral("Error while decoding\r") + source + QStringLiteral(": ") + why);
+            return false;
+        }
+        const QString wav = TemporaryWavFor(temporaryDir, source);
+        const DecoderSettings decoder = context.readDecoderSettings();
+        // Always a WAV file, whatever the decoder output format says; an old
+        // one of the conversion's own is replaced without a question.
+        const RunResult decoded = context.decoder->DecodeFile(
+            source, wav, QStringLiteral("wav"), DecoderPriority(decoder.priorityIndex), true);
+        if (!decoded.goOn())
+            return false;   // a cancelled decode's partial WAV stays; a failed one is gone
+
+        EncoderSettings encoder = context.readEncoderSettings();
+        encoder.deleteSource = true;
+        const QString out = FileKey(outputDir + BaseNameWithExt(source, QStringLiteral("mp3")));
+        // "Always overwrite" covers files of earlier runs, not two sources of
+        // one name in this batch.
+        const bool madeHere = made.contains(out);
+        if (madeHere)
+            encoder.alwaysOverwrite = false;
+        const RunResult encoded = EncodeFile(wav, outputDir, encoder, context.startDir, context.mainWindow);
+        // Whatever the encode gave (a kept MP3 leaves its source in place), the
+        // temporary WAV goes.
+        QFile::remove(wav);
+        keptOwnOutput = madeHere && encoded.outcome == RunOutcome::KeptExisting;
+        if (encoded.outcome == RunOutcome::Done)
+            made.insert(out);
+        return encoded.goOn();
+    };
+    batch.beforeRemoval = [&] {
+        if (keptOwnOutput) {
+            if (context.dropPendingTags)
+                context.dropPendingTags();
+        } else if (context.writePendingTags) {
+            context.writePendingTags(outputDir);
+        }
+    };
+    batch.showCount = context.showCount;
+    batch.rereadSources = context.rereadSources;
+    batch.captionBackBeforeBox = true;
+    batch.beforeBox = [&] {
+        context.setDeleteSource(deleteSourceWas);
+        if (!temporaryDir.isEmpty())
+            TidyConvertWorkDir(temporaryDir);
+    };
+    RunQueueBatch(batch);
+}

@@ -1,0 +1,526 @@
+// The convert page's start button re-encodes the convert queue: each MP3 file
+// through the decoding window into a temporary WAV of the conversion's own,
+// then through the chosen stand-in encoder, then its pending tags.
+#include "QtPrinting.h"
+
+#include "AudioFixtures.h"
+#include "FileAccess.h"
+#include "MainWindowFixture.h"
+#include "Mp3Fixtures.h"
+#include "PrivateVolume.h"
+
+#include "app/ConfigurePage.h"
+#include "convert/core/ConvertWorkspace.h"
+#include "decode/DecForm.h"
+#include "encode/EncForm.h"
+#include "encode/core/OutputAside.h"
+#include "queues/QueuePage.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QListView>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTimer>
+#include <QToolButton>
+
+#include <optional>
+
+namespace {
+
+using Kind = ScriptedPrompter::Kind;
+
+QByteArray Bytes(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// An ID3v1 block with the given fields (each cut or NUL-padded to its size).
+QByteArray TagBlock(const QByteArray &title, const QByteArray &artist, const QByteArray &album,
+                    const QByteArray &year, const QByteArray &comment, quint8 genre)
+{
+    auto field = [](const QByteArray &text, int size) {
+        QByteArray bytes = text.left(size);
+        bytes.append(QByteArray(size - bytes.size(), '\0'));
+        return bytes;
+    };
+    return "TAG" + field(title, 30) + field(artist, 30) + field(album, 30) + field(year, 4)
+        + field(comment, 30) + QByteArray(1, char(genre));
+}
+
+// Every file below a directory, hidden ones included, relative to it.
+QStringList FilesBelow(const QString &directory)
+{
+    QStringList found;
+    QDirIterator it(directory, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(directory).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+
+// Fills a volume up to `leave` free bytes.
+void FillVolume(const QString &directory, qint64 leave)
+{
+    QFile filler(directory + QStringLiteral("/filler"));
+    ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
+    const QByteArray block(4096, 'f');
+    while (filler.write(block) == block.size() && filler.flush()) {
+    }
+    filler.close();
+    filler.resize(std::max<qint64>(0, filler.size() - leave));
+}
+
+class MainConvertTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        programDir = scratch.path();
+        const QString stage = QStringLiteral(TW_STAGE_DIR "/");
+        for (const QString &program : {QStringLiteral("mp3.dll"), QStringLiteral("bladeenc/bladeenc.exe"),
+                                       QStringLiteral("encoder/plugger.exe")}) {
+            const QString target = scratch.filePath(program);
+            QDir().mkpath(QFileInfo(target).path());
+            ASSERT_TRUE(QFile::copy(stage + program, target));
+        }
+        tempDir = scratch.filePath(QStringLiteral("tmp")) + QLatin1Char('/');
+        outputDir = scratch.filePath(QStringLiteral("out")) + QLatin1Char('/');
+        QDir().mkpath(tempDir);
+        QDir().mkpath(outputDir);
+    }
+
+    void TearDown() override
+    {
+        decForm.reset();
+        MainWindowTest::TearDown();
+    }
+
+    // The main window with its decoding window, the Plugger stand-in chosen,
+    // the converter's directories set and "Delete source files" unticked.
+    TMainForm &startConverter()
+    {
+        decForm.reset();   // a child of the window start() replaces
+        TMainForm &form = start();
+        decForm = std::make_unique<TDecForm>(&form);
+        form.setDecForm(decForm.get());
+        ConfigurePage &page = *form.configure;
+        page.Codec->setCurrentIndex(2);
+        page.Bitrate->setCurrentIndex(page.Bitrate->findText(QStringLiteral("128 Kbit/s")));
+        page.EncPrio->setCurrentIndex(3);
+        page.DecOpF->setCurrentIndex(page.DecOpF->findText(QStringLiteral("wav")));
+        page.convtmpdir->setText(tempDir);
+        page.convout->setText(outputDir);
+        page.deletesource->setChecked(false);
+        return form;
+    }
+
+    QString mp3(const QString &relative, double seconds = 0.5, const QByteArray &tag = {})
+    {
+        const QString path = scratch.filePath(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        QByteArray bytes = fixtures::EncodeMp3(seconds);
+        EXPECT_FALSE(bytes.isEmpty());
+        EXPECT_TRUE(fixtures::WriteBytes(path, bytes + tag));
+        return path;
+    }
+
+    QString longMp3(const QString &relative, int copies)
+    {
+        const QString piece = mp3(QStringLiteral("piece.mp3"), 2.0);
+        const QString path = scratch.filePath(relative);
+        QDir().mkpath(QFileInfo(path).path());
+        EXPECT_TRUE(fixtures::WriteRepeatedMp3(path, piece, copies));
+        QFile::remove(piece);
+        return path;
+    }
+
+    void queue(TMainForm &form, const QStringList &paths)
+    {
+        for (const QString &path : paths)
+            ASSERT_TRUE(form.AddFile(TMainForm::Queue::Convert, path, QFileInfo(path).fileName()));
+    }
+
+    // Presses Convert while `watch` looks at the windows every millisecond.
+    void runBatch(TMainForm &form, std::function<void()> watch = {})
+    {
+        boxes.clear();
+        captions.clear();
+        QTimer timer;
+        QObject::connect(&timer, &QTimer::timeout, [&] {
+            if (captions.isEmpty() || captions.last() != form.windowTitle())
+                captions << form.windowTitle();
+            if (form.batchRunning())
+                deleteSourceTickedDuringBatch = form.configure->deletesource->isChecked();
+            if (watch)
+                watch();
+        });
+        timer.start(1);
+        form.convPage->startButton->click();
+        timer.stop();
+    }
+
+    // Presses Cancel in the visible encoding window once its bar has moved.
+    static void CancelEncoding()
+    {
+        for (QWidget *widget : QApplication::topLevelWidgets()) {
+            auto *enc = qobject_cast<TEncForm *>(widget);
+            if (enc && enc->isVisible() && !enc->finished() && enc->EncProgress->value() > 0)
+                enc->EncCancel->click();
+        }
+    }
+
+    QString workDir() const { return ConvertWorkDir(tempDir); }
+
+    std::unique_ptr<TDecForm> decForm;
+    QString tempDir;
+    QString outputDir;
+    QStringList captions;
+    bool deleteSourceTickedDuringBatch = false;
+};
+
+TEST_F(MainConvertTest, ConvertsTwoFilesWithTheirTagsAndLeavesTheTemporaryDirectoryClean)
+{
+    const QByteArray tagOne = TagBlock("First song", "The Band", "An Album", "1999", "kept comment", 17);
+    const QString one = mp3(QStringLiteral("music/one.mp3"), 0.6, tagOne);
+    const QString two = mp3(QStringLiteral("music/two.mp3"), 0.3);
+    const QByteArray sourceBytes = Bytes(one);
+    TMainForm &form = startConverter();
+    queue(form, {one, two});
+    form.convertTags[1].title = "Edited title";
+    const QString caption = form.windowTitle();
+    QString titleAtBox;
+    boxes.onBox([&](const ScriptedPrompter::Box &) { titleAtBox = form.windowTitle(); });
+    bool refusedSecondBatch = false;
+
+    runBatch(form, [&] {
+        if (form.batchRunning() && !refusedSecondBatch) {
+            form.ConvertClick();   // no second batch while one runs
+            refusedSecondBatch = form.convertQueue.count() > 0;
+        }
+    });
+
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Converting Done")});
+    EXPECT_TRUE(refusedSecondBatch);
+    EXPECT_TRUE(captions.contains(QStringLiteral("Converting 1 of 2"))) << captions.join('|').toStdString();
+    EXPECT_TRUE(captions.contains(QStringLiteral("Converting 2 of 2"))) << captions.join('|').toStdString();
+    // The caption and the application title are back before the box.
+    EXPECT_EQ(titleAtBox, caption);
+    EXPECT_EQ(form.windowTitle(), caption);
+    EXPECT_EQ(QGuiApplication::applicationDisplayName(), caption);
+    EXPECT_TRUE(form.convertQueue.isEmpty());
+    EXPECT_EQ(form.convertTags.count(), 0);
+    EXPECT_EQ(form.convPage->counter->text(), QStringLiteral("0"));
+    EXPECT_TRUE(deleteSourceTickedDuringBatch);
+    EXPECT_FALSE(form.configure->deletesource->isChecked());
+
+    const QString newOne = outputDir + QStringLiteral("one.mp3");
+    const QString newTwo = outputDir + QStringLiteral("two.mp3");
+    const fixtures::DecodedAudio audio = fixtures::DecodeMpeg(newOne);
+    ASSERT_TRUE(audio.ok) << audio.error.toStdString();
+    EXPECT_NEAR(audio.seconds(), 0.6, 0.1);
+    EXPECT_EQ(Bytes(newOne).right(128), tagOne);
+    const QByteArray tagTwo = Bytes(newTwo).right(128);
+    EXPECT_EQ(tagTwo, TagBlock("Edited title", "", "", "", "Encoded with MF's Tonewright", 12));
+    EXPECT_NEAR(fixtures::DecodeMpeg(newTwo).seconds(), 0.3, 0.1);
+    // The sources are untouched; nothing is left in the temporary directory.
+    EXPECT_EQ(Bytes(one), sourceBytes);
+    EXPECT_TRUE(QFileInfo::exists(two));
+    EXPECT_TRUE(FilesBelow(tempDir).isEmpty()) << FilesBelow(tempDir).join(' ').toStdString();
+    EXPECT_FALSE(QFileInfo::exists(workDir()));
+}
+
+TEST_F(MainConvertTest, AUsersOwnWavOfTheSameNameInTheTemporaryDirectoryIsLeftAlone)
+{
+    for (const bool decoderAlwaysOverwrites : {false, true}) {
+        SCOPED_TRACE(decoderAlwaysOverwrites);
+        const QString own = tempDir + QStringLiteral("song.wav");
+        ASSERT_TRUE(fixtures::WriteWavSeconds(own, 0.2));
+        const QByteArray ownBytes = Bytes(own);
+        const QString source = mp3(QStringLiteral("music/song.mp3"), 0.5);
+        TMainForm &form = startConverter();
+        form.configure->DecAOW->setChecked(decoderAlwaysOverwrites);
+        form.configure->deletesource->setChecked(true);
+        queue(form, {source});
+
+        runBatch(form);
+
+        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Converting Done")});
+        EXPECT_EQ(Bytes(own), ownBytes);
+        EXPECT_EQ(FilesBelow(tempDir), QStringList{QStringLiteral("song.wav")});
+        EXPECT_NEAR(fixtures::DecodeMpeg(outputDir + QStringLiteral("song.mp3")).seconds(), 0.5, 0.1);
+        EXPECT_TRUE(form.configure->deletesource->isChecked());
+        EXPECT_TRUE(QFile::remove(outputDir + QStringLiteral("song.mp3")));
+    }
+}
+
+TEST_F(MainConvertTest, CancelInTheDecodingWindowKeepsBothFilesQueuedAndItsPartialWav)
+{
+    const QString first = longMp3(QStringLiteral("music/long.mp3"), 300);
+    const QString second = mp3(QStringLiteral("music/two.mp3"));
+    TMainForm &form = startConverter();
+    queue(form, {first, second});
+    const QString partial = workDir() + QStringLiteral("long.wav");
+
+    runBatch(form, [&] {
+        if (decForm->isVisible() && decForm->decprogress->value() > 0)
+            decForm->DecCancel->click();
+    });
+
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Converting Canceled")});
+    EXPECT_EQ(form.convertQueue.fullPaths(), (QStringList{first, second}));
+    EXPECT_EQ(form.convertTags.count(), 2);
+    EXPECT_EQ(form.convPage->counter->text(), QStringLiteral("2"));
+    EXPECT_EQ(FilesBelow(tempDir), QStringList{ConvertWorkDirName + QStringLiteral("/long.wav")});
+    EXPECT_GT(QFileInfo(partial).size(), 44);
+    EXPECT_TRUE(FilesBelow(outputDir).isEmpty());
+    EXPECT_TRUE(deleteSourceTickedDuringBatch);
+    EXPECT_FALSE(form.configure->deletesource->isChecked());
+
+    // The next conversion of that file replaces the partial WAV unasked.
+    form.convPage->queueList->selectAll();
+    form.ConvFileRemClick();
+    const QString shortOne = mp3(QStringLiteral("other/long.mp3"), 0.4);
+    queue(form, {shortOne});
+    runBatch(form);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Converting Done")});
+    EXPECT_TRUE(FilesBelow(tempDir).isEmpty()) << FilesBelow(tempDir).join(' ').toStdString();
+    EXPECT_NEAR(fixtures::DecodeMpeg(outputDir + QStringLiteral("long.mp3")).seconds(), 0.4, 0.1);
+}
+
+TEST_F(MainConvertTest, CancelInTheEncodingWindowRemovesThePartialMp3AndTheTemporaryWav)
+{
+    const QString first = longMp3(QStringLiteral("music/long.mp3"), 30);
+    const QString second = mp3(QStringLiteral("music/two.mp3"));
+    TMainForm &form = startConverter();
+    form.configure->deletesource->setChecked(true);
+    queue(form, {first, second});
+
+    runBatch(form, [] { CancelEncoding(); });
+
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Converting Canceled")});
+    EXPECT_EQ(form.convertQueue.fullPaths(), (QStringList{first, second}));
+    EXPECT_EQ(form.convertTags.count(), 2);
+    EXPECT_EQ(form.convertTags.at(0).sourcePath, first);
+    EXPECT_TRUE(FilesBelow(tempDir).isEmpty()) << FilesBelow(tempDir).join(' ').toStdString();
+    EXPECT_TRUE(FilesBelow(outputDir).isEmpty()) << FilesBelow(outputDir).join(' ').toStdString();
+    EXPECT_TRUE(QFileInfo::exists(first));
+    EXPECT_TRUE(form.configure->deletesource->isChecked());
+}
+
+TEST_F(MainConvertTest, DecoderOutputFormatRawStillDecodesToWav)
+{
+    const QString source = mp3(QStringLiteral("music/song.mp3"), 0.5);
+    TMainForm &form = startConverter();
+    form.configure->DecOpF->setCurrentIndex(form.configure->DecOpF->findText(QStringLiteral("raw")));
+    form.configure->DecPrio->setCurrentIndex(-1);
+    queue(form, {source});
+    QString decodedInto;
+
+    runBatch(form, [&] {
+        if (decForm->isVisible())
+            decodedInto = decForm->decoutfile->text();
+    });
+
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Converting Done")});
+    EXPECT_EQ(decodedInto, workDir() + QStringLiteral("song.wav"));
+    const fixtures::DecodedAudio audio = fixtures::DecodeMpeg(outputDir + QStringLiteral("song.mp3"));
+    ASSERT_TRUE(audio.ok);
+    EXPECT_NEAR(audio.seconds(), 0.5, 0.1);
+}
+
+// With the output directory the source's own, the new file has the source's
+// name: after Yes the source is kept aside until the new file is complete.
+TEST_F(MainConvertTest, OverwritingTheSourceWithAFailingEncoderKeepsTheSourceByteForByte)
+{
+    const QString source = mp3(QStringLiteral("music/song.mp3"), 0.5, TagBlock("Song", "", "", "", "", 1));
+    const QByteArray sourceBytes = Bytes(source);
+    TMainForm &form = startConverter();
+    form.configure->convout->setText(scratch.filePath(QStringLiteral("music/")));
+    const QString program = scratch.filePath(QStringLiteral("encoder/plugger.exe"));
+    QFile::remove(program);
+    ASSERT_TRUE(fixtures::WriteBytes(program, "#!/bin/sh\nprintf 'partial' > \"$2\"; echo 'disk full'; exit 3\n"));
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+    queue(form, {source});
+    boxes.answerConfirm(true);
+
+    runBatch(form);
+
+    const QStringList texts = boxes.texts();
+    ASSERT_EQ(texts.size(), 3) << texts.join('|').toStdString();
+    EXPECT_EQ(texts.at(0), QStringLiteral("The file ") + source + QStringLiteral(" exists\rDo you want to overwrite ?"));
+    EXPECT_TRUE(texts.at(1).startsWith(QStringLiteral("Error while encoding\r") + workDir() + QStringLiteral("song.wav: ")))
+        << texts.at(1).toStdString();
+    EXPECT_EQ(texts.at(2), QStringLiteral("Converting Canceled"));
+    EXPECT_EQ(Bytes(source), sourceBytes);
+    EXPECT_FALSE(QFileInfo::exists(AsideNameFor(source)));
+    EXPECT_EQ(form.convertQueue.fullPaths(), QStringList{source});
+    EXPECT_EQ(form.convertTags.count(), 1);
+    EXPECT_TRUE(FilesBelow(tempDir).isEmpty());
+    EXPECT_FALSE(form.configure->deletesource->isChecked());
+}
+
+TEST_F(MainConvertTest, OverwritingTheSourceWithAWorkingEncoderReplacesIt)
+{
+    const QByteArray tag = TagBlock("Song", "Artist", "", "2001", "", 1);
+    const QString source = mp3(QStringLiteral("music/song.mp3"), 0.5, tag);
+    TMainForm &form = startConverter();
+    form.configure->EncAOW->setChecked(true);   // no question: files of earlier runs are replaced
+    form.configure->convout->setText(scratch.filePath(QStringLiteral("music/")));
+    queue(form, {source});
+
+    runBatch(form);
+
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Converting Done")});
+    const fixtures::DecodedAudio audio = fixtures::DecodeMpeg(source);
+    ASSERT_TRUE(audio.ok);
+    EXPECT_NEAR(audio.seconds(), 0.5, 0.1);
+    const QByteArray bytes = Bytes(source);
+    // A comment of NUL bytes only is a comment of its own: it is carried over.
+    EXPECT_EQ(bytes.right(128), tag);
+    EXPECT_EQ(FilesBelow(scratch.filePath(QStringLiteral("music"))), QStringList{QStringLiteral("song.mp3")});
+    EXPECT_TRUE(form.convertQueue.isEmpty());
+}
+
+TEST_F(MainConvertTest, TwoSourcesOfOneNameAreAskedAboutEvenWhenAlwaysOverwriting)
+{
+    const QString first = mp3(QStringLiteral("a/song.mp3"), 0.3, TagBlock("First", "", "", "", "c", 1));
+    const QString second = mp3(QStringLiteral("b/song.mp3"), 0.6, TagBlock("Second", "", "", "", "c", 1));
+    TMainForm &form = startConverter();
+    form.configure->EncAOW->setChecked(true);
+    queue(form, {first, second});
+
+    runBatch(form);   // the question is answered No
+
+    const QString out = outputDir + QStringLiteral("song.mp3");
+    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("The file ") + out
+                                              + QStringLiteral(" exists\rDo you want to overwrite ?"),
+                                          QStringLiteral("Converting Done")}));
+    EXPECT_NEAR(fixtures::DecodeMpeg(out).seconds(), 0.3, 0.1);
+    EXPECT_TRUE(Bytes(out).right(128).mid(3).startsWith("First"));
+    EXPECT_TRUE(form.convertQueue.isEmpty());
+    EXPECT_EQ(form.convertTags.count(), 0);
+    EXPECT_TRUE(FilesBelow(tempDir).isEmpty());
+}
+
+enum class Bad {
+    EmptyMp3, NoiseMp3, VanishedSource, MissingTempDir, ReadOnlyTempDir, FullTempDir,
+    MissingOutputDir, ReadOnlyOutputDir, FullOutputDir, NoCodec, EncoderMissing
+};
+
+struct BadCase {
+    const char *name;
+    Bad bad;
+    const char *box;   // how the stage's box begins ("%S" the source, "%W" the temporary WAV)
+};
+
+void PrintTo(const BadCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class ConvertBadInput : public MainConvertTest, public ::testing::WithParamInterface<BadCase> {};
+
+// Each ends with its stage's box and "Converting Canceled"; the file stays
+// queued with its tags, the source is untouched and no temporary file is left.
+TEST_P(ConvertBadInput, GivesItsStagesBoxAndLosesNothing)
+{
+    const BadCase &c = GetParam();
+    const QString source = mp3(QStringLiteral("music/song.mp3"), 3.0, TagBlock("Song", "", "", "", "", 1));
+    std::optional<fixtures::WriteProtectedDirectory> locked;
+    std::optional<fixtures::PrivateVolume> volume;
+    auto smallVolume = [&](const QString &dir) {
+        volume.emplace(dir);
+        ASSERT_TRUE(volume->mounted()) << volume->error().toStdString();
+        FillVolume(dir, 16 * 1024);
+    };
+    switch (c.bad) {
+    case Bad::EmptyMp3: ASSERT_TRUE(fixtures::WriteBytes(source, {})); break;
+    case Bad::NoiseMp3: ASSERT_TRUE(fixtures::WriteBytes(source, QByteArray("not a sound\n").repeated(500))); break;
+    case Bad::FullTempDir: smallVolume(tempDir); break;
+    case Bad::FullOutputDir: smallVolume(outputDir); break;
+    default: break;
+    }
+    TMainForm &form = startConverter();   // after the volume: the engine's thread sees it
+    queue(form, {source});
+    switch (c.bad) {
+    case Bad::VanishedSource: ASSERT_TRUE(QFile::remove(source)); break;
+    case Bad::MissingTempDir: form.configure->convtmpdir->setText(scratch.filePath(QStringLiteral("gone/"))); break;
+    case Bad::ReadOnlyTempDir:
+        locked.emplace(tempDir);
+        ASSERT_TRUE(locked->active());
+        break;
+    case Bad::MissingOutputDir: form.configure->convout->setText(scratch.filePath(QStringLiteral("gone/"))); break;
+    case Bad::ReadOnlyOutputDir:
+        locked.emplace(outputDir);
+        ASSERT_TRUE(locked->active());
+        break;
+    case Bad::NoCodec: form.configure->Codec->setEditText(QStringLiteral("Choose your codec")); break;
+    case Bad::EncoderMissing: ASSERT_TRUE(QFile::remove(scratch.filePath(QStringLiteral("encoder/plugger.exe")))); break;
+    default: break;
+    }
+    const QString caption = form.windowTitle();
+    const QByteArray sourceBytes = Bytes(source);
+
+    runBatch(form);
+
+    const QStringList texts = boxes.texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join('|').toStdString();
+    const QString box = QString::fromUtf8(c.box)
+                            .replace(QStringLiteral("%S"), source)
+                            .replace(QStringLiteral("%W"), workDir() + QStringLiteral("song.wav"))
+                            .replace(QStringLiteral("%P"), scratch.filePath(QStringLiteral("encoder/plugger.exe")).toUpper());
+    EXPECT_TRUE(texts.at(0).startsWith(box)) << texts.at(0).toStdString();
+    EXPECT_EQ(texts.at(1), QStringLiteral("Converting Canceled"));
+    EXPECT_EQ(form.convertQueue.fullPaths(), QStringList{source});
+    ASSERT_EQ(form.convertTags.count(), 1);
+    EXPECT_EQ(form.convertTags.at(0).sourcePath, source);
+    EXPECT_EQ(form.convPage->counter->text(), QStringLiteral("1"));
+    EXPECT_EQ(Bytes(source), sourceBytes);
+    EXPECT_EQ(QFileInfo::exists(source), c.bad != Bad::VanishedSource);
+    locked.reset();
+    QStringList left = FilesBelow(tempDir);
+    left.removeAll(QStringLiteral("filler"));
+    EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
+    QStringList made = FilesBelow(outputDir);
+    made.removeAll(QStringLiteral("filler"));
+    EXPECT_TRUE(made.isEmpty()) << made.join(' ').toStdString();
+    EXPECT_FALSE(form.configure->deletesource->isChecked());
+    EXPECT_EQ(form.windowTitle(), caption);
+    EXPECT_FALSE(form.batchRunning());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ConvertBadInput,
+    ::testing::Values(
+        BadCase{"EmptyMp3", Bad::EmptyMp3, "Error while decoding\r%S: "},
+        BadCase{"NoiseMp3", Bad::NoiseMp3, "Error while decoding\r%S: "},
+        BadCase{"VanishedSource", Bad::VanishedSource, "Error while decoding\r%S: "},
+        BadCase{"MissingTempDir", Bad::MissingTempDir, "Error while decoding\r%S: the temporary directory "},
+        BadCase{"ReadOnlyTempDir", Bad::ReadOnlyTempDir, "Error while decoding\r%S: the directory "},
+        BadCase{"FullTempDir", Bad::FullTempDir, "Error while decoding\r%S: the output file %W could not be written (No space left on device)"},
+        BadCase{"MissingOutputDir", Bad::MissingOutputDir, "Error while encoding\r%W: "},
+        BadCase{"ReadOnlyOutputDir", Bad::ReadOnlyOutputDir, "Error while encoding\r%W: "},
+        BadCase{"FullOutputDir", Bad::FullOutputDir, "Error while encoding\r%W: "},
+        BadCase{"NoCodec", Bad::NoCodec, "No codec selected"},
+        BadCase{"EncoderMissing", Bad::EncoderMissing, "File %P not found"}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+TEST_F(MainConvertTest, EmptyQueueDoesNothing)
+{
+    TMainForm &form = startConverter();
+    const QString caption = form.windowTitle();
+    runBatch(form);
+    EXPECT_TRUE(boxes.texts().isEmpty());
+    EXPECT_EQ(form.windowTitle(), caption);
+    EXPECT_FALSE(deleteSourceTickedDuringBatch);
+    EXPECT_FALSE(form.configure->deletesource->isChecked());
+    EXPECT_FALSE(QFileInfo::exists(workDir()));
+}
+
+} // namespace

@@ -98,8 +98,9 @@ TEST_P(BadSources, GiveAnInputErrorOrTheReferenceDecode)
     ASSERT_EQ(recorder.errors().size(), 1);
     EXPECT_EQ(recorder.errors().first().failure, DecodeEngine::Failure::Input);
     const QString expected = QString::fromUtf8(GetParam().reason);
-    if (!expected.isEmpty())
+    if (!expected.isEmpty()) {
         EXPECT_EQ(recorder.errors().first().reason, expected);
+    }
     EXPECT_FALSE(recorder.states().contains(1));
     EXPECT_FALSE(recorder.states().contains(3));
     // The output the window asked for stays, as an empty valid WAV file.

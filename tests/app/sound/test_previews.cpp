@@ -127,7 +127,7 @@ struct EnginePage {
 class EnginePreviews : public Previews, public ::testing::WithParamInterface<EnginePage> {
 protected:
     QueuePage *page() { return GetParam().pageIndex == TMainForm::DecodePage ? window->decPage : window->convPage; }
-    int &marker() { return window->*(GetParam().marker); }
+    int &marker() { return (*window).*(GetParam().marker); }
 };
 
 TEST_P(EnginePreviews, QueuePlayReplacesTheBrowserFileAndTheBrowserRowGoesQuiet)

@@ -17,10 +17,26 @@ PrivatePulse::PrivatePulse()
                == 0;
 }
 
-PrivatePulse::~PrivatePulse()
+namespace {
+PrivatePulse *shared = nullptr;
+}
+
+PrivatePulse &PrivatePulse::Shared()
 {
-    if (started_)
-        QProcess::execute(QStringLiteral("pulseaudio"), {"--kill"});
+    if (!shared) {
+        shared = new PrivatePulse;
+        std::atexit(&PrivatePulse::KillAtExit);
+    }
+    return *shared;
+}
+
+// After main has returned: the application object is gone.
+void PrivatePulse::KillAtExit()
+{
+    if (shared->started_)
+        (void)std::system("pulseaudio --kill");
+    delete shared;
+    shared = nullptr;
 }
 
 void UseNoSoundServer()

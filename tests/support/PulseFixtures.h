@@ -9,12 +9,14 @@
 namespace fixtures {
 
 // One PulseAudio daemon for this test process, private to it: its own
-// XDG_RUNTIME_DIR, reached through PULSE_SERVER. Make it before anything in
-// the process reaches for sound; it is killed when this goes.
+// XDG_RUNTIME_DIR, reached through PULSE_SERVER. Ask for it before anything
+// in the process reaches for sound. Every test of the process shares it (Qt
+// keeps its connection to the first server for the life of the process), and
+// it is killed only after the application object is gone: Qt's sound service
+// must not see its server vanish while it still runs.
 class PrivatePulse {
 public:
-    PrivatePulse();
-    ~PrivatePulse();
+    static PrivatePulse &Shared();
     PrivatePulse(const PrivatePulse &) = delete;
     PrivatePulse &operator=(const PrivatePulse &) = delete;
 
@@ -22,6 +24,9 @@ public:
     QString path(const QString &name) const { return runtime_.filePath(name); }
 
 private:
+    PrivatePulse();
+    static void KillAtExit();
+
     QTemporaryDir runtime_;
     bool started_ = false;
 };

@@ -8,9 +8,9 @@
 // Turns interleaved float frames of one layout (channels, rate) into the bytes
 // of a sound device's format: channels mapped (mono spread over every output
 // channel, several folded into mono, extra ones dropped, missing ones silent),
-// the rate changed by linear interpolation, and the samples written in the machine's byte order as the
-// device's sample format (clipped). It keeps what it needs between calls, so a
-// stream can be converted piece by piece.
+// the rate changed by linear interpolation, and the samples written as the
+// device's sample format in the machine's byte order (clipped). It keeps what
+// it needs between calls, so a stream can be converted piece by piece.
 class PcmConverter {
 public:
     PcmConverter(int inChannels, int inRate, const QAudioFormat &out);

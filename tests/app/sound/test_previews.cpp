@@ -31,7 +31,7 @@ protected:
         return QTest::qWaitFor([&] { return window->wavplayer->framesPlayed() > 0; }, 20000);
     }
 
-    PrivatePulse pulse;
+    PrivatePulse &pulse = PrivatePulse::Shared();
 };
 
 TEST_F(Previews, EncodeQueuePlayReplacesTheBrowserPreviewAndOnlyTheQueueRowActsThen)

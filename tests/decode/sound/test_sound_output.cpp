@@ -40,7 +40,7 @@ protected:
         return path;
     }
 
-    PrivatePulse pulse;
+    PrivatePulse &pulse = PrivatePulse::Shared();
     QTemporaryDir dir;
     std::unique_ptr<DecodeEngine> engine;
     std::unique_ptr<EngineRecorder> recorder;

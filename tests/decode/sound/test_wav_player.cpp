@@ -41,7 +41,7 @@ protected:
         return player.framesPlayed() == before;
     }
 
-    PrivatePulse pulse;
+    PrivatePulse &pulse = PrivatePulse::Shared();
     QTemporaryDir dir;
 };
 

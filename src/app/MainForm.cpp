@@ -104,6 +104,7 @@ TMainForm::TMainForm(QWidget *parent, const QString &startDir)
     connect(decPage->startButton, &QToolButton::clicked, this, &TMainForm::decstartClick);
     connect(convPage->startButton, &QToolButton::clicked, this, &TMainForm::ConvertClick);
     connect(about, &AboutPage::eeggDoubleClicked, this, &TMainForm::eeggDblClick);
+    connectPreviews();
 
     // The tag popup's queue is the one the pointer last moved over (or whose
     // popup was opened from the keyboard).
@@ -315,7 +316,12 @@ void TMainForm::EditMP3Tag1Click()
 void TMainForm::MainBoardChange(int newPage)
 {
     // The queue pages accept dropped files; "Configure" and "About" refuse them.
-    setAcceptDrops(newPage >= EncodePage && newPage <= ConvertPage);
+    const auto working = [](int page) { return page >= EncodePage && page <= ConvertPage; };
+    setAcceptDrops(working(newPage));
+    const int left = shownPage_;
+    shownPage_ = newPage;
+    if (working(left) && working(newPage))
+        StopPreviews();
 }
 
 void TMainForm::ExitprogClick()

@@ -13,6 +13,7 @@ class QTabWidget;
 class QueuePage;
 class TDecForm;
 class TMP3TagForm;
+class WavPlayer;
 struct DecoderSettings;
 struct EncoderSettings;
 
@@ -77,8 +78,38 @@ public:
     void About1Click();
     void nfofile1Click();
     void eeggDblClick();
-    // The page-change hook, given the index of the new page.
+    // The page-change hook, given the index of the new page. Moving from one
+    // working page (Encode, Decode, Convert) to another stops the previews.
     void MainBoardChange(int newPage);
+
+    // Previews. The hidden WAV player plays the Encode page's previews; the
+    // Decode and Convert pages preview through the decoding window's engine.
+    // Each page's marker says which row its Pause and Stop act on: 0 none,
+    // 1 the browser's current file, 2 the queue's current entry.
+    WavPlayer *wavplayer;
+    int WavPreviewSource = 0;
+    int DecPreviewSource = 0;
+    int ConvPreviewSource = 0;
+    void encplayClick();
+    void encpauseClick();
+    void encstopClick();
+    void encplay2Click();
+    void encpause2Click();
+    void encstop2Click();
+    void decplayClick();
+    void decpauseClick();
+    void decstopClick();
+    void decplay1Click();
+    void decpause1Click();
+    void decstop1Click();
+    void convplayClick();
+    void convpauseClick();
+    void convstopClick();
+    void ConvPlay2Click();
+    void ConvPause3Click();
+    void ConvStop2Click();
+    // Stops the WAV preview, then the engine's preview, and clears the markers.
+    void StopPreviews();
 
     // The encoding batch over the encode queue.
     void encstartClick();
@@ -118,10 +149,17 @@ private:
     PendingTagSet *tagsOf(Queue queue);
     void addFromBrowser(Queue queue);
     void removeSelected(Queue queue);
+    void connectPreviews();
+    void wavPlay(const QString &path, int row);
+    void wavPause(int row);
+    void wavStop(int row);
+    void enginePlay(const QString &path, int &marker, int row);
+    void engineCommand(const QString &command, int &marker, int row);
 
     bool batchRunning_ = false;
     bool closeRequestedDuringBatch_ = false;
     bool centred_ = false;
+    int shownPage_ = EncodePage;   // the page the page-change hook saw last
     TMP3TagForm *tagForm_ = nullptr;
     TDecForm *decForm_ = nullptr;
 };

@@ -170,6 +170,22 @@ int QueuePage::currentQueueRow() const
     return current.isValid() ? current.row() : -1;
 }
 
+QString QueuePage::browserCurrentFile() const
+{
+    const QListWidgetItem *current = fileList->currentItem();
+    if (!current || !current->isSelected())
+        return {};
+    return WithTrailingSeparator(fileList->directory()) + current->text();
+}
+
+QString QueuePage::currentQueueEntry() const
+{
+    const int row = currentQueueRow();
+    if (row < 0 || row >= queue_.count())
+        return {};
+    return queue_.fullPath(row);
+}
+
 void QueuePage::driveChange()
 {
     QString picked = drive->drive();

@@ -54,6 +54,13 @@ public:
     QList<int> selectedQueueRows() const;
     // The queue list's focused row, -1 when it has none.
     int currentQueueRow() const;
+    // The browser's current file: the directory the file list shows joined
+    // with its focused entry's name; empty when there is no focused entry or
+    // it is not itself selected.
+    QString browserCurrentFile() const;
+    // The full path of the queue's focused entry (selected or not); empty when
+    // the queue has no focused entry.
+    QString currentQueueEntry() const;
 
     // The drive-change handler: drive-ready check, then the directory list
     // moves to the volume picked; when that volume is not ready the list stays

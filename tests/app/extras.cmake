@@ -2,3 +2,20 @@
 if(TARGET test_app)
   add_dependencies(test_app standin_mf98enc standin_bladeenc standin_plugger)
 endif()
+
+# The preview buttons with real sound run in programs of their own: one starts
+# a private PulseAudio with a null sink (label "sound"), one runs where no
+# sound server can be reached.
+foreach(kind sound nosound)
+  set(name test_app_${kind})
+  file(GLOB kind_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/${kind}/*.cpp)
+  add_executable(${name} ${kind_sources})
+  target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
+  target_link_libraries(${name} PRIVATE tw_testsupport tw_app)
+endforeach()
+gtest_discover_tests(test_app_sound
+  DISCOVERY_TIMEOUT 60
+  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300 LABELS sound)
+gtest_discover_tests(test_app_nosound
+  DISCOVERY_TIMEOUT 60
+  PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)

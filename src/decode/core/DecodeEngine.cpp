@@ -3,6 +3,7 @@
 #include "decode/core/DecodeLoop.h"
 #include "decode/core/SoundBuffer.h"
 #include "decode/core/SoundOutput.h"
+#include "decode/core/SoundThread.h"
 #include "decode/core/ThreadNice.h"
 
 #include <QTimer>
@@ -38,7 +39,8 @@ std::unique_ptr<DecodeEngine> DecodeEngine::Create(QString *reason)
 
 DecodeEngine::DecodeEngine()
     : channel_(std::make_shared<OrderedChannel<DecodeEvent>>(this, [this](DecodeEvent &event) { Deliver(event); })),
-      normalNice_(threadnice::NiceOf(threadnice::CurrentThreadId()))
+      normalNice_(threadnice::NiceOf(threadnice::CurrentThreadId())),
+      soundThread_(std::make_unique<SoundThread>())
 {
     DecodeWorker::Hooks hooks;
     hooks.post = [channel = channel_](DecodeEvent event) { channel->post(std::move(event)); };
@@ -55,6 +57,7 @@ DecodeEngine::~DecodeEngine()
     channel_->close();
     StopSound();
     retiredSound_.reset();
+    soundThread_.reset();   // every sink stopped and destroyed on it first
     EndThread();
     loop_.reset();   // closes input and output
 }
@@ -207,7 +210,7 @@ void DecodeEngine::StartSound(const std::shared_ptr<SoundBuffer> &buffer, long s
     Q_ASSERT(QThread::currentThread() == thread());
     if (buffer != soundBuffer_ || buffer->isClosed() || sound_)
         return;
-    sound_ = std::make_unique<SoundOutput>(buffer);
+    sound_ = std::make_unique<SoundOutput>(buffer, *soundThread_);
     connect(sound_.get(), &SoundOutput::played, this, &DecodeEngine::SoundPlayed);
     connect(sound_.get(), &SoundOutput::failed, this, &DecodeEngine::SoundFailed);
     const QString reason = sound_->Start(sampleRate, channels);

@@ -12,12 +12,14 @@ class DecodeLoop;
 class DecodeThread;
 class SoundBuffer;
 class SoundOutput;
+class SoundThread;
 
 // The decoding engine: MPEG audio files (Layers I, II, III; MPEG 1, 2, 2.5)
 // decoded by libmpg123 on a thread of its own into a file ("wav:" + path, a
 // 16-bit PCM WAV file; "raw:" + path, the same samples as 16-bit signed
 // little-endian interleaved values without a header) or, with no output name
-// set, to the sound output (a QAudioSink on the owner's thread). The samples
+// set, to the sound output (a QAudioSink on a sound thread of the engine's own,
+// so that no command waits for the sound device). The samples
 // are those the mpg123 program writes with -w. Input is read as a stream:
 // memory stays flat whatever the file's length.
 //
@@ -56,7 +58,7 @@ public:
     // reason when it cannot.
     static std::unique_ptr<DecodeEngine> Create(QString *reason);
     // Stops decoding, closes input and output (a WAV file gets its header),
-    // stops and destroys any QAudioSink and ends the thread.
+    // stops and destroys any QAudioSink and ends the threads.
     ~DecodeEngine() override;
 
     // 0 lowest .. 2 normal .. 4 highest: the decoding thread's nice value five
@@ -106,6 +108,7 @@ private:
     quint64 latestInput_ = 0;
 
     bool fileOutputNamed_ = false;            // mirrors the output name: a Play goes to a file
+    std::unique_ptr<SoundThread> soundThread_;  // where the sinks live
     std::shared_ptr<SoundBuffer> soundBuffer_; // of the current sound play
     std::unique_ptr<SoundOutput> sound_;
     std::unique_ptr<SoundOutput> retiredSound_; // ended from within its own signal; destroyed next turn

@@ -1,41 +1,22 @@
 #include "decode/core/SoundOutput.h"
 
+#include "decode/core/SoundSink.h"
+#include "decode/core/SoundThread.h"
+
 #include <QAudioDevice>
 #include <QAudioFormat>
-#include <QAudioSink>
 #include <QMediaDevices>
 
-namespace {
-
-QString SinkReason(QAudio::Error error)
+SoundOutput::SoundOutput(std::shared_ptr<SoundBuffer> buffer, SoundThread &thread, QObject *parent)
+    : QObject(parent), buffer_(std::move(buffer)), thread_(thread)
 {
-    switch (error) {
-    case QAudio::OpenError: return QStringLiteral("The sound output device cannot be opened");
-    case QAudio::IOError: return QStringLiteral("The sound output device failed while playing");
-    case QAudio::FatalError: return QStringLiteral("The sound output device is not usable");
-    case QAudio::NoError:
-    case QAudio::UnderrunError: break;
-    }
-    return {};
-}
-
-} // namespace
-
-SoundOutput::SoundOutput(std::shared_ptr<SoundBuffer> buffer, QObject *parent)
-    : QObject(parent), buffer_(std::move(buffer))
-{
-    // Emitted on the thread that read or finished the buffer.
-    connect(buffer_.get(), &SoundBuffer::drainedOut, this, &SoundOutput::CheckPlayed, Qt::QueuedConnection);
 }
 
 SoundOutput::~SoundOutput()
 {
-    if (sink_) {
-        sink_->disconnect(this);
-        sink_->stop();
-        sink_.reset();
-    }
     buffer_->closeBuffer();
+    if (sink_)
+        thread_.release(sink_);
 }
 
 QString SoundOutput::Start(long sampleRate, int channels)
@@ -47,49 +28,26 @@ QString SoundOutput::Start(long sampleRate, int channels)
     format.setSampleRate(int(sampleRate));
     format.setChannelCount(channels);
     format.setSampleFormat(QAudioFormat::Int16);
-    sink_ = std::make_unique<QAudioSink>(device, format);
-    connect(sink_.get(), &QAudioSink::stateChanged, this, &SoundOutput::StateChanged);
-    sink_->start(buffer_.get());
-    const QString reason = SinkReason(sink_->error());
-    if (!reason.isEmpty() || sink_->state() == QAudio::StoppedState)
-        return reason.isEmpty() ? QStringLiteral("The sound output device cannot be opened") : reason;
+    sink_ = new SoundSink(buffer_);
+    connect(sink_, &SoundSink::played, this, &SoundOutput::played);
+    connect(sink_, &SoundSink::failed, this, &SoundOutput::failed);
+    thread_.adopt(sink_);
+    SoundSink *sink = sink_;
+    const bool suspended = suspended_;
+    thread_.post([sink, device, format, suspended] { sink->Start(device, format, suspended); });
     return {};
 }
 
 void SoundOutput::Suspend()
 {
-    if (sink_)
-        sink_->suspend();
+    suspended_ = true;
+    if (SoundSink *sink = sink_)
+        thread_.post([sink] { sink->Suspend(); });
 }
 
 void SoundOutput::Resume()
 {
-    if (sink_ && sink_->state() == QAudio::SuspendedState)
-        sink_->resume();
-}
-
-void SoundOutput::StateChanged(QAudio::State state)
-{
-    if (state == QAudio::StoppedState) {
-        const QString reason = SinkReason(sink_->error());
-        if (!reason.isEmpty() && !told_) {
-            told_ = true;
-            emit failed(reason);
-        }
-        return;
-    }
-    if (state == QAudio::IdleState)
-        CheckPlayed();
-}
-
-// The sink has taken the last sample once the finished buffer is empty and
-// the sink has run dry.
-void SoundOutput::CheckPlayed()
-{
-    if (told_ || !sink_ || !buffer_->drained())
-        return;
-    if (sink_->state() != QAudio::IdleState)
-        return;   // it reports Idle when it asks for more and gets none
-    told_ = true;
-    emit played();
+    suspended_ = false;
+    if (SoundSink *sink = sink_)
+        thread_.post([sink] { sink->Resume(); });
 }

@@ -2,26 +2,29 @@
 
 #include "decode/core/SoundBuffer.h"
 
-#include <QAudio>
 #include <QObject>
 #include <QString>
 
 #include <memory>
 
-class QAudioSink;
+class SoundSink;
+class SoundThread;
 
-// One QAudioSink on the owner's thread that pulls 16-bit samples from a
-// SoundBuffer filled by the decoding thread. `played` comes once the buffer is
-// finished and the sink has taken its last sample; `failed` when the sink
-// cannot start or stops with an error. Destroying it stops and destroys the
-// sink (a PulseAudio sink must be gone before the application object is).
+// The engine's side of one sound play. The QAudioSink itself lives on the
+// engine's sound thread (a SoundSink there) and pulls 16-bit samples from a
+// SoundBuffer filled by the decoding thread; every call here returns at once
+// without waiting for the sound device. `played` comes once the buffer is
+// finished and the sink has taken its last sample; `failed` when there is no
+// sound output device, or the sink cannot start or stops with an error.
+// Destroying it closes the buffer and has the sink stopped and destroyed on
+// the sound thread (the thread's end waits for that).
 class SoundOutput : public QObject {
     Q_OBJECT
 public:
-    explicit SoundOutput(std::shared_ptr<SoundBuffer> buffer, QObject *parent = nullptr);
+    SoundOutput(std::shared_ptr<SoundBuffer> buffer, SoundThread &thread, QObject *parent = nullptr);
     ~SoundOutput() override;
 
-    // Empty when the sink plays (or waits for samples), else the reason.
+    // Empty when the sink is on its way, else the reason (no device).
     QString Start(long sampleRate, int channels);
     void Suspend();
     void Resume();
@@ -32,10 +35,8 @@ signals:
     void failed(const QString &reason);
 
 private:
-    void StateChanged(QAudio::State state);
-    void CheckPlayed();
-
     std::shared_ptr<SoundBuffer> buffer_;
-    std::unique_ptr<QAudioSink> sink_;
-    bool told_ = false;
+    SoundThread &thread_;
+    SoundSink *sink_ = nullptr;   // lives on the sound thread; only posted to
+    bool suspended_ = false;
 };

@@ -3,6 +3,7 @@
 // still decodes into files.
 #include "EngineFixtures.h"
 #include "Mp3Fixtures.h"
+#include "PulseFixtures.h"
 #include "QtPrinting.h"
 
 #include <QTemporaryDir>
@@ -15,8 +16,8 @@ using namespace fixtures;
 
 TEST(NoSoundServer, PlayFailsQuietlyAndFileDecodesStillWork)
 {
-    // The only test of this program: nothing has reached for sound before.
-    qputenv("PULSE_SERVER", "unix:/nonexistent/tonewright/native");
+    // Before anything in this process reaches for sound.
+    UseNoSoundServer();
     QTemporaryDir dir;
     const QString input = dir.filePath("song.mp3");
     ASSERT_TRUE(WriteMp3(input, 2.0));

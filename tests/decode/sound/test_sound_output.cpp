@@ -2,6 +2,7 @@
 // with a null sink whose monitor shows what really came out.
 #include "EngineFixtures.h"
 #include "Mp3Fixtures.h"
+#include "PulseFixtures.h"
 #include "QtPrinting.h"
 
 #include <QFile>
@@ -15,69 +16,6 @@
 namespace {
 
 using namespace fixtures;
-
-// One PulseAudio daemon for this test process, private to it.
-class PrivatePulse {
-public:
-    PrivatePulse()
-    {
-        qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
-        qputenv("PULSE_SERVER", ("unix:" + runtime_.filePath("pulse/native")).toLocal8Bit());
-        started_ = QProcess::execute(QStringLiteral("pulseaudio"),
-                                     {"--daemonize=yes", "--exit-idle-time=-1", "-n", "--load=module-null-sink",
-                                      "--load=module-native-protocol-unix"})
-                   == 0;
-    }
-    ~PrivatePulse()
-    {
-        if (started_)
-            QProcess::execute(QStringLiteral("pulseaudio"), {"--kill"});
-    }
-    bool started() const { return started_; }
-    QString path(const QString &name) const { return runtime_.filePath(name); }
-
-private:
-    QTemporaryDir runtime_;
-    bool started_ = false;
-};
-
-// Records the null sink's monitor into a file while it lives.
-class MonitorRecording {
-public:
-    explicit MonitorRecording(const QString &path) : path_(path)
-    {
-        recorder_.start(QStringLiteral("parec"), {"-d", "null.monitor", "--raw", "--format=s16le", "--channels=2",
-                                                   "--rate=44100", path});
-        started_ = recorder_.waitForStarted();
-    }
-    ~MonitorRecording() { Stop(); }
-    void Stop()
-    {
-        if (recorder_.state() == QProcess::NotRunning)
-            return;
-        recorder_.terminate();
-        recorder_.waitForFinished(-1);
-    }
-    bool started() const { return started_; }
-    // The loudest sample recorded.
-    int Peak()
-    {
-        Stop();
-        QFile file(path_);
-        if (!file.open(QIODevice::ReadOnly))
-            return 0;
-        const QByteArray bytes = file.readAll();
-        int peak = 0;
-        for (qsizetype at = 0; at + 1 < bytes.size(); at += 2)
-            peak = std::max(peak, std::abs(int(qFromLittleEndian<qint16>(bytes.constData() + at))));
-        return peak;
-    }
-
-private:
-    QString path_;
-    QProcess recorder_;
-    bool started_ = false;
-};
 
 class SoundOutput : public ::testing::Test {
 protected:
@@ -102,7 +40,7 @@ protected:
         return path;
     }
 
-    PrivatePulse pulse;
+    PrivatePulse &pulse = PrivatePulse::Shared();
     QTemporaryDir dir;
     std::unique_ptr<DecodeEngine> engine;
     std::unique_ptr<EngineRecorder> recorder;

@@ -1,0 +1,78 @@
+#include "decode/core/SoundSink.h"
+
+#include "decode/core/SinkReason.h"
+
+#include <QAudioSink>
+
+SoundSink::SoundSink(std::shared_ptr<SoundBuffer> buffer) : buffer_(std::move(buffer))
+{
+    // Emitted on the thread that read or finished the buffer.
+    connect(buffer_.get(), &SoundBuffer::drainedOut, this, &SoundSink::CheckPlayed, Qt::QueuedConnection);
+}
+
+SoundSink::~SoundSink()
+{
+    if (sink_) {
+        sink_->disconnect(this);
+        sink_->stop();
+        sink_.reset();
+    }
+    buffer_->closeBuffer();
+}
+
+void SoundSink::Start(const QAudioDevice &device, const QAudioFormat &format, bool suspended)
+{
+    if (buffer_->isClosed())
+        return;   // stopped before the sound thread came to it
+    sink_ = std::make_unique<QAudioSink>(device, format);
+    connect(sink_.get(), &QAudioSink::stateChanged, this, &SoundSink::StateChanged);
+    sink_->start(buffer_.get());
+    QString reason = SinkReason(sink_->error());
+    if (reason.isEmpty() && sink_->state() == QAudio::StoppedState)
+        reason = SinkReason(QAudio::OpenError);
+    if (!reason.isEmpty()) {
+        told_ = true;
+        emit failed(reason);
+        return;
+    }
+    if (suspended)
+        sink_->suspend();
+}
+
+void SoundSink::Suspend()
+{
+    if (sink_ && sink_->state() != QAudio::StoppedState && sink_->state() != QAudio::SuspendedState)
+        sink_->suspend();
+}
+
+void SoundSink::Resume()
+{
+    if (sink_ && sink_->state() == QAudio::SuspendedState)
+        sink_->resume();
+}
+
+void SoundSink::StateChanged(QAudio::State state)
+{
+    if (state == QAudio::StoppedState) {
+        const QString reason = SinkReason(sink_->error());
+        if (!reason.isEmpty() && !told_) {
+            told_ = true;
+            emit failed(reason);
+        }
+        return;
+    }
+    if (state == QAudio::IdleState)
+        CheckPlayed();
+}
+
+// The sink has taken the last sample once the finished buffer is empty and
+// the sink has run dry.
+void SoundSink::CheckPlayed()
+{
+    if (told_ || !sink_ || !buffer_->drained())
+        return;
+    if (sink_->state() != QAudio::IdleState)
+        return;   // it reports Idle when it asks for more and gets none
+    told_ = true;
+    emit played();
+}

@@ -1,0 +1,81 @@
+#include "decode/core/WavSink.h"
+
+#include "decode/core/SinkReason.h"
+#include "decode/core/WavStream.h"
+
+#include <QAudioSink>
+
+WavSink::WavSink(std::unique_ptr<WavStream> stream, const QAudioDevice &device, const QAudioFormat &format)
+    : stream_(std::move(stream)), device_(device), format_(format)
+{
+    // A child, so that it moves to the sound thread with the sink.
+    stream_->setParent(this);
+}
+
+WavSink::~WavSink()
+{
+    if (sink_) {
+        sink_->disconnect(this);
+        sink_->stop();
+        sink_.reset();
+    }
+}
+
+void WavSink::Play()
+{
+    if (sink_) {
+        sink_->disconnect(this);
+        sink_->stop();
+        sink_.reset();
+    }
+    stream_->rewind();
+    told_ = false;
+    sink_ = std::make_unique<QAudioSink>(device_, format_);
+    connect(sink_.get(), &QAudioSink::stateChanged, this, &WavSink::StateChanged);
+    sink_->start(stream_.get());
+    const QString reason = SinkReason(sink_->error());
+    if (!reason.isEmpty() || sink_->state() == QAudio::StoppedState) {
+        told_ = true;
+        emit failed(reason.isEmpty() ? SinkReason(QAudio::OpenError) : reason);
+    }
+}
+
+void WavSink::Suspend()
+{
+    if (sink_ && (sink_->state() == QAudio::ActiveState || sink_->state() == QAudio::IdleState))
+        sink_->suspend();
+}
+
+void WavSink::Resume()
+{
+    if (sink_ && sink_->state() == QAudio::SuspendedState)
+        sink_->resume();
+}
+
+void WavSink::Stop()
+{
+    if (!sink_)
+        return;
+    sink_->disconnect(this);
+    sink_->stop();
+    sink_.reset();
+}
+
+void WavSink::StateChanged(QAudio::State state)
+{
+    if (told_ || !sink_)
+        return;
+    if (state == QAudio::StoppedState) {
+        const QString reason = SinkReason(sink_->error());
+        if (!reason.isEmpty()) {
+            told_ = true;
+            emit failed(reason);
+        }
+        return;
+    }
+    // The sink reports Idle when it asks for more and gets none.
+    if (state == QAudio::IdleState && stream_->atEnd()) {
+        told_ = true;
+        emit ended();
+    }
+}

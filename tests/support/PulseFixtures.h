@@ -1,0 +1,59 @@
+#pragma once
+
+// A private PulseAudio server with a null sink for the tests that need sound,
+// and a recording of the sink's monitor that shows what really came out.
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+namespace fixtures {
+
+// One PulseAudio daemon for this test process, private to it: its own
+// XDG_RUNTIME_DIR, reached through PULSE_SERVER. Ask for it before anything
+// in the process reaches for sound. Every test of the process shares it (Qt
+// keeps its connection to the first server for the life of the process), and
+// it is killed only after the application object is gone: Qt's sound service
+// must not see its server vanish while it still runs.
+class PrivatePulse {
+public:
+    static PrivatePulse &Shared();
+    PrivatePulse(const PrivatePulse &) = delete;
+    PrivatePulse &operator=(const PrivatePulse &) = delete;
+
+    bool started() const { return started_; }
+    QString path(const QString &name) const { return runtime_.filePath(name); }
+
+private:
+    PrivatePulse();
+    static void KillAtExit();
+
+    QTemporaryDir runtime_;
+    bool started_ = false;
+};
+
+// Points the process at a sound server that does not exist (before anything
+// reached for sound).
+void UseNoSoundServer();
+
+// Records the null sink's monitor (16-bit stereo at 44.1 kHz) into a file
+// while it lives.
+class MonitorRecording {
+public:
+    explicit MonitorRecording(const QString &path);
+    ~MonitorRecording();
+    MonitorRecording(const MonitorRecording &) = delete;
+    MonitorRecording &operator=(const MonitorRecording &) = delete;
+
+    bool started() const { return started_; }
+    // Ends the recording and gives the loudest sample recorded.
+    int Peak();
+
+private:
+    void Stop();
+
+    QString path_;
+    QProcess recorder_;
+    bool started_ = false;
+};
+
+} // namespace fixtures

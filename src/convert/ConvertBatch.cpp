@@ -5,14 +5,13 @@
 #include "decode/core/DecoderPriority.h"
 #include "encode/EncodeFile.h"
 #include "queues/QueueBatch.h"
-#include "queues/core/FileKey.h"
+#include "queues/core/BatchOutputs.h"
 #include "queues/core/JobList.h"
 #include "queues/core/PathHelpers.h"
 #include "ui/core/Prompter.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSet>
 
 void RunConvertBatch(const ConvertBatchContext &context)
 {
@@ -25,7 +24,7 @@ void RunConvertBatch(const ConvertBatchContext &context)
 
     QString temporaryDir;
     QString outputDir;
-    QSet<QString> made;          // the outputs this batch has written
+    BatchOutputs made;
     bool keptOwnOutput = false;  // entry 0's output is one of them, kept at the user's word
 
     QueueBatch batch;
@@ -55,19 +54,15 @@ void RunConvertBatch(const ConvertBatchContext &context)
 
         EncoderSettings encoder = context.readEncoderSettings();
         encoder.deleteSource = true;
-        const QString out = FileKey(outputDir + BaseNameWithExt(source, QStringLiteral("mp3")));
-        // "Always overwrite" covers files of earlier runs, not two sources of
-        // one name in this batch.
-        const bool madeHere = made.contains(out);
-        if (madeHere)
-            encoder.alwaysOverwrite = false;
+        const QString out = outputDir + BaseNameWithExt(source, QStringLiteral("mp3"));
+        const bool madeHere = made.madeHere(out);
+        encoder.alwaysOverwrite = made.mayOverwrite(out, encoder.alwaysOverwrite);
         const RunResult encoded = EncodeFile(wav, outputDir, encoder, context.startDir, context.mainWindow);
         // Whatever the encode gave (a kept MP3 leaves its source in place), the
         // temporary WAV goes.
         QFile::remove(wav);
         keptOwnOutput = madeHere && encoded.outcome == RunOutcome::KeptExisting;
-        if (encoded.outcome == RunOutcome::Done)
-            made.insert(out);
+        made.note(out, encoded);
         return encoded.goOn();
     };
     batch.beforeRemoval = [&] {

@@ -3,13 +3,13 @@
 #include "decode/DecForm.h"
 #include "decode/core/DecoderPriority.h"
 #include "queues/QueueBatch.h"
+#include "queues/core/BatchOutputs.h"
 #include "queues/core/PathHelpers.h"
 
-#include <QSet>
 
 void RunDecodeBatch(const DecodeBatchContext &context)
 {
-    QSet<QString> written;
+    BatchOutputs written;
     QueueBatch batch;
     batch.verb = QStringLiteral("Decoding");
     batch.queue = context.queue;
@@ -17,11 +17,10 @@ void RunDecodeBatch(const DecodeBatchContext &context)
     batch.runHead = [&](const QString &source) {
         const DecoderSettings settings = context.readSettings();
         const QString out = settings.outputDir + BaseNameWithExt(source, settings.format);
-        const bool overwrite = settings.alwaysOverwrite && !written.contains(out);
+        const bool overwrite = written.mayOverwrite(out, settings.alwaysOverwrite);
         const RunResult result = context.decoder->DecodeFile(
             source, out, settings.format, DecoderPriority(settings.priorityIndex), overwrite);
-        if (result.outcome == RunOutcome::Done)
-            written.insert(out);
+        written.note(out, result);
         return result.goOn();
     };
     batch.showCount = context.showCount;

@@ -3,14 +3,13 @@
 #include "encode/EncodeFile.h"
 #include "encode/core/EncoderCommandLine.h"
 #include "queues/QueueBatch.h"
-#include "queues/core/FileKey.h"
+#include "queues/core/BatchOutputs.h"
 
-#include <QSet>
 
 void RunEncodeBatch(const EncodeBatchContext &context)
 {
     QString outputDir;
-    QSet<QString> made;          // the outputs this batch has written
+    BatchOutputs made;
     bool keptOwnOutput = false;  // entry 0's output is one of them, kept at the user's word
     QueueBatch batch;
     batch.verb = QStringLiteral("Encoding");
@@ -19,16 +18,12 @@ void RunEncodeBatch(const EncodeBatchContext &context)
     batch.runHead = [&](const QString &source) {
         EncoderSettings settings = context.readSettings();
         outputDir = EncodeOutputDir(source, settings);
-        const QString out = FileKey(Mp3NameFor(source, outputDir));
-        // "Always overwrite" covers files of earlier runs, not two sources of
-        // one name in this batch.
-        const bool madeHere = made.contains(out);
-        if (madeHere)
-            settings.alwaysOverwrite = false;
+        const QString out = Mp3NameFor(source, outputDir);
+        const bool madeHere = made.madeHere(out);
+        settings.alwaysOverwrite = made.mayOverwrite(out, settings.alwaysOverwrite);
         const RunResult result = EncodeFile(source, outputDir, settings, context.startDir, context.mainWindow);
         keptOwnOutput = madeHere && result.outcome == RunOutcome::KeptExisting;
-        if (result.outcome == RunOutcome::Done)
-            made.insert(out);
+        made.note(out, result);
         return result.goOn();
     };
     batch.beforeRemoval = [&] {

@@ -33,6 +33,7 @@ struct KillCase {
     const char *name;
     int codec;          // 0 Mf98Enc, 1 BladeEnc, 2 Plugger
     unsigned seed;
+    bool killEncoderToo;   // the encoder the runner started dies with it
 };
 
 void PrintTo(const KillCase &c, std::ostream *out)
@@ -59,8 +60,13 @@ protected:
             QDir().mkpath(root + QLatin1String(sub));
         for (const QString &name : kMp3Names) {
             const QString mp3 = root + QStringLiteral("in/") + name + QStringLiteral(".mp3");
+            // A minute of sound made of copies of a piece without an Info
+            // frame, so that every decoder counts the same samples.
+            const QString piece = root + QStringLiteral("piece.mp3");
             QString error;
-            ASSERT_TRUE(fixtures::WriteMp3(mp3, 20.0, {}, &error)) << error.toStdString();
+            ASSERT_TRUE(fixtures::WriteMp3(piece, 6.0, {3, 2, 44100, 128, false}, &error)) << error.toStdString();
+            ASSERT_TRUE(fixtures::WriteRepeatedMp3(mp3, piece, 10));
+            QFile::remove(piece);
             sources << mp3;
         }
     }
@@ -72,9 +78,25 @@ protected:
             + sources;
     }
 
-    // Waits for every process left by the killed runner (an encoder runs on).
-    static void ReapOrphans()
+    // Waits for every process left by the killed runner (an encoder runs on);
+    // with killToo they are killed first, as by a power loss.
+    static void ReapOrphans(bool killToo)
     {
+        if (killToo) {
+            QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+            while (it.hasNext()) {
+                bool isPid = false;
+                const pid_t pid = pid_t(it.next().section(QLatin1Char('/'), -1).toInt(&isPid));
+                QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+                if (!isPid || !stat.open(QIODevice::ReadOnly))
+                    continue;
+                // The parent is the second field after the command in parentheses.
+                const QByteArray text = stat.readAll();
+                const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+                if (fields.size() > 1 && fields.at(1).toInt() == ::getpid())
+                    ::kill(pid, SIGKILL);
+            }
+        }
         while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
         }
     }
@@ -130,7 +152,8 @@ TEST_P(KilledMidBatch, LeavesOnlyWholeFilesAndTheNextRunTidiesUp)
     // Which step to fall into (0 the first decode, 1 the first encode, ...)
     // and how far into it.
     const int step = std::uniform_int_distribution<int>(0, 2 * kMp3Names.size() - 1)(random);
-    const int delayMs = std::uniform_int_distribution<int>(0, 400)(random);
+    // A decode takes a fraction of a second, an encode a few seconds.
+    const int delayMs = std::uniform_int_distribution<int>(0, step % 2 == 0 ? 80 : 1500)(random);
     SCOPED_TRACE("killed " + std::to_string(delayMs) + " ms into step " + std::to_string(step));
 
     QProcess runner;
@@ -151,11 +174,15 @@ TEST_P(KilledMidBatch, LeavesOnlyWholeFilesAndTheNextRunTidiesUp)
     }
     ASSERT_EQ(steps, step) << printed.toStdString();
     QThread::msleep(delayMs);
-    ::kill(pid_t(runner.processId()), SIGKILL);
-    ASSERT_TRUE(runner.waitForFinished(30000));
-    ReapOrphans();
+    // A runner that has ended has no id any more (and 0 would be our own group).
+    if (const pid_t pid = pid_t(runner.processId()); pid > 0)
+        ::kill(pid, SIGKILL);
+    runner.waitForFinished(30000);
+    ASSERT_EQ(runner.state(), QProcess::NotRunning);
+    ReapOrphans(GetParam().killEncoderToo);
 
-    ExpectOnlyWholeFiles();
+    const QStringList left = ExpectOnlyWholeFiles();
+    RecordProperty("left_by_the_kill", left.join(QLatin1Char(' ')).toStdString());
 
     QProcess again;
     again.setProcessChannelMode(QProcess::MergedChannels);
@@ -173,9 +200,11 @@ TEST_P(KilledMidBatch, LeavesOnlyWholeFilesAndTheNextRunTidiesUp)
 }
 
 INSTANTIATE_TEST_SUITE_P(Points, KilledMidBatch,
-                         ::testing::Values(KillCase{"Mf98EncA", 0, 11}, KillCase{"Mf98EncB", 0, 12},
-                                           KillCase{"BladeEncA", 1, 21}, KillCase{"BladeEncB", 1, 22},
-                                           KillCase{"PluggerA", 2, 31}, KillCase{"PluggerB", 2, 32}),
+                         ::testing::Values(KillCase{"Mf98EncA", 0, 11, false}, KillCase{"Mf98EncB", 0, 12, true},
+                                           KillCase{"Mf98EncC", 0, 13, true}, KillCase{"BladeEncA", 1, 21, false},
+                                           KillCase{"BladeEncB", 1, 22, true}, KillCase{"BladeEncC", 1, 23, true},
+                                           KillCase{"PluggerA", 2, 31, false}, KillCase{"PluggerB", 2, 32, true},
+                                           KillCase{"PluggerC", 2, 33, true}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -515,8 +515,11 @@ TEST_P(StandInKilled, LeavesNoCutOffFileUnderTheFinalName)
                 if (process.readLine().startsWith(c.progressPrefix))
                     ++seen;
         }
-        ::kill(pid_t(process.processId()), SIGKILL);
-        ASSERT_TRUE(process.waitForFinished(30000));
+        // A program that has ended has no id any more (and 0 would be our own group).
+        if (const pid_t pid = pid_t(process.processId()); pid > 0)
+            ::kill(pid, SIGKILL);
+        process.waitForFinished(30000);
+        ASSERT_EQ(process.state(), QProcess::NotRunning);
 
         if (QFile::exists(out)) {
             const OutputVerdict verdict = CheckEncodedOutput(out, source, c.expected);

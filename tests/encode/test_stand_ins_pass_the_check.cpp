@@ -21,7 +21,7 @@ namespace {
 // the staged stand-in with the command line the application builds: what an
 // encoder accepts passes the output check, and what it refuses it refuses
 // with a reason, leaving no file. What is accepted is exactly what MPEG audio
-// can carry unchanged at that rate, layer and mode.
+// can carry unchanged at that rate, layer and mode (and LAME writes).
 
 struct CodecRate {
     int codec;   // index of the codec entry
@@ -40,11 +40,14 @@ std::set<int> MpegBitrates(int layer, int rate)
     const bool mpeg1 = rate >= 32000;
     if (layer == 1)
         return {};   // the stand-ins write no Layer I
-    if (!mpeg1) {
-        if (layer == 2 && rate < 16000)
+    if (rate < 16000) {
+        // MPEG-2.5, Layer III only; LAME writes it up to 64 kbit/s.
+        if (layer == 2)
             return {};
-        return {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
+        return {8, 16, 24, 32, 40, 48, 56, 64};
     }
+    if (!mpeg1)
+        return {8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144, 160};
     if (layer == 2)
         return {32, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320, 384};
     return {32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256, 320};

@@ -1,5 +1,6 @@
 #include "encode/EncForm.h"
 
+#include "encode/core/BackgroundOutputCheck.h"
 #include "encode/core/ConsoleRunner.h"
 #include "encode/core/EncodeFailure.h"
 #include "encode/core/EncoderLineRules.h"
@@ -74,6 +75,8 @@ TEncForm::TEncForm(QWidget *parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
     EncStart = new ConsoleRunner(this);
+    check_ = new BackgroundOutputCheck(this);
+    connect(check_, &BackgroundOutputCheck::finished, this, &TEncForm::CheckFinished);
 
     encinfile->installEventFilter(this);
     encoutfile->installEventFilter(this);
@@ -124,6 +127,7 @@ void TEncForm::encoutfileMouseMove()
 void TEncForm::EncCancelClick()
 {
     EncStart->Stop();
+    check_->abort();
     cancelled_ = true;
 }
 
@@ -184,6 +188,37 @@ void TEncForm::EncStartDone()
         if (!failure.isEmpty())
             Fail(failure);
     }
+    if (!cancelled_ && !failed_ && Expected) {
+        // The check begins once this handler has returned and the runner has
+        // nothing more to deliver; until its verdict the run is not over.
+        checking_ = true;
+        QMetaObject::invokeMethod(this, &TEncForm::StartCheck, Qt::QueuedConnection);
+        return;
+    }
+    Finish();
+}
+
+void TEncForm::StartCheck()
+{
+    if (cancelled_) {
+        checking_ = false;
+        Finish();
+        return;
+    }
+    check_->start(encoutfile->text(), encinfile->text(), *Expected);
+}
+
+void TEncForm::CheckFinished(const OutputVerdict &verdict)
+{
+    checking_ = false;
+    // A Cancel during the check wins over its verdict: the run was called off.
+    if (!cancelled_ && !verdict.aborted && !verdict.passed)
+        Fail(verdict.reason);
+    Finish();
+}
+
+void TEncForm::Finish()
+{
     finished_ = true;
     accept();
 }

@@ -2,10 +2,14 @@
 
 #include "common/RunResult.h"
 #include "encode/core/EncoderLineRules.h"
+#include "encode/core/OutputCheck.h"
 
 #include <QDialog>
 #include <QPointer>
 
+#include <optional>
+
+class BackgroundOutputCheck;
 class ConsoleRunner;
 class QGroupBox;
 class QLabel;
@@ -16,6 +20,12 @@ class QPushButton;
 // a progress bar driven by the encoder's output lines, and Cancel. It owns the
 // console runner of the run and closes itself when the runner reports the end;
 // it keeps the run's outcome (outcome()). A fresh window is made for every run.
+//
+// With an expectation (Expected), a run that the encoder finished is not done
+// yet: once the runner's OnDone has been handled, the new output file is
+// decoded whole on a worker thread and checked (encode/core/OutputCheck.h)
+// while the window stays open and Cancel still answers. An output that fails
+// the check makes the run a failed one, with its box.
 class TEncForm : public QDialog {
     Q_OBJECT
 public:
@@ -29,11 +39,18 @@ public:
     void PlaceOver(QWidget *window);
     // The encoder's last output line of this run, empty before any line.
     const QString &lastLine() const { return lastLine_; }
-    // True once the runner has reported the end of the run.
+    // True once the run has ended: the runner has reported its end and the
+    // output's check, when there is one, has given its verdict.
     bool finished() const { return finished_; }
+    // True while the finished encoder's output is being checked.
+    bool checking() const { return checking_; }
     // How the run ended: Done, Cancelled (Cancel was pressed) or Failed (an
     // error box has said why). Meaningful once finished.
     RunResult outcome() const;
+
+    // What the run asked the encoder to write; without it the output is
+    // taken as the encoder left it.
+    std::optional<OutputExpectation> Expected;
 
     // The encoder of this run: selects the rules for its output lines.
     EncoderKind RunKind = EncoderKind::Mf98Enc;
@@ -74,6 +91,14 @@ private:
     QString UnreportedFailure() const;
 
     void CentreOverTarget();
+    // Starts the check of the finished encoder's output (queued after OnDone).
+    void StartCheck();
+    void CheckFinished(const OutputVerdict &verdict);
+    // The run has ended: the window closes.
+    void Finish();
+
+    BackgroundOutputCheck *check_;
+    bool checking_ = false;
 
     QPointer<QWidget> placeOver_;
     QString lastLine_;

@@ -1,5 +1,7 @@
 #include "encode/RunEncoder.h"
 
+#include "common/PartialName.h"
+
 #include "encode/core/EncodeFailure.h"
 
 #include "encode/core/ConsoleRunner.h"
@@ -8,6 +10,7 @@
 #include "encode/core/EncoderPriority.h"
 #include "encode/core/ExistingFile.h"
 #include "encode/core/OutputAside.h"
+#include "encode/core/OutputCheck.h"
 #include "ui/core/Prompter.h"
 
 #include <QFile>
@@ -54,7 +57,11 @@ RunResult RunEncoder(const QString &program, const QString &source, const QStrin
     qint64 sourceSizeKB = 0;
 
     EncoderCommandLine line;
+    // An unknown program is asked for nothing in particular: its output is
+    // checked for whole, decodable sound of the source's length alone.
+    OutputExpectation expected;
     if (kind) {
+        expected = ExpectedOutput(*kind, mode, bitrate, layer);
         if (*kind == EncoderKind::Mf98Enc) {
             QFile file(source);
             if (!file.open(QIODevice::ReadOnly))
@@ -101,6 +108,7 @@ RunResult RunEncoder(const QString &program, const QString &source, const QStrin
     form->EncStart->Command = line.command;
     form->EncStart->Arguments = line.arguments;
     form->EncStart->Priority = priority;
+    form->Expected = expected;
     form->StartAndWait();
     const RunResult result = form->outcome();
     form.reset();
@@ -111,8 +119,10 @@ RunResult RunEncoder(const QString &program, const QString &source, const QStrin
                              + AsideNameFor(out) + QStringLiteral("\r") + why);
         return result;
     }
-    // What a cancelled or failed run left behind is at best a part of the file.
+    // What a cancelled or failed run left behind is at best a part of the
+    // file, under its final name or (a stopped stand-in) its partial one.
     QFile::remove(out);
+    QFile::remove(PartialNameFor(out));
     if (const QString why = PutBackAside(out); !why.isEmpty())
         prompter().error(QStringLiteral("The file ") + out + QStringLiteral(" could not be put back; it stays as ")
                          + AsideNameFor(out) + QStringLiteral("\r") + why);

@@ -16,7 +16,11 @@ class QWidget;
 // removed and the old file put back. An aside file left by an earlier run is
 // put back first.
 //
-// The result: Done (the new output is complete), KeptExisting (the user kept
+// The new output counts only after it has passed the check of
+// encode/core/OutputCheck.h against what the command line asked for; one
+// that fails it makes the run a failed one.
+//
+// The result: Done (the new output is complete and checked), KeptExisting (the user kept
 // the existing output; nothing ran), Cancelled, or Failed (its box has been
 // shown).
 // program is startDir + "codec.exe", "bladeenc/bladeenc.exe" or

@@ -14,6 +14,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
+#include "common/PartialName.h"
+
 #include <gtest/gtest.h>
 #include <sched.h>
 #include <sys/mount.h>
@@ -234,8 +236,10 @@ TEST(EngineFailures, FullDiskEndsTheDecodeWithTheSystemsReason)
         EXPECT_EQ(recorder.errors().first().failure, DecodeEngine::Failure::Output);
         EXPECT_EQ(recorder.errors().first().reason, QStringLiteral("No space left on device"));
         EXPECT_FALSE(recorder.states().contains(3));
-        EXPECT_TRUE(QFile::exists(output));   // removing it is the caller's choice
-        QFile::remove(output);
+        // A file cut off by the full disk never gets its name, and its
+        // partial file goes when the output is closed.
+        EXPECT_FALSE(QFile::exists(output));
+        EXPECT_FALSE(QFile::exists(PartialNameFor(output)));
     }
     ::umount2(QFile::encodeName(dir.filePath("small")).constData(), MNT_DETACH);
 }

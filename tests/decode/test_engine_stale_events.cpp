@@ -8,6 +8,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include "common/PartialName.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -35,9 +37,11 @@ TEST(EngineStaleEvents, TheEndOfAReplacedInputIsNotDelivered)
         const fixtures::DecodedAudio audio = fixtures::DecodeMpeg(first);
         expected = audio.frames * audio.channels * 2;
     }
-    for (int i = 0; i < 1000 && QFileInfo(out).size() < expected; ++i)
+    // Until the output is closed the samples grow under its partial name.
+    const QString growing = PartialNameFor(out);
+    for (int i = 0; i < 1000 && QFileInfo(growing).size() < expected; ++i)
         QThread::msleep(10);
-    ASSERT_EQ(QFileInfo(out).size(), expected);
+    ASSERT_EQ(QFileInfo(growing).size(), expected);
     QThread::msleep(100);
 
     // A new input replaces it before anything was delivered.

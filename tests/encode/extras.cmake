@@ -7,3 +7,7 @@ if(TARGET test_encode)
   target_compile_definitions(test_encode PRIVATE
     TW_CHUNK_WRITER="$<TARGET_FILE:tw_chunk_writer>")
 endif()
+# The combination table reads the Configure page's offered lists.
+if(TARGET test_encode)
+  target_link_libraries(test_encode PRIVATE tw_app_core)
+endif()

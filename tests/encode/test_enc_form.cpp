@@ -1,6 +1,7 @@
 #include "QtPrinting.h"
 
 #include "AudioFixtures.h"
+#include "Mp3Fixtures.h"
 #include "ScriptedPrompter.h"
 
 #include "encode/core/ConsoleRunner.h"
@@ -138,6 +139,68 @@ TEST(EncForm, Mf98EncLinesMoveTheBarInKibibytesOfTheSource)
     EXPECT_EQ(form.outcome().outcome, RunOutcome::Done);
     EXPECT_EQ(form.EncProgress->maximum(), 10240);
     EXPECT_EQ(form.EncProgress->value(), 5120);
+}
+
+// The check of a finished encoder's output runs while the window stays open,
+// and Cancel still answers then: the run ends as cancelled, with no box.
+TEST(EncForm, CancelDuringTheOutputCheckCancelsTheRun)
+{
+    ScriptedPrompter boxes;
+    QTemporaryDir dir;
+    const QString long_mp3 = dir.filePath(QStringLiteral("long.mp3"));
+    const QString piece = dir.filePath(QStringLiteral("piece.mp3"));
+    ASSERT_TRUE(fixtures::WriteMp3(piece, 10.0, {3, 2, 44100, 128, false}));
+    ASSERT_TRUE(fixtures::WriteRepeatedMp3(long_mp3, piece, 60));   // ten minutes
+    const QString source = dir.filePath(QStringLiteral("a.wav"));
+    ASSERT_TRUE(fixtures::WriteWavSeconds(source, 1.0));   // never reached: the check is called off
+    const QString out = dir.filePath(QStringLiteral("a.mp3"));
+    TEncForm form;
+    Prepare(form, Script(dir, "cp '" + long_mp3.toUtf8() + "' '" + out.toUtf8() + "'"), out);
+    form.encinfile->setText(source);
+    form.RunKind = EncoderKind::Plugger;
+    form.Expected = ExpectedOutput(EncoderKind::Plugger, QStringLiteral("Stereo"),
+                                   QStringLiteral("128 Kbit/s"), QStringLiteral("Layer III"));
+    bool sawCheckInAnOpenWindow = false;
+    QTimer poll;
+    poll.setInterval(1);
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (form.checking() && form.isVisible() && !sawCheckInAnOpenWindow) {
+            sawCheckInAnOpenWindow = true;
+            form.EncCancel->click();
+        }
+    });
+    poll.start();
+    form.StartAndWait();
+
+    EXPECT_TRUE(sawCheckInAnOpenWindow);
+    EXPECT_TRUE(form.finished());
+    EXPECT_FALSE(form.checking());
+    EXPECT_EQ(form.outcome().outcome, RunOutcome::Cancelled);
+    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
+}
+
+// Without Cancel the same window gives the check's verdict: one box, Failed.
+TEST(EncForm, AnOutputThatFailsTheCheckFailsTheRunWithOneBox)
+{
+    ScriptedPrompter boxes;
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("a.wav"));
+    ASSERT_TRUE(fixtures::WriteWavSeconds(source, 2.0));
+    const QString made = dir.filePath(QStringLiteral("made.mp3"));
+    ASSERT_TRUE(fixtures::WriteMp3(made, 2.0, {3, 2, 44100, 160, true}));
+    const QString out = dir.filePath(QStringLiteral("a.mp3"));
+    TEncForm form;
+    Prepare(form, Script(dir, "cp '" + made.toUtf8() + "' '" + out.toUtf8() + "'"), out);
+    form.encinfile->setText(source);
+    form.RunKind = EncoderKind::Plugger;
+    form.Expected = ExpectedOutput(EncoderKind::Plugger, QStringLiteral("Stereo"),
+                                   QStringLiteral("320 Kbit/s"), QStringLiteral("Layer III"));
+    form.StartAndWait();
+
+    const QString reason = QStringLiteral("the encoder wrote 160 kbit/s where 320 kbit/s were asked");
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Error while encoding\r") + source + QStringLiteral(": ") + reason});
+    EXPECT_EQ(form.outcome().outcome, RunOutcome::Failed);
+    EXPECT_EQ(form.outcome().reason, reason);
 }
 
 struct BarCase {

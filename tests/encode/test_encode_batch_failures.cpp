@@ -5,10 +5,13 @@
 #include "ScriptedPrompter.h"
 #include "test_encode_batch_bed.h"
 
+#include "common/PartialName.h"
+
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <gtest/gtest.h>
 #include <optional>
@@ -158,21 +161,30 @@ TEST_P(MisbehavingEncoder, CountsAsFailedAndLeavesNoPartialFile)
     ScriptedPrompter boxes;
     EncodeTestBed bed;
     bed.settings.deleteSource = true;
+    bed.settings.bitrate = QStringLiteral("320 Kbit/s");
     const QString program = bed.startDir + QStringLiteral("encoder/plugger.exe");
-    QFile::remove(program);
+    // The real stand-in stays at hand for scripts that spoil its work.
+    ASSERT_TRUE(QFile::rename(program, program + QStringLiteral(".real")));
     ASSERT_TRUE(fixtures::WriteBytes(program, QByteArray("#!/bin/sh\n") + c.script + "\n"));
     QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
-    const QString source = bed.wav(QStringLiteral("in/a b.wav"), 0.2);
+    const QString source = bed.wav(QStringLiteral("in/a b.wav"), 4.0);
     bed.queue(source);
 
     bed.run();
 
     const QString out = bed.settings.outputDir + QStringLiteral("a b.mp3");
-    EXPECT_EQ(boxes.texts(),
-              (QStringList{QStringLiteral("Error while encoding\r") + source + QStringLiteral(": ")
-                               + QString::fromUtf8(c.boxTail).replace(QStringLiteral("$OUT"), out),
-                           QStringLiteral("Encoding Canceled")}));
+    ASSERT_EQ(boxes.texts().size(), 2) << boxes.texts().join('|').toStdString();
+    const QString box = boxes.texts().at(0);
+    const QString expected = QStringLiteral("Error while encoding\r") + source + QStringLiteral(": ")
+        + QString::fromUtf8(c.boxTail).replace(QStringLiteral("$OUT"), out);
+    // A '#' in the tail stands for one digit.
+    EXPECT_TRUE(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(expected).replace(QStringLiteral("\\#"), QStringLiteral("\\d")) + QLatin1Char('$'))
+                    .match(box)
+                    .hasMatch())
+        << box.toStdString();
+    EXPECT_EQ(boxes.texts().at(1), QStringLiteral("Encoding Canceled"));
     EXPECT_FALSE(QFileInfo::exists(out));
+    EXPECT_FALSE(QFileInfo::exists(PartialNameFor(out)));
     EXPECT_TRUE(QFileInfo::exists(source));
     EXPECT_EQ(bed.jobs.count(), 1);
 }
@@ -188,7 +200,19 @@ INSTANTIATE_TEST_SUITE_P(
                          "the encoder ended with exit status 3: disk full"},
         MisbehaviourCase{"ExitsNonZeroSilently", "exit 1", "the encoder ended with exit status 1"},
         MisbehaviourCase{"WritesNoFile", "echo 'FRAMES 9/9 [99%]'; exit 0",
-                         "the output file $OUT was not written"}),
+                         "the output file $OUT was not written"},
+        // Exit status 0, and yet no whole file of what was asked: the check
+        // of the output finds out.
+        MisbehaviourCase{"ExitsZeroAfterHalfTheFile",
+                         "\"$0.real\" \"$1\" \"$2.whole\" \"$3\" \"$4\" \"$5\" || exit 9\n"
+                         "head -c $(($(stat -c %s \"$2.whole\") / 2)) \"$2.whole\" > \"$2\"; rm -f \"$2.whole\"\n"
+                         "echo 'FRAMES 9/9 [99%]'",
+                         "the output holds #.# s of sound, the source 4.0 s"},
+        MisbehaviourCase{"WritesAnotherBitrate", "exec \"$0.real\" \"$1\" \"$2\" -b 160 -z",
+                         "the encoder wrote 160 kbit/s where 320 kbit/s were asked"},
+        MisbehaviourCase{"WritesGarbage", "yes garbage | head -c 100000 > \"$2\"; echo 'FRAMES 9/9 [99%]'",
+                         "the output holds no MPEG audio"},
+        MisbehaviourCase{"WritesNothing", ": > \"$2\"", "the output holds no MPEG audio"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(EncodeBatchFailures, ProgramThatCannotBeStartedIsReported)

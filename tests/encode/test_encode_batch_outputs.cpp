@@ -35,8 +35,10 @@ QByteArray Bytes(const QString &path)
 // Replaces the Plugger stand-in by a script ($1 source, $2 output).
 void ScriptedPlugger(EncodeTestBed &bed, const QByteArray &script)
 {
+    // The real stand-in stays at hand as plugger.exe.real for a script to run.
     const QString program = bed.startDir + QStringLiteral("encoder/plugger.exe");
-    QFile::remove(program);
+    QFile::remove(program + QStringLiteral(".real"));
+    ASSERT_TRUE(QFile::rename(program, program + QStringLiteral(".real")));
     ASSERT_TRUE(fixtures::WriteBytes(program, "#!/bin/sh\n" + script + "\n"));
     QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
 }
@@ -131,7 +133,7 @@ TEST(EncodeBatchOutputs, TheOldFileLiesAsideDuringTheRunAndGoesAfterIt)
     ASSERT_TRUE(fixtures::WriteBytes(out, "old"));
     const QString seen = bed.scratch.path() + QStringLiteral("/seen");
     // The stand-in notes what lies in the output directory when it starts.
-    ScriptedPlugger(bed, "ls -A \"$(dirname \"$2\")\" > '" + seen.toUtf8() + "'; printf 'new' > \"$2\"");
+    ScriptedPlugger(bed, "ls -A \"$(dirname \"$2\")\" > '" + seen.toUtf8() + "'; exec \"$0.real\" \"$@\"");
     bed.queue(source);
     boxes.answerConfirm(true);
 
@@ -139,7 +141,9 @@ TEST(EncodeBatchOutputs, TheOldFileLiesAsideDuringTheRunAndGoesAfterIt)
 
     EXPECT_EQ(boxes.texts(Kind::Information), QStringList{QStringLiteral("Encoding Done")});
     EXPECT_EQ(Bytes(seen), QByteArray(".a.mp3.tonewright-aside\n"));
-    EXPECT_TRUE(Bytes(out).startsWith("newTAG"));
+    const QByteArray written = Bytes(out);
+    EXPECT_NE(written.left(3), QByteArray("old"));
+    EXPECT_TRUE(written.right(128).startsWith("TAG"));
     EXPECT_EQ(QDir(bed.settings.outputDir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.mp3")});
 }
 

@@ -1,6 +1,8 @@
 #include "AudioFixtures.h"
 #include "QtPrinting.h"
+#include "common/PartialName.h"
 #include "encode/core/EncoderLineRules.h"
+#include "encode/core/OutputCheck.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,6 +15,7 @@
 
 #include <csignal>
 #include <functional>
+#include <random>
 
 namespace {
 
@@ -453,11 +456,101 @@ TEST_F(StandIn, TerminatedEncoderRemovesItsPartialOutput)
             if (process.readLine().startsWith("Read in"))
                 ++progressLines;
     ASSERT_EQ(progressLines, 2);
-    ASSERT_TRUE(QFile::exists(out));
+    // It grows under its partial name; the final name waits for the whole file.
+    ASSERT_TRUE(QFile::exists(PartialNameFor(out)));
+    EXPECT_FALSE(QFile::exists(out));
     ::kill(pid_t(process.processId()), SIGTERM);
     ASSERT_TRUE(process.waitForFinished(20000));
     EXPECT_NE(process.exitCode(), 0);
     EXPECT_FALSE(QFile::exists(out));
+    EXPECT_FALSE(QFile::exists(PartialNameFor(out)));
 }
+
+// SIGKILL leaves the encoder no time to tidy up: at whatever point it falls,
+// the final name holds either nothing or a whole file, and the next run for
+// that target removes the partial file and writes a whole one.
+struct KillCase {
+    const char *name;
+    QString program;
+    Args arguments;
+    const char *progressPrefix;
+    OutputExpectation expected;
+};
+
+void PrintTo(const KillCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class StandInKilled : public StandIn, public ::testing::WithParamInterface<KillCase> {};
+
+TEST_P(StandInKilled, LeavesNoCutOffFileUnderTheFinalName)
+{
+    const KillCase &c = GetParam();
+    const QString source = wav("long.wav", 30.0);
+    const QString out = path("long.mp3");
+    const QStringList arguments = c.arguments(source, out, dir_ + "/");
+    // Kill points drawn once per program from a fixed seed: after a number of
+    // progress lines (0: before the first), and the last one after the final
+    // line, while the file is finished and renamed.
+    std::mt19937 random(std::hash<std::string>{}(c.name));
+    std::vector<int> killAfter = {0};
+    for (int i = 0; i < 4; ++i)
+        killAfter.push_back(std::uniform_int_distribution<int>(1, 98)(random));
+    killAfter.push_back(1000);
+    for (const int lines : killAfter) {
+        SCOPED_TRACE("killed after " + std::to_string(lines) + " progress lines");
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(c.program, arguments);
+        ASSERT_TRUE(process.waitForStarted());
+        int seen = 0;
+        bool ended = false;
+        while (seen < lines && !ended) {
+            if (!process.canReadLine() && !process.waitForReadyRead(30000)) {
+                ended = true;
+                break;
+            }
+            while (seen < lines && process.canReadLine())
+                if (process.readLine().startsWith(c.progressPrefix))
+                    ++seen;
+        }
+        // A program that has ended has no id any more (and 0 would be our own group).
+        if (const pid_t pid = pid_t(process.processId()); pid > 0)
+            ::kill(pid, SIGKILL);
+        process.waitForFinished(30000);
+        ASSERT_EQ(process.state(), QProcess::NotRunning);
+
+        if (QFile::exists(out)) {
+            const OutputVerdict verdict = CheckEncodedOutput(out, source, c.expected);
+            EXPECT_TRUE(verdict.passed) << verdict.reason.toStdString();
+            QFile::remove(out);
+        }
+        const ProgramRun next = RunProgram(c.program, arguments);
+        ASSERT_EQ(next.exitCode, 0) << next.lines.join('\n').toStdString();
+        EXPECT_FALSE(QFile::exists(PartialNameFor(out)));
+        const OutputVerdict verdict = CheckEncodedOutput(out, source, c.expected);
+        EXPECT_TRUE(verdict.passed) << verdict.reason.toStdString();
+        ASSERT_TRUE(QFile::remove(out));
+    }
+}
+
+OutputExpectation Expect(EncoderKind kind, const char *mode, const char *bitrate, const char *layer)
+{
+    return ExpectedOutput(kind, QString::fromLatin1(mode), QString::fromLatin1(bitrate), QString::fromLatin1(layer));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Programs, StandInKilled,
+    ::testing::Values(
+        KillCase{"Mf98Enc", kMf98Enc, Mf98({"-M1", "-B64"}), "Read in",
+                 Expect(EncoderKind::Mf98Enc, "Joint Stereo", "128 Kbit/s", "Layer III")},
+        KillCase{"Mf98EncLayerII", kMf98Enc, Mf98({"-M0", "-B96", "-L2"}), "Read in",
+                 Expect(EncoderKind::Mf98Enc, "Stereo", "192 Kbit/s", "Layer II")},
+        KillCase{"BladeEnc", kBladeEnc, Blade({"-128", "-QUIT"}), "STATUS:",
+                 Expect(EncoderKind::BladeEnc, "Stereo", "128 Kbit/s", "Layer III")},
+        KillCase{"Plugger", kPlugger, Plug({"-b", "160", "-z", "-dm"}), "FRAMES",
+                 Expect(EncoderKind::Plugger, "Mono", "160 Kbit/s", "Layer III")}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -411,7 +411,38 @@ std::string RateRefusal(const std::string &source, std::uint32_t rate, Layer lay
            + LayerName(layer) + " can be written only at " + Listed(rates) + " Hz";
 }
 
+// Brings the whole file at `partial` onto the disk, closes it and gives it its
+// final name, the rename itself made durable too. Empty when done, else the
+// system's reason; the partial file is then still there.
+std::string FinishOutput(int fd, const std::string &partial, const std::string &output)
+{
+    if (::fsync(fd) != 0) {
+        const std::string reason = SystemReason();
+        ::close(fd);
+        return reason;
+    }
+    if (::close(fd) != 0)
+        return SystemReason();
+    if (::rename(partial.c_str(), output.c_str()) != 0)
+        return SystemReason();
+    const size_t slash = output.rfind('/');
+    const std::string directory = slash == std::string::npos ? "." : output.substr(0, slash + 1);
+    const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dirFd >= 0) {
+        ::fsync(dirFd);   // a file system that cannot sync a directory has the name all the same
+        ::close(dirFd);
+    }
+    return {};
+}
+
 } // namespace
+
+std::string PartialNameOf(const std::string &output)
+{
+    const size_t slash = output.rfind('/');
+    const size_t nameStart = slash == std::string::npos ? 0 : slash + 1;
+    return output.substr(0, nameStart) + "." + output.substr(nameStart) + ".tonewright-part";
+}
 
 Result Encode(const Request &request, const ProgressFn &progress)
 {
@@ -424,6 +455,9 @@ Result Encode(const Request &request, const ProgressFn &progress)
         result.message = std::move(message);
         return result;
     };
+
+    // What a killed run for this output left behind is of no use to anyone.
+    ::unlink(PartialNameOf(request.output).c_str());
 
     struct stat sourceStat {};
     if (::stat(request.source.c_str(), &sourceStat) != 0)
@@ -471,13 +505,16 @@ Result Encode(const Request &request, const ProgressFn &progress)
         && outputStat.st_ino == sourceStat.st_ino)
         return fail(Failure::SameFile, "the output " + request.output + " is the source itself");
 
-    const int fd = ::open(request.output.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    // The file grows under its partial name; the final name only ever holds a
+    // whole file (see FinishOutput).
+    const std::string partial = PartialNameOf(request.output);
+    const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return fail(Failure::OutputFailed, "cannot create " + request.output + ": " + SystemReason());
-    GuardOutput(request.output);
+    GuardOutput(partial);
     auto failWithOutput = [&](Failure failure, std::string message) {
         ::close(fd);
-        ::unlink(request.output.c_str());
+        ::unlink(partial.c_str());
         ReleaseOutputGuard();
         return fail(failure, std::move(message));
     };
@@ -516,9 +553,8 @@ Result Encode(const Request &request, const ProgressFn &progress)
     const std::vector<unsigned char> header = writer->headerFrame();
     if (!header.empty() && ::pwrite(fd, header.data(), header.size(), 0) != ssize_t(header.size()))
         return failWithOutput(Failure::OutputFailed, "cannot write " + request.output + ": " + SystemReason());
-    if (::close(fd) != 0) {
-        const std::string reason = SystemReason();
-        ::unlink(request.output.c_str());
+    if (const std::string reason = FinishOutput(fd, partial, request.output); !reason.empty()) {
+        ::unlink(partial.c_str());
         ReleaseOutputGuard();
         return fail(Failure::OutputFailed, "cannot write " + request.output + ": " + reason);
     }

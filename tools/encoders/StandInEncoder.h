@@ -57,10 +57,17 @@ using ProgressFn = std::function<void(const Progress &)>;
 // source gives a mono stream whatever the mode asks for. The stream keeps the
 // source's sample rate and the asked bitrate and mode exactly: what the encoder
 // would write otherwise is refused (Unsupported), with the rate and the
-// bitrates that can be written there in the message. On failure no output is left
-// behind (a partial file is removed). While the output is being written,
-// SIGTERM, SIGINT and SIGHUP remove it before the program ends.
+// bitrates that can be written there in the message.
+// The output is written under PartialNameOf(output), flushed to disk and
+// renamed to its final name only when complete, so the final name never holds
+// a cut-off file; a partial file that a killed run left is removed first. On
+// failure no output is left behind (the partial file is removed). While the
+// output is being written, SIGTERM, SIGINT and SIGHUP remove the partial file
+// before the program ends.
 Result Encode(const Request &request, const ProgressFn &progress);
+
+// The name an output grows under: "." + its name + ".tonewright-part", beside it.
+std::string PartialNameOf(const std::string &output);
 
 // Parses a whole positive decimal number ("128"); false for anything else.
 bool ParseBitrate(const std::string &text, int &value);

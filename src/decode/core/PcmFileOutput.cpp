@@ -1,5 +1,7 @@
 #include "decode/core/PcmFileOutput.h"
 
+#include "common/PartialName.h"
+
 #include <QFile>
 #include <QtEndian>
 
@@ -27,6 +29,19 @@ sf_count_t Tell(void *user) { return Self(user)->VirtualTell(); }
 
 SF_VIRTUAL_IO kVirtualIo = {Length, Seek, Read, Write, Tell};
 
+// Makes a rename in the file's directory durable; a file system that cannot
+// sync a directory keeps the name all the same.
+void SyncDirectoryOf(const QString &path)
+{
+    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
+    const QByteArray directory = slash < 0 ? QByteArray(".") : QFile::encodeName(path.left(slash + 1));
+    const int fd = ::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) {
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 } // namespace
 
 PcmFileOutput::~PcmFileOutput()
@@ -43,7 +58,17 @@ QString PcmFileOutput::Create(OutputTarget::Format format, const QString &path)
     position_ = 0;
     buffer_.clear();
     buffer_.reserve(kBufferBytes);
-    fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    finalPath_.clear();
+    writtenPath_ = path;
+    // A regular file grows under its partial name (replacing one a killed run
+    // left) and gets the final name in Close; anything else, such as a device
+    // or a pipe, is written in place.
+    struct stat existing {};
+    if (::stat(QFile::encodeName(path).constData(), &existing) != 0 || S_ISREG(existing.st_mode)) {
+        finalPath_ = path;
+        writtenPath_ = PartialNameFor(path);
+    }
+    fd_ = ::open(QFile::encodeName(writtenPath_).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd_ < 0)
         return QString::fromLocal8Bit(std::strerror(errno));
     return {};
@@ -112,11 +137,23 @@ QString PcmFileOutput::Close()
         sndfile_ = nullptr;
         Flush();
     }
+    if (!finalPath_.isEmpty() && error_.isEmpty() && ::fsync(fd_) != 0)
+        Fail(errno);
     if (::close(fd_) != 0 && error_.isEmpty())
         Fail(errno);
     fd_ = -1;
     buffer_.clear();
     buffer_.shrink_to_fit();
+    if (!finalPath_.isEmpty()) {
+        const QByteArray partial = QFile::encodeName(writtenPath_);
+        // A file that failed is not a shorter file but a broken one: it goes.
+        if (error_.isEmpty() && ::rename(partial.constData(), QFile::encodeName(finalPath_).constData()) != 0)
+            Fail(errno);
+        if (!error_.isEmpty())
+            ::unlink(partial.constData());
+        else
+            SyncDirectoryOf(finalPath_);
+    }
     return error_;
 }
 

@@ -17,6 +17,11 @@ struct sf_private_tag;
 // header up to the samples written so far, so the file is a valid WAV file of
 // its real length also when the decode stops early. Writes go through a buffer
 // of our own; every failure carries the system's reason.
+//
+// A regular file is written under its partial name (common/PartialName.h) and
+// only Close, once everything is on disk, renames it to the path asked for:
+// the path never names a cut-off file, also when the program is killed. A
+// file that failed is removed on Close instead.
 class PcmFileOutput {
 public:
     PcmFileOutput() = default;
@@ -52,4 +57,6 @@ private:
     std::vector<char> buffer_;   // bytes waiting to be written at position_
     qint64 position_ = 0;        // file position where buffer_ starts
     QString error_;              // the first failure; every later call reports it
+    QString writtenPath_;        // the file being written
+    QString finalPath_;          // the name it gets on Close; empty when written in place
 };

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "encode/core/EncoderLineRules.h"
+
+#include <QString>
+#include <QtGlobal>
+
+#include <atomic>
+
+// The check an encoder's output passes before its run counts as done: the
+// encoders are programs outside the application, so their exit status alone
+// is not taken for a whole file. The new MP3 file is decoded whole with
+// libmpg123 and compared with what the run asked for and with its source.
+
+// What a run asked the encoder to write, as its command line says it.
+struct OutputExpectation {
+    int layer = 0;             // 1, 2 or 3; 0 when the command line asks for none
+    enum class Channels { Any, Mono, Stereo } channels = Channels::Any;   // Stereo: two unless the source is mono
+    int bitrateKbps = 0;       // the whole stream's bitrate; 0 when none is asked
+    QString modeText;          // the mode box's text, for the reason
+};
+
+// The expectation of a run of `kind` with the Configure page's mode, bitrate
+// and layer texts. Mf98Enc is asked for the layer of its -L option (Layer III
+// without one) and for twice its per-channel bitrate but in mono; BladeEnc and
+// Plugger take no layer and write Layer III at the bitrate given.
+OutputExpectation ExpectedOutput(EncoderKind kind, const QString &mode, const QString &bitrate,
+                                 const QString &layer);
+
+struct OutputVerdict {
+    bool passed = false;
+    bool aborted = false;   // the check was called off before it ended
+    QString reason;         // with !passed && !aborted: what is wrong, in words
+};
+
+// Decodes `output` whole and checks it: it decodes from start to end without
+// an error; every frame has the layer asked; its channel count fits the mode
+// asked; a constant-bitrate stream has the bitrate asked; and it holds as much
+// sound as `source` (the WAV file encoded), not less and at most two frames
+// (2 x 1152 samples at the output's rate) more. `abort` is polled between
+// frames; when it is raised the check ends with aborted set.
+OutputVerdict CheckEncodedOutput(const QString &output, const QString &source,
+                                 const OutputExpectation &expected,
+                                 const std::atomic_bool *abort = nullptr);
+
+// The largest amount of sound, in samples at the output's rate, that an
+// output may hold beyond its source's.
+constexpr qint64 kMaxExtraSamples = 2 * 1152;

@@ -1,0 +1,87 @@
+// A headless run of the application's own per-file operations, for the tests
+// that kill the application in the middle of its work: each MP3 file given is
+// decoded into a WAV file (DecodeFile) and that WAV encoded into an MP3 file
+// (EncodeFile) with the stand-in encoders below the start directory.
+//
+//   tw_decode_encode_runner <startDir/> <wavDir/> <mp3Dir/> <codec index> <mp3 file>...
+//
+// Existing outputs are replaced without a question. Prints "decode <file>"
+// and "encode <file>" as each step begins, "done" at the end, and every box
+// text; exits 1 at the first step that does not end done.
+#include "decode/DecForm.h"
+#include "encode/EncodeFile.h"
+#include "queues/core/PathHelpers.h"
+#include "ui/core/Prompter.h"
+
+#include <QApplication>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+
+void Say(const QString &text)
+{
+    std::printf("%s\n", text.toLocal8Bit().constData());
+    std::fflush(stdout);
+}
+
+// Shows every box on standard output; every question is answered Yes.
+class PrintingPrompter : public Prompter {
+public:
+    void error(const QString &text) override { Say(QStringLiteral("box ") + text); }
+    void information(const QString &text) override { Say(QStringLiteral("box ") + text); }
+    bool confirm(const QString &text) override
+    {
+        Say(QStringLiteral("box ") + text);
+        return true;
+    }
+    std::optional<QString> input(const QString &, const QString &, const QString &) override
+    {
+        return std::nullopt;
+    }
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    if (args.size() < 6) {
+        Say(QStringLiteral("usage: tw_decode_encode_runner <startDir/> <wavDir/> <mp3Dir/> <codec> <mp3>..."));
+        return 2;
+    }
+    PrintingPrompter boxes;
+    setPrompter(&boxes);
+    const QString startDir = args.at(1);
+    const QString wavDir = args.at(2);
+    const QString mp3Dir = args.at(3);
+
+    EncoderSettings settings;
+    settings.codecItems = {QStringLiteral("Mf98Enc   (c) Marrowfield"), QStringLiteral("BladeEnc   (c) Valtorren"),
+                           QStringLiteral("Plugger +   (c) Quessany")};
+    settings.codec = settings.codecItems.value(args.at(4).toInt());
+    settings.mode = QStringLiteral("Joint Stereo");
+    settings.bitrate = QStringLiteral("128 Kbit/s");
+    settings.layer = QStringLiteral("Layer III");
+    settings.priorityIndex = 3;
+    settings.alwaysOverwrite = true;
+    settings.outputDir = mp3Dir;
+
+    QWidget mainWindow;
+    TDecForm decoder(&mainWindow);
+    for (int i = 5; i < args.size(); ++i) {
+        const QString mp3 = args.at(i);
+        const QString wav = wavDir + QFileInfo(mp3).completeBaseName() + QStringLiteral(".wav");
+        Say(QStringLiteral("decode ") + mp3);
+        if (decoder.DecodeFile(mp3, wav, QStringLiteral("wav"), 2, true).outcome != RunOutcome::Done)
+            return 1;
+        Say(QStringLiteral("encode ") + wav);
+        if (EncodeFile(wav, mp3Dir, settings, startDir, &mainWindow).outcome != RunOutcome::Done)
+            return 1;
+    }
+    Say(QStringLiteral("done"));
+    return 0;
+}

@@ -44,10 +44,13 @@ void UseNoSoundServer()
     qputenv("PULSE_SERVER", "unix:/nonexistent/tonewright/native");
 }
 
-MonitorRecording::MonitorRecording(const QString &path) : path_(path)
+MonitorRecording::MonitorRecording(const QString &path, int latencyMs) : path_(path)
 {
-    recorder_.start(QStringLiteral("parec"), {"-d", "null.monitor", "--raw", "--format=s16le", "--channels=2",
-                                               "--rate=44100", path});
+    QStringList arguments{"-d", "null.monitor", "--raw", "--format=s16le",
+                          QStringLiteral("--channels=%1").arg(kChannels), QStringLiteral("--rate=%1").arg(kRate)};
+    if (latencyMs > 0)
+        arguments << QStringLiteral("--latency-msec=%1").arg(latencyMs);
+    recorder_.start(QStringLiteral("parec"), arguments << path);
     started_ = recorder_.waitForStarted();
 }
 
@@ -66,15 +69,23 @@ void MonitorRecording::Stop()
 
 int MonitorRecording::Peak()
 {
+    int peak = 0;
+    for (const qint16 sample : Samples())
+        peak = std::max(peak, std::abs(int(sample)));
+    return peak;
+}
+
+std::vector<qint16> MonitorRecording::Samples()
+{
     Stop();
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly))
-        return 0;
+        return {};
     const QByteArray bytes = file.readAll();
-    int peak = 0;
-    for (qsizetype at = 0; at + 1 < bytes.size(); at += 2)
-        peak = std::max(peak, std::abs(int(qFromLittleEndian<qint16>(bytes.constData() + at))));
-    return peak;
+    std::vector<qint16> samples(size_t(bytes.size() / 2));
+    for (size_t at = 0; at < samples.size(); ++at)
+        samples[at] = qFromLittleEndian<qint16>(bytes.constData() + 2 * at);
+    return samples;
 }
 
 } // namespace fixtures

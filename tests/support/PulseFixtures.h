@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <vector>
+
 namespace fixtures {
 
 // One PulseAudio daemon for this test process, private to it: its own
@@ -36,10 +38,15 @@ private:
 void UseNoSoundServer();
 
 // Records the null sink's monitor (16-bit stereo at 44.1 kHz) into a file
-// while it lives.
+// while it lives. With `latencyMs`, the recorder asks the server for pieces
+// of about that length, so the file grows while the sound comes out (the
+// server's default sends about two seconds at a time).
 class MonitorRecording {
 public:
-    explicit MonitorRecording(const QString &path);
+    static constexpr int kRate = 44100;
+    static constexpr int kChannels = 2;
+
+    explicit MonitorRecording(const QString &path, int latencyMs = 0);
     ~MonitorRecording();
     MonitorRecording(const MonitorRecording &) = delete;
     MonitorRecording &operator=(const MonitorRecording &) = delete;
@@ -47,6 +54,8 @@ public:
     bool started() const { return started_; }
     // Ends the recording and gives the loudest sample recorded.
     int Peak();
+    // Ends the recording and gives its samples, channels interleaved.
+    std::vector<qint16> Samples();
 
 private:
     void Stop();

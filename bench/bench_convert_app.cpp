@@ -11,6 +11,8 @@
 // programs' (goal: at most 1.05).
 //
 // Run: build/bench/bench_convert_app [rounds]   (one round by default)
+#include "AudioFixtures.h"
+#include "Mp3Fixtures.h"
 #include "app/ConfigurePage.h"
 #include "app/MainForm.h"
 #include "decode/DecForm.h"
@@ -31,7 +33,6 @@
 #include <cmath>
 #include <cstdio>
 #include <fcntl.h>
-#include <lame/lame.h>
 #include <numbers>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -61,45 +62,6 @@ public:
     }
     bool failed = false;
 };
-
-// `seconds` of a two-tone stereo signal as CBR Layer III with its Info tag.
-QByteArray EncodeSeconds(int seconds)
-{
-    const int rate = 44100;
-    lame_global_flags *lame = lame_init();
-    lame_set_in_samplerate(lame, rate);
-    lame_set_num_channels(lame, 2);
-    lame_set_brate(lame, 128);
-    lame_set_mode(lame, JOINT_STEREO);
-    lame_set_write_id3tag_automatic(lame, 0);
-    lame_set_bWriteVbrTag(lame, 1);
-    lame_init_params(lame);
-    QByteArray out;
-    const int block = 4096;
-    std::vector<short> pcm(block * 2);
-    std::vector<unsigned char> buffer(block * 2 + 7200);
-    for (long done = 0; done < long(seconds) * rate; done += block) {
-        for (int i = 0; i < block; ++i) {
-            const double t = double(done + i) / rate;
-            pcm[size_t(2 * i)] = short(9000 * std::sin(2 * std::numbers::pi * 440 * t));
-            pcm[size_t(2 * i + 1)] = short(9000 * std::sin(2 * std::numbers::pi * 660 * t + std::sin(t)));
-        }
-        const int n = lame_encode_buffer_interleaved(lame, pcm.data(), block, buffer.data(), int(buffer.size()));
-        out.append(reinterpret_cast<const char *>(buffer.data()), n);
-    }
-    const int n = lame_encode_flush(lame, buffer.data(), int(buffer.size()));
-    out.append(reinterpret_cast<const char *>(buffer.data()), n);
-    const size_t size = lame_get_lametag_frame(lame, buffer.data(), buffer.size());
-    std::copy_n(buffer.data(), size, reinterpret_cast<unsigned char *>(out.data()));
-    lame_close(lame);
-    return out;
-}
-
-bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 // Runs a program with its output discarded; true when it exits with 0.
 bool RunQuietly(const QString &program, const QStringList &arguments)
@@ -148,11 +110,11 @@ int main(int argc, char **argv)
         QDir().mkpath(dir);
 
     std::printf("making ten 3-minute files...\n");
-    const QByteArray song = EncodeSeconds(180);
+    const QByteArray song = fixtures::EncodeMp3(180);
     QStringList files;
     for (int i = 0; i < 10; ++i) {
         files << scratch.filePath(QStringLiteral("song%1.mp3").arg(i));
-        if (!WriteFile(files.last(), song))
+        if (!fixtures::WriteBytes(files.last(), song))
             return 1;
     }
 

@@ -11,6 +11,8 @@
 // process of its own (goal: at most 20 MiB more).
 //
 // Run: build/bench/bench_decode_file (needs no display: offscreen platform)
+#include "AudioFixtures.h"
+#include "Mp3Fixtures.h"
 #include "decode/DecForm.h"
 #include "ui/core/Prompter.h"
 
@@ -25,53 +27,10 @@
 
 #include <cmath>
 #include <cstdio>
-#include <lame/lame.h>
 #include <numbers>
 #include <vector>
 
 namespace {
-
-// `seconds` of a two-tone stereo signal as CBR Layer III frames; with the
-// Info tag when `infoTag`, without when the frames are to be chained.
-QByteArray EncodeSeconds(int seconds, bool infoTag)
-{
-    const int rate = 44100;
-    lame_global_flags *lame = lame_init();
-    lame_set_in_samplerate(lame, rate);
-    lame_set_num_channels(lame, 2);
-    lame_set_brate(lame, 128);
-    lame_set_mode(lame, JOINT_STEREO);
-    lame_set_write_id3tag_automatic(lame, 0);
-    lame_set_bWriteVbrTag(lame, infoTag ? 1 : 0);
-    lame_init_params(lame);
-    QByteArray out;
-    const int block = 4096;
-    std::vector<short> pcm(block * 2);
-    std::vector<unsigned char> buffer(block * 2 + 7200);
-    for (long done = 0; done < long(seconds) * rate; done += block) {
-        for (int i = 0; i < block; ++i) {
-            const double t = double(done + i) / rate;
-            pcm[size_t(2 * i)] = short(9000 * std::sin(2 * std::numbers::pi * 440 * t));
-            pcm[size_t(2 * i + 1)] = short(9000 * std::sin(2 * std::numbers::pi * 660 * t + std::sin(t)));
-        }
-        const int n = lame_encode_buffer_interleaved(lame, pcm.data(), block, buffer.data(), int(buffer.size()));
-        out.append(reinterpret_cast<const char *>(buffer.data()), n);
-    }
-    const int n = lame_encode_flush(lame, buffer.data(), int(buffer.size()));
-    out.append(reinterpret_cast<const char *>(buffer.data()), n);
-    if (infoTag) {
-        const size_t size = lame_get_lametag_frame(lame, buffer.data(), buffer.size());
-        std::copy_n(buffer.data(), size, reinterpret_cast<unsigned char *>(out.data()));
-    }
-    lame_close(lame);
-    return out;
-}
-
-bool WriteFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    return file.open(QIODevice::WriteOnly | QIODevice::Truncate) && file.write(bytes) == bytes.size();
-}
 
 // Reports a box on the terminal; the benchmark expects none.
 class TerminalPrompter : public Prompter {
@@ -126,11 +85,11 @@ long ChildPeak(const QString &input, const QString &output)
 int Speed(const QDir &dir)
 {
     std::printf("making ten 3-minute files...\n");
-    const QByteArray song = EncodeSeconds(180, true);
+    const QByteArray song = fixtures::EncodeMp3(180);
     QStringList files;
     for (int i = 0; i < 10; ++i) {
         files << dir.filePath(QStringLiteral("song%1.mp3").arg(i));
-        if (!WriteFile(files.last(), song))
+        if (!fixtures::WriteBytes(files.last(), song))
             return 1;
     }
     QWidget mainWindow;
@@ -162,10 +121,12 @@ int Speed(const QDir &dir)
 int Memory(const QDir &dir)
 {
     // Frames without an Info tag chain into one longer stream.
-    const QByteArray minute = EncodeSeconds(60, false);
+    fixtures::Mp3Format noInfoTag;
+    noInfoTag.infoTag = false;
+    const QByteArray minute = fixtures::EncodeMp3(60, noInfoTag);
     const QString shortFile = dir.filePath("minute.mp3");
     const QString longFile = dir.filePath("hour.mp3");
-    if (!WriteFile(shortFile, minute))
+    if (!fixtures::WriteBytes(shortFile, minute))
         return 1;
     QFile hour(longFile);
     if (!hour.open(QIODevice::WriteOnly))

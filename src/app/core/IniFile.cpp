@@ -62,32 +62,40 @@ void IniFile::setContents(const QByteArray &file)
     byteOrderMark_ = file.startsWith(kUtf8Mark) ? kUtf8Mark : QByteArray();
     const QByteArray bytes = file.mid(byteOrderMark_.size());
     lines_.clear();
-    lineEnd_ = bytes.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
-    endsWithNewline_ = bytes.isEmpty() || bytes.endsWith('\n');
-    if (bytes.isEmpty())
-        return;
+    lineEnd_ = "\n";
     qsizetype start = 0;
     while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0)
-            end = bytes.size();
-        QByteArray line = bytes.mid(start, end - start);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        lines_.append(line);
-        start = end + 1;
+        qsizetype end = start;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        qsizetype next = end;
+        if (next < bytes.size())
+            next += bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n' ? 2 : 1;
+        lines_.append({bytes.mid(start, end - start), bytes.mid(end, next - end)});
+        start = next;
     }
+    if (!lines_.isEmpty() && !lines_.first().end.isEmpty())
+        lineEnd_ = lines_.first().end;
 }
 
 QByteArray IniFile::contents() const
 {
     QByteArray out = byteOrderMark_;
-    for (qsizetype i = 0; i < lines_.size(); ++i) {
-        out += lines_[i];
-        if (i + 1 < lines_.size() || endsWithNewline_)
-            out += lineEnd_;
-    }
+    for (const Line &line : lines_)
+        out += line.text + line.end;
     return out;
+}
+
+void IniFile::insertLine(qsizetype index, const QByteArray &text)
+{
+    // After a last line without an end, that line gets one and the new line
+    // becomes the last line without an end.
+    if (index == lines_.size() && index > 0 && lines_[index - 1].end.isEmpty()) {
+        lines_[index - 1].end = lineEnd_;
+        lines_.append({text, QByteArray()});
+        return;
+    }
+    lines_.insert(index, {text, lineEnd_});
 }
 
 bool IniFile::sectionName(const QByteArray &line, QString *name)
@@ -121,7 +129,7 @@ IniFile::Found IniFile::find(const QString &section, const QString &key) const
     bool inside = false;
     for (qsizetype i = 0; i < lines_.size(); ++i) {
         QString name;
-        if (sectionName(lines_[i], &name)) {
+        if (sectionName(lines_[i].text, &name)) {
             if (inside)
                 break;   // the end of the first section of that name
             if (SameName(name, section)) {
@@ -135,11 +143,11 @@ IniFile::Found IniFile::find(const QString &section, const QString &key) const
             continue;
         QString lineKey;
         QByteArray value;
-        if (keyValue(lines_[i], &lineKey, &value)) {
+        if (keyValue(lines_[i].text, &lineKey, &value)) {
             found.insertAfter = i;
             if (found.keyLine < 0 && SameName(lineKey, key))
                 found.keyLine = i;
-        } else if (!TrimBytes(lines_[i]).isEmpty()) {
+        } else if (!TrimBytes(lines_[i].text).isEmpty()) {
             found.insertAfter = i;
         }
     }
@@ -154,7 +162,7 @@ QString IniFile::readString(const QString &section, const QString &key,
         return defaultValue;
     QString lineKey;
     QByteArray value;
-    keyValue(lines_[found.keyLine], &lineKey, &value);
+    keyValue(lines_[found.keyLine].text, &lineKey, &value);
     // Only the start of a very long value is decoded.
     QString text = Decode(TrimBytes(value.left(4 * (kMaxValueLength + 1))));
     if (text.size() > kMaxValueLength)
@@ -203,19 +211,21 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     const QByteArray line = OneLine(key) + '=' + OneLine(value);
     const Found found = find(section, key);
     if (found.keyLine >= 0) {
-        lines_[found.keyLine] = line;
+        lines_[found.keyLine].text = line;
         return;
     }
     if (found.sectionLine >= 0) {
-        lines_.insert(found.insertAfter + 1, line);
+        insertLine(found.insertAfter + 1, line);
         return;
     }
-    // A new section at the end of the file, set off by an empty line.
-    if (!lines_.isEmpty() && !TrimBytes(lines_.last()).isEmpty())
-        lines_.append(QByteArray());
-    endsWithNewline_ = true;
-    lines_.append('[' + OneLine(section) + ']');
-    lines_.append(line);
+    // A new section at the end of the file, set off by an empty line, every
+    // line of it ended.
+    if (!lines_.isEmpty() && lines_.last().end.isEmpty())
+        lines_.last().end = lineEnd_;
+    if (!lines_.isEmpty() && !TrimBytes(lines_.last().text).isEmpty())
+        lines_.append({QByteArray(), lineEnd_});
+    lines_.append({'[' + OneLine(section) + ']', lineEnd_});
+    lines_.append({line, lineEnd_});
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)

@@ -42,6 +42,7 @@ enum class Failure {
     SameFile,           // the output names the source itself
     OutputFailed,       // the output cannot be created or written
     ReadFailed,         // the source broke off while reading
+    NoSamples,          // a WAV file without a single sample
 };
 
 struct Result {
@@ -52,15 +53,24 @@ struct Result {
 
 using ProgressFn = std::function<void(const Progress &)>;
 
+// Told when the output file has been created and when it is complete or
+// removed again, so that a program can remove a partial output when it is
+// stopped halfway. Either may be empty.
+struct OutputWatch {
+    std::function<void(const std::string &path)> writing;
+    std::function<void()> finished;
+};
+
 // Encodes request.source into request.output. The source must be a WAV file
 // of 16-bit PCM samples, mono or stereo, at a rate the encoder takes; a mono
 // source gives a mono stream whatever the mode asks for. The stream keeps the
 // source's sample rate and the asked bitrate and mode exactly: what the encoder
 // would write otherwise is refused (Unsupported), with the rate and the
-// bitrates that can be written there in the message. On failure no output is left
-// behind (a partial file is removed). While the output is being written,
-// SIGTERM, SIGINT and SIGHUP remove it before the program ends.
-Result Encode(const Request &request, const ProgressFn &progress);
+// bitrates that can be written there in the message. A source without samples
+// is refused (NoSamples). On failure no output is left behind (a partial file
+// is removed). Touches no process-wide state (signals, globals), so it can be
+// called in-process any number of times.
+Result Encode(const Request &request, const ProgressFn &progress, const OutputWatch &watch = {});
 
 // Parses a whole positive decimal number ("128"); false for anything else.
 bool ParseBitrate(const std::string &text, int &value);

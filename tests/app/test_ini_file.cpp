@@ -99,6 +99,24 @@ TEST(IniFileRead, IntegerAndBooleanValues)
     EXPECT_FALSE(ini.readBool("ENCODER", "Junk", false));
 }
 
+// A value or name that begins with U+FEFF keeps it: only the file's own
+// byte-order mark, at the very start of the file, is no part of the text.
+TEST(IniFileRead, ALeadingZeroWidthNoBreakSpaceIsPartOfTheValue)
+{
+    const QString value = QString(QChar(0xFEFF)) + QStringLiteral("Mf98Enc");
+    const QString key = QString(QChar(0xFEFF)) + QStringLiteral("Codec");
+    IniFile ini("unused");
+    ini.setContents("\xEF\xBB\xBF[ENCODER]\nOther=\xEF\xBB\xBFx\n");
+    EXPECT_EQ(ini.readString("ENCODER", "Other", {}), QString(QChar(0xFEFF)) + QStringLiteral("x"));
+    ini.writeString("ENCODER", key, value);
+    EXPECT_EQ(ini.readString("ENCODER", key, {}), value);
+    EXPECT_EQ(ini.readString("ENCODER", "Codec", "default"), "default");
+
+    IniFile again("unused");
+    again.setContents(ini.contents());
+    EXPECT_EQ(again.readString("ENCODER", key, {}), value);
+}
+
 TEST(IniFileRead, ValuesAreCutAt1023Characters)
 {
     IniFile ini("unused");

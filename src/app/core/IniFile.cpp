@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace {
 
@@ -19,9 +20,13 @@ QByteArray TrimBytes(const QByteArray &bytes)
     return bytes.mid(start, end - start);
 }
 
+// UTF-8 to text, keeping a U+FEFF at the start: QString::fromUtf8 drops it
+// as a byte-order mark, which would take it off a value or name that begins
+// with it. (The file's own mark is taken off once, in setContents.)
 QString Decode(const QByteArray &bytes)
 {
-    return QString::fromUtf8(bytes);
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
 }
 
 bool SameName(const QString &a, const QString &b)
@@ -71,7 +76,7 @@ void IniFile::setContents(const QByteArray &file)
         qsizetype next = end;
         if (next < bytes.size())
             next += bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n' ? 2 : 1;
-        lines_.append({bytes.mid(start, end - start), bytes.mid(end, next - end)});
+        lines_.append(Parsed(bytes.mid(start, end - start), bytes.mid(end, next - end)));
         start = next;
     }
     if (!lines_.isEmpty() && !lines_.first().end.isEmpty())
@@ -92,10 +97,10 @@ void IniFile::insertLine(qsizetype index, const QByteArray &text)
     // becomes the last line without an end.
     if (index == lines_.size() && index > 0 && lines_[index - 1].end.isEmpty()) {
         lines_[index - 1].end = lineEnd_;
-        lines_.append({text, QByteArray()});
+        lines_.append(Parsed(text, QByteArray()));
         return;
     }
-    lines_.insert(index, {text, lineEnd_});
+    lines_.insert(index, Parsed(text, lineEnd_));
 }
 
 bool IniFile::sectionName(const QByteArray &line, QString *name)
@@ -123,33 +128,40 @@ bool IniFile::keyValue(const QByteArray &line, QString *key, QByteArray *value)
     return true;
 }
 
+IniFile::Line IniFile::Parsed(const QByteArray &text, const QByteArray &end)
+{
+    Line line{text, end, Line::Kind::Other, QString()};
+    QByteArray value;
+    if (sectionName(text, &line.name))
+        line.kind = Line::Kind::Section;
+    else if (keyValue(text, &line.name, &value))
+        line.kind = Line::Kind::Key;
+    else if (TrimBytes(text).isEmpty())
+        line.kind = Line::Kind::Blank;
+    return line;
+}
+
 IniFile::Found IniFile::find(const QString &section, const QString &key) const
 {
     Found found;
     bool inside = false;
     for (qsizetype i = 0; i < lines_.size(); ++i) {
-        QString name;
-        if (sectionName(lines_[i].text, &name)) {
+        const Line &line = lines_[i];
+        if (line.kind == Line::Kind::Section) {
             if (inside)
                 break;   // the end of the first section of that name
-            if (SameName(name, section)) {
+            if (SameName(line.name, section)) {
                 inside = true;
                 found.sectionLine = i;
                 found.insertAfter = i;
             }
             continue;
         }
-        if (!inside)
+        if (!inside || line.kind == Line::Kind::Blank)
             continue;
-        QString lineKey;
-        QByteArray value;
-        if (keyValue(lines_[i].text, &lineKey, &value)) {
-            found.insertAfter = i;
-            if (found.keyLine < 0 && SameName(lineKey, key))
-                found.keyLine = i;
-        } else if (!TrimBytes(lines_[i].text).isEmpty()) {
-            found.insertAfter = i;
-        }
+        found.insertAfter = i;
+        if (line.kind == Line::Kind::Key && found.keyLine < 0 && SameName(line.name, key))
+            found.keyLine = i;
     }
     return found;
 }
@@ -211,7 +223,7 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     const QByteArray line = OneLine(key) + '=' + OneLine(value);
     const Found found = find(section, key);
     if (found.keyLine >= 0) {
-        lines_[found.keyLine].text = line;
+        lines_[found.keyLine] = Parsed(line, lines_[found.keyLine].end);
         return;
     }
     if (found.sectionLine >= 0) {
@@ -223,9 +235,9 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     if (!lines_.isEmpty() && lines_.last().end.isEmpty())
         lines_.last().end = lineEnd_;
     if (!lines_.isEmpty() && !TrimBytes(lines_.last().text).isEmpty())
-        lines_.append({QByteArray(), lineEnd_});
-    lines_.append({'[' + OneLine(section) + ']', lineEnd_});
-    lines_.append({line, lineEnd_});
+        lines_.append(Parsed(QByteArray(), lineEnd_));
+    lines_.append(Parsed('[' + OneLine(section) + ']', lineEnd_));
+    lines_.append(Parsed(line, lineEnd_));
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)

@@ -64,10 +64,15 @@ private:
     static bool sectionName(const QByteArray &line, QString *name);
     static bool keyValue(const QByteArray &line, QString *key, QByteArray *value);
 
+    // A line, and what it is, worked out once when the line is read or written.
     struct Line {
+        enum class Kind : quint8 { Blank, Section, Key, Other };
         QByteArray text;   // without its line end
         QByteArray end;    // "\n", "\r\n", "\r", or empty for a last line without one
+        Kind kind = Kind::Blank;
+        QString name;      // the section's or the key's name
     };
+    static Line Parsed(const QByteArray &text, const QByteArray &end);
     // Puts a new line at `index`, ended as the file's lines are.
     void insertLine(qsizetype index, const QByteArray &text);
 

@@ -50,18 +50,22 @@ void AddName(QList<QString> &names, const QString &name, qsizetype most)
 // does not parse as the class does; any name serves as a probe.
 void NamesIn(const QByteArray &file, QList<QString> &sections, QList<QString> &keys)
 {
-    for (const QByteArray &piece : file.split('\n')) {
-        for (const QByteArray &line : piece.split('\r')) {
-            const QByteArray trimmed = line.trimmed();
-            if (trimmed.startsWith('[') && trimmed.contains(']')) {
-                const QString name = QString::fromUtf8(trimmed.mid(1, trimmed.indexOf(']') - 1)).trimmed();
-                if (Usable(name, true))
-                    AddName(sections, name, 3);
-            } else if (line.contains('=')) {
-                const QString name = QString::fromUtf8(line.left(line.indexOf('='))).trimmed();
-                if (Usable(name, false))
-                    AddName(keys, name, 3);
-            }
+    qsizetype start = 0;
+    while (start <= file.size()) {
+        qsizetype end = start;
+        while (end < file.size() && file[end] != '\n' && file[end] != '\r')
+            ++end;
+        const QByteArrayView line = QByteArrayView(file).sliced(start, end - start);
+        start = end + 1;
+        const QByteArrayView trimmed = line.trimmed();
+        if (trimmed.startsWith('[') && trimmed.contains(']')) {
+            const QString name = QString::fromUtf8(trimmed.sliced(1, trimmed.indexOf(']') - 1)).trimmed();
+            if (Usable(name, true))
+                AddName(sections, name, 3);
+        } else if (const qsizetype equals = line.indexOf('='); equals >= 0) {
+            const QString name = QString::fromUtf8(line.first(equals)).trimmed();
+            if (Usable(name, false))
+                AddName(keys, name, 3);
         }
     }
 }

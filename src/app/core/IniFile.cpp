@@ -9,7 +9,7 @@
 namespace {
 
 // Blanks and control characters at both ends, as the profile functions trim.
-QByteArray TrimBytes(const QByteArray &bytes)
+QByteArrayView TrimBytes(QByteArrayView bytes)
 {
     qsizetype start = 0;
     qsizetype end = bytes.size();
@@ -17,13 +17,21 @@ QByteArray TrimBytes(const QByteArray &bytes)
         ++start;
     while (end > start && static_cast<unsigned char>(bytes[end - 1]) <= ' ')
         --end;
-    return bytes.mid(start, end - start);
+    return bytes.sliced(start, end - start);
 }
 
-// UTF-8 to text, keeping a U+FEFF at the start: QString::fromUtf8 drops it
-// as a byte-order mark, which would take it off a value or name that begins
-// with it. (The file's own mark is taken off once, in setContents.)
-QString Decode(const QByteArray &bytes)
+// The line ends, shared by every line that has one.
+const QByteArray &LineEndOf(QByteArrayView end)
+{
+    static const QByteArray kNone, kLf("\n"), kCrLf("\r\n"), kCr("\r");
+    if (end == "\r\n")
+        return kCrLf;
+    if (end == "\n")
+        return kLf;
+    return end == "\r" ? kCr : kNone;
+}
+
+QString Decode(QByteArrayView bytes)
 {
     QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
     return decoder.decode(bytes);
@@ -67,6 +75,7 @@ void IniFile::setContents(const QByteArray &file)
     byteOrderMark_ = file.startsWith(kUtf8Mark) ? kUtf8Mark : QByteArray();
     const QByteArray bytes = file.mid(byteOrderMark_.size());
     lines_.clear();
+    lines_.reserve(bytes.count('\n') + bytes.count('\r') + 1);
     lineEnd_ = "\n";
     qsizetype start = 0;
     while (start < bytes.size()) {
@@ -76,7 +85,7 @@ void IniFile::setContents(const QByteArray &file)
         qsizetype next = end;
         if (next < bytes.size())
             next += bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n' ? 2 : 1;
-        lines_.append(Parsed(bytes.mid(start, end - start), bytes.mid(end, next - end)));
+        lines_.append(Parsed(bytes.mid(start, end - start), LineEndOf(QByteArrayView(bytes).sliced(end, next - end))));
         start = next;
     }
     if (!lines_.isEmpty() && !lines_.first().end.isEmpty())
@@ -85,9 +94,16 @@ void IniFile::setContents(const QByteArray &file)
 
 QByteArray IniFile::contents() const
 {
-    QByteArray out = byteOrderMark_;
+    qsizetype size = byteOrderMark_.size();
     for (const Line &line : lines_)
-        out += line.text + line.end;
+        size += line.text.size() + line.end.size();
+    QByteArray out;
+    out.reserve(size);
+    out += byteOrderMark_;
+    for (const Line &line : lines_) {
+        out += line.text;
+        out += line.end;
+    }
     return out;
 }
 
@@ -105,36 +121,34 @@ void IniFile::insertLine(qsizetype index, const QByteArray &text)
 
 bool IniFile::sectionName(const QByteArray &line, QString *name)
 {
-    const QByteArray trimmed = TrimBytes(line);
+    const QByteArrayView trimmed = TrimBytes(line);
     if (!trimmed.startsWith('['))
         return false;
     const qsizetype close = trimmed.indexOf(']');
     if (close < 0)
         return false;
-    *name = Decode(TrimBytes(trimmed.mid(1, close - 1)));
+    *name = Decode(TrimBytes(trimmed.sliced(1, close - 1)));
     return true;
 }
 
-bool IniFile::keyValue(const QByteArray &line, QString *key, QByteArray *value)
+bool IniFile::keyName(const QByteArray &line, QString *key)
 {
     const qsizetype equals = line.indexOf('=');
     if (equals < 0)
         return false;
-    const QByteArray name = TrimBytes(line.left(equals));
+    const QByteArrayView name = TrimBytes(QByteArrayView(line).first(equals));
     if (name.isEmpty() || name.startsWith(';'))
         return false;
     *key = Decode(name);
-    *value = line.mid(equals + 1);
     return true;
 }
 
 IniFile::Line IniFile::Parsed(const QByteArray &text, const QByteArray &end)
 {
     Line line{text, end, Line::Kind::Other, QString()};
-    QByteArray value;
     if (sectionName(text, &line.name))
         line.kind = Line::Kind::Section;
-    else if (keyValue(text, &line.name, &value))
+    else if (keyName(text, &line.name))
         line.kind = Line::Kind::Key;
     else if (TrimBytes(text).isEmpty())
         line.kind = Line::Kind::Blank;
@@ -172,11 +186,10 @@ QString IniFile::readString(const QString &section, const QString &key,
     const Found found = find(section, key);
     if (found.keyLine < 0)
         return defaultValue;
-    QString lineKey;
-    QByteArray value;
-    keyValue(lines_[found.keyLine].text, &lineKey, &value);
-    // Only the start of a very long value is decoded.
-    QString text = Decode(TrimBytes(value.left(4 * (kMaxValueLength + 1))));
+    // The value follows the key's '='; only the start of a very long value is decoded.
+    const QByteArray &line = lines_[found.keyLine].text;
+    const QByteArrayView value = QByteArrayView(line).sliced(line.indexOf('=') + 1);
+    QString text = Decode(TrimBytes(value.first(std::min<qsizetype>(value.size(), 4 * (kMaxValueLength + 1)))));
     if (text.size() > kMaxValueLength)
         text.truncate(kMaxValueLength);
     return text;

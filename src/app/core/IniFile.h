@@ -62,7 +62,7 @@ private:
     };
     Found find(const QString &section, const QString &key) const;
     static bool sectionName(const QByteArray &line, QString *name);
-    static bool keyValue(const QByteArray &line, QString *key, QByteArray *value);
+    static bool keyName(const QByteArray &line, QString *key);
 
     // A line, and what it is, worked out once when the line is read or written.
     struct Line {

@@ -14,17 +14,22 @@
 #include <cstdlib>
 #include <string>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace {
+
+// A directory of the run's own for the output, removed when the run ends.
+std::string g_directory;
 
 const std::string &OutputPath()
 {
     static const std::string path = [] {
         const char *base = std::getenv("TMPDIR");
-        std::string pattern = std::string(base && *base ? base : "/tmp") + "/fuzz-stand-in-XXXXXX";
-        FUZZ_CHECK(::mkdtemp(pattern.data()) != nullptr);
-        return pattern + "/out.mp3";
+        g_directory = std::string(base && *base ? base : "/tmp") + "/fuzz-stand-in-XXXXXX";
+        FUZZ_CHECK(::mkdtemp(g_directory.data()) != nullptr);
+        std::atexit([] { ::rmdir(g_directory.c_str()); });
+        return g_directory + "/out.mp3";
     }();
     return path;
 }

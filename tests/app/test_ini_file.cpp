@@ -99,6 +99,24 @@ TEST(IniFileRead, IntegerAndBooleanValues)
     EXPECT_FALSE(ini.readBool("ENCODER", "Junk", false));
 }
 
+// A value or name that begins with U+FEFF keeps it: only the file's own
+// byte-order mark, at the very start of the file, is no part of the text.
+TEST(IniFileRead, ALeadingZeroWidthNoBreakSpaceIsPartOfTheValue)
+{
+    const QString value = QString(QChar(0xFEFF)) + QStringLiteral("Mf98Enc");
+    const QString key = QString(QChar(0xFEFF)) + QStringLiteral("Codec");
+    IniFile ini("unused");
+    ini.setContents("\xEF\xBB\xBF[ENCODER]\nOther=\xEF\xBB\xBFx\n");
+    EXPECT_EQ(ini.readString("ENCODER", "Other", {}), QString(QChar(0xFEFF)) + QStringLiteral("x"));
+    ini.writeString("ENCODER", key, value);
+    EXPECT_EQ(ini.readString("ENCODER", key, {}), value);
+    EXPECT_EQ(ini.readString("ENCODER", "Codec", "default"), "default");
+
+    IniFile again("unused");
+    again.setContents(ini.contents());
+    EXPECT_EQ(again.readString("ENCODER", key, {}), value);
+}
+
 TEST(IniFileRead, ValuesAreCutAt1023Characters)
 {
     IniFile ini("unused");
@@ -262,3 +280,53 @@ TEST(IniFileByteOrderMark, ALoadAndSaveThatChangesNothingKeepsTheFile)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     EXPECT_EQ(file.readAll(), bytes);
 }
+
+// A file edited by hand keeps the line ends it was given: each line its own
+// (LF, CR LF or a CR alone, mixed as they come), a file whose lines end in a
+// CR alone is read line by line, and a line written anew ends as the file's
+// first line does.
+struct LineEndCase {
+    const char *name;
+    QByteArray file;
+    const char *section;       // a key the file holds
+    const char *key;
+    const char *value;         // and its value
+    const char *writeSection;  // the key then written
+    const char *writeKey;
+    const char *writeValue;
+    QByteArray expected;       // the file after that write
+    friend void PrintTo(const LineEndCase &c, std::ostream *out) { *out << c.name; }
+};
+
+class IniFileLineEnds : public ::testing::TestWithParam<LineEndCase> {};
+
+TEST_P(IniFileLineEnds, EachLineKeepsItsOwnEndAndNewLinesEndAsTheFileDoes)
+{
+    const LineEndCase &c = GetParam();
+    IniFile ini("unused");
+    ini.setContents(c.file);
+    EXPECT_EQ(ini.contents(), c.file);
+    EXPECT_EQ(ini.readString(c.section, c.key, "default"), c.value);
+    ini.writeString(c.writeSection, c.writeKey, c.writeValue);
+    EXPECT_EQ(ini.contents(), c.expected);
+    EXPECT_EQ(ini.readString(c.writeSection, c.writeKey, "default"), c.writeValue);
+    EXPECT_EQ(ini.readString(c.section, c.key, "default"), c.value);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Files, IniFileLineEnds,
+    ::testing::Values(
+        LineEndCase{"TrailingCrKept", "[A]\nK=1\nL=2\r", "A", "L", "2", "A", "K", "3",
+                    "[A]\nK=3\nL=2\r"},
+        LineEndCase{"OneCrLfAmongLfLines", "[A]\nK=1\nL=2\r\nM=3\n", "A", "M", "3", "A", "K", "4",
+                    "[A]\nK=4\nL=2\r\nM=3\n"},
+        LineEndCase{"CrOnlyLinesReadOneByOne", "[A]\rK=1\rL=2\r", "A", "L", "2", "A", "N", "5",
+                    "[A]\rK=1\rL=2\rN=5\r"},
+        LineEndCase{"CrOnlyNewSection", "[A]\rK=1\r", "A", "K", "1", "B", "K", "6",
+                    "[A]\rK=1\r\r[B]\rK=6\r"},
+        LineEndCase{"MixedNewKeyAfterALastLineWithoutEnd", "[A]\r\nK=1\nL=2", "A", "L", "2", "A", "M", "7",
+                    "[A]\r\nK=1\nL=2\r\nM=7"},
+        LineEndCase{"MixedNewSectionTakesTheFirstLinesEnd", "[A]\r\nK=1\nx", "A", "K", "1", "B", "K", "8",
+                    "[A]\r\nK=1\nx\r\n\r\n[B]\r\nK=8\r\n"},
+        LineEndCase{"CrCrLfIsAnEmptyLineBetween", "[A]\r\r\nK=1\r\r\n", "A", "K", "1", "A", "L", "9",
+                    "[A]\r\r\nK=1\rL=9\r\r\n"}));

@@ -194,7 +194,8 @@ TEST_F(SettingsRoundTrip, NoFileIsAFirstRunThatChangesNothing)
 TEST_F(SettingsRoundTrip, BadValuesGiveDefaultsOrNothingChosenAndTheNextSaveIsClean)
 {
     ScriptedPrompter boxes;
-    QByteArray garbage("\x01\xff\xfe binary \x00 bytes\n", 21);
+    static const char kGarbage[] = "\x01\xff\xfe binary \x00 bytes\n";
+    const QByteArray garbage(kGarbage, sizeof kGarbage - 1);   // the NUL inside kept, the last left out
     const QByteArray userLines = "; kept comment\n[MyOwn]\nKey=Value\n";
     QDir().mkpath(QFileInfo(path).path());
     WriteAll(path, garbage + userLines

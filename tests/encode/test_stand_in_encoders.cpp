@@ -249,7 +249,10 @@ void PrintTo(const FailureCase &c, std::ostream *out)
 
 class StandInFails : public StandIn, public ::testing::WithParamInterface<FailureCase> {
 public:
-    QString makeWav(const QString &name, fixtures::WavFormat format) { return wav(name, 0.5, format); }
+    QString makeWav(const QString &name, fixtures::WavFormat format, double seconds = 0.5)
+    {
+        return wav(name, seconds, format);
+    }
     QString makeBytes(const QString &name, const QByteArray &bytes)
     {
         fixtures::WriteBytes(path(name), bytes);
@@ -309,6 +312,13 @@ auto HeaderRate(quint32 rate)
         EXPECT_TRUE(wav.seek(format + 12));
         EXPECT_EQ(wav.write(bytes, 8), 8);
         return file;
+    };
+}
+// A WAV file of the format with no samples at all.
+auto NoSamples(int rate = 44100)
+{
+    return [rate](StandIn &self, const QString &name) {
+        return static_cast<StandInFails &>(self).makeWav(name, StereoAt(rate), 0.0);
     };
 }
 auto Missing()
@@ -407,7 +417,27 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"Mf98LayerIIZero", kMf98Enc, Mf98({"-M1", "-B64", "-L2"}), HeaderRate(0), {}, "mf98enc: ",
                     " gives a sample rate of 0 Hz in its header; " + kLayer2Rates},
         FailureCase{"PluggerOneHertz", kPlugger, Plug({"-b", "128"}), HeaderRate(1), {}, "plugger: ",
-                    " gives a sample rate of 1 Hz in its header; " + kLayer3Rates}),
+                    " gives a sample rate of 1 Hz in its header; " + kLayer3Rates},
+        FailureCase{"Mf98HundredHertz", kMf98Enc, Mf98({"-M1", "-B64"}), HeaderRate(100), {}, "mf98enc: ",
+                    " gives a sample rate of 100 Hz in its header; " + kLayer3Rates},
+        FailureCase{"BladeThousandHertz", kBladeEnc, Blade({"-128"}), HeaderRate(1000), {}, "ERROR: ",
+                    " gives a sample rate of 1000 Hz in its header; " + kLayer3Rates},
+        FailureCase{"Mf98LayerIIThousandHertz", kMf98Enc, Mf98({"-M1", "-B64", "-L2"}), HeaderRate(1000), {},
+                    "mf98enc: ", " gives a sample rate of 1000 Hz in its header; " + kLayer2Rates}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// A WAV file without samples is refused by every program on both layers: a
+// 0-byte MP3 reported as done would pass for a finished file.
+const QString kNoSamples = " holds no samples; there is nothing to encode";
+INSTANTIATE_TEST_SUITE_P(
+    EmptySources, StandInFails,
+    ::testing::Values(
+        FailureCase{"Mf98LayerII", kMf98Enc, Mf98({"-M1", "-B64", "-L2"}), NoSamples(), {}, "mf98enc: ", kNoSamples},
+        FailureCase{"Mf98LayerIII", kMf98Enc, Mf98({"-M1", "-B64", "-L3"}), NoSamples(), {}, "mf98enc: ", kNoSamples},
+        FailureCase{"Mf98LayerIIAt16kHz", kMf98Enc, Mf98({"-M3", "-B64", "-L2"}), NoSamples(16000), {}, "mf98enc: ",
+                    kNoSamples},
+        FailureCase{"Blade", kBladeEnc, Blade({"-128"}), NoSamples(), {}, "ERROR: ", kNoSamples},
+        FailureCase{"Plugger", kPlugger, Plug({"-b", "128"}), NoSamples(8000), {}, "plugger: ", kNoSamples}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(StandIn, OutputIntoAMissingDirectoryFailsCleanly)

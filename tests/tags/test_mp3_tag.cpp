@@ -451,3 +451,37 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+// The byte interface follows the same rules as the file: for each kind of
+// file, what WriteTagToBytes makes of its bytes is what WriteTag makes of the
+// file, and what ReadTagFromBytes finds is what a read of the file finds.
+TEST_F(MP3TagFile, TheByteInterfaceReadsAndWritesAsTheFileDoes)
+{
+    const QByteArray block = Block("TAG", "Old title", "Old artist", "Album", "1998", "Comment", 17, ' ');
+    const QByteArray files[] = {
+        Body(1000),                                   // no tag
+        Body(1000) + block,                           // a tag
+        Body(1) + block,                              // the smallest file with a tag
+        block,                                        // only a block: too small
+        Body(20),                                     // too small
+        Body(300) + Block("tag", "x", "y", "z", "1", "c", 3),   // a marker of the wrong case
+    };
+    int index = 0;
+    for (const QByteArray &bytes : files) {
+        SCOPED_TRACE(index);
+        const QString file = make(QStringLiteral("song%1.mp3").arg(index++), bytes);
+        tag.setFilename(file);
+        TagRecord fromBytes;
+        const TMP3Tag::BlockFound found = TMP3Tag::ReadTagFromBytes(bytes, &fromBytes);
+        EXPECT_EQ(found == TMP3Tag::BlockFound::Tag, tag.Valid());
+        if (tag.Valid()) {
+            EXPECT_EQ(fromBytes, tag.record());
+        }
+        EXPECT_EQ(found == TMP3Tag::BlockFound::TooSmall, tag.Error() == kTooSmall);
+
+        tag.setTitle("New title");
+        tag.setGenreID(80);
+        ASSERT_TRUE(tag.WriteTag());
+        EXPECT_EQ(Read(file), TMP3Tag::WriteTagToBytes(bytes, tag.record()));
+    }
+}

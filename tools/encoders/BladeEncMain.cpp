@@ -5,6 +5,7 @@
 //   unless a bitrate is given.
 // Progress lines read "STATUS:" + the percentage right-aligned in four
 // characters; every failure prints a line that begins with "ERROR".
+#include "PartialOutputRemoval.h"
 #include "StandInEncoder.h"
 
 #include <string>
@@ -36,6 +37,7 @@ std::string Padded(int value, size_t width)
 
 int main(int argc, char **argv)
 {
+    InstallPartialOutputRemoval();
     if (argc < 2)
         return Fail("no source file given; usage: bladeenc <source.wav> [-OUTDIR=<dir>] [-MONO] [-<kbit/s>] [-QUIT] [-PRIO=<level>]", 2);
     Request request;
@@ -74,7 +76,7 @@ int main(int argc, char **argv)
             return;
         lastPercent = percent;
         PrintLine("STATUS:" + Padded(percent, 4) + " % done");
-    });
+    }, PartialOutputWatch());
     if (!result.ok())
         return Fail(result.message, 1);
     PrintLine("All done.");

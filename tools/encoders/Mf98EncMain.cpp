@@ -3,6 +3,7 @@
 //   -B is the bitrate of one channel; the stream gets twice as much except in mono.
 //   Without -L (or with -L3) Layer III is written, -L2 gives Layer II; Layer I is refused.
 // Progress lines read "Read in <bytes of the source read so far> bytes".
+#include "PartialOutputRemoval.h"
 #include "StandInEncoder.h"
 
 #include <string>
@@ -23,6 +24,7 @@ int Usage(const std::string &reason)
 
 int main(int argc, char **argv)
 {
+    InstallPartialOutputRemoval();
     if (argc < 3)
         return Usage("a source and an output file are needed");
     Request request;
@@ -65,7 +67,7 @@ int main(int argc, char **argv)
             return;
         lastPercent = percent;
         PrintLine("Read in " + std::to_string(progress.sourceBytesRead) + " bytes");
-    });
+    }, PartialOutputWatch());
     if (!result.ok()) {
         PrintError("mf98enc: " + result.message);
         return 1;

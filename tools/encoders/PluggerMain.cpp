@@ -3,6 +3,7 @@
 // Progress lines read "FRAMES <done>/<total> [NN%]" with the percentage in
 // the two characters after "[" (never 100: the last step shows 99); a source
 // that is not a 16-bit WAV file gives the line "NOT 16 BIT !!!".
+#include "PartialOutputRemoval.h"
 #include "StandInEncoder.h"
 
 #include <algorithm>
@@ -26,6 +27,7 @@ constexpr std::int64_t kSamplesPerFrame = 1152;
 
 int main(int argc, char **argv)
 {
+    InstallPartialOutputRemoval();
     if (argc < 3)
         return Usage("a source and an output file are needed");
     Request request;
@@ -64,7 +66,7 @@ int main(int argc, char **argv)
         if (number.size() < 2)
             number.insert(0, 1, ' ');
         PrintLine("FRAMES " + std::to_string(done) + "/" + std::to_string(total) + " [" + number + "%]");
-    });
+    }, PartialOutputWatch());
     if (!result.ok()) {
         if (result.failure == Failure::Not16Bit)
             PrintLine("NOT 16 BIT !!!");

@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
@@ -23,36 +22,6 @@ namespace {
 // Frames read per block: large enough that reading costs nothing next to the
 // encoding, small enough that progress moves in steps of a fraction of a second.
 constexpr sf_count_t kBlockFrames = 16384;
-
-// The output being written, removed by the signal handler. A fixed buffer, so
-// the handler only touches memory that no allocation moves.
-char g_partialOutput[4096];
-volatile sig_atomic_t g_havePartialOutput = 0;
-
-extern "C" void RemovePartialOutputAndExit(int signal)
-{
-    if (g_havePartialOutput)
-        ::unlink(g_partialOutput);
-    ::_exit(128 + signal);
-}
-
-void GuardOutput(const std::string &path)
-{
-    if (path.size() >= sizeof g_partialOutput)
-        return;   // longer than any path the system accepts anyway
-    std::memcpy(g_partialOutput, path.c_str(), path.size() + 1);
-    g_havePartialOutput = 1;
-    struct sigaction action {};
-    action.sa_handler = RemovePartialOutputAndExit;
-    sigemptyset(&action.sa_mask);
-    for (int signal : {SIGTERM, SIGINT, SIGHUP})
-        sigaction(signal, &action, nullptr);
-}
-
-void ReleaseOutputGuard()
-{
-    g_havePartialOutput = 0;
-}
 
 struct SndFileCloser {
     void operator()(SNDFILE *file) const { sf_close(file); }
@@ -401,6 +370,11 @@ std::optional<std::uint32_t> HeaderSampleRate(const std::string &path)
     return std::nullopt;
 }
 
+std::string NoSamplesIn(const std::string &source)
+{
+    return source + " holds no samples; there is nothing to encode";
+}
+
 // Why a source of that rate cannot be written in the layer; empty when it can.
 std::string RateRefusal(const std::string &source, std::uint32_t rate, Layer layer)
 {
@@ -444,11 +418,8 @@ std::string PartialNameOf(const std::string &output)
     return output.substr(0, nameStart) + "." + output.substr(nameStart) + ".tonewright-part";
 }
 
-Result Encode(const Request &request, const ProgressFn &progress)
+Result Encode(const Request &request, const ProgressFn &progress, const OutputWatch &watch)
 {
-    // A reader that went away must not end the program halfway through its
-    // output file: printing then simply fails and the encoding goes on.
-    std::signal(SIGPIPE, SIG_IGN);
     Result result;
     auto fail = [&result](Failure failure, std::string message) {
         result.failure = failure;
@@ -486,6 +457,8 @@ Result Encode(const Request &request, const ProgressFn &progress)
     if (info.channels < 1 || info.channels > 2)
         return fail(Failure::Unsupported, request.source + " has " + std::to_string(info.channels)
                                               + " channels; only mono and stereo can be encoded");
+    if (info.frames <= 0)
+        return fail(Failure::NoSamples, NoSamplesIn(request.source));
     if (const std::string refusal = RateRefusal(request.source, std::uint32_t(info.samplerate), request.layer);
         !refusal.empty())
         return fail(Failure::Unsupported, refusal);
@@ -511,11 +484,16 @@ Result Encode(const Request &request, const ProgressFn &progress)
     const int fd = ::open(partial.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
     if (fd < 0)
         return fail(Failure::OutputFailed, "cannot create " + request.output + ": " + SystemReason());
-    GuardOutput(partial);
+    if (watch.writing)
+        watch.writing(partial);
+    auto released = [&watch] {
+        if (watch.finished)
+            watch.finished();
+    };
     auto failWithOutput = [&](Failure failure, std::string message) {
         ::close(fd);
         ::unlink(partial.c_str());
-        ReleaseOutputGuard();
+        released();
         return fail(failure, std::move(message));
     };
 
@@ -544,6 +522,9 @@ Result Encode(const Request &request, const ProgressFn &progress)
     if (sf_error(source.get()) != SF_ERR_NO_ERROR)
         return failWithOutput(Failure::ReadFailed,
                               "reading " + request.source + " failed: " + sf_strerror(source.get()));
+    // A header that promises samples the file does not hold.
+    if (state.samplesDone == 0)
+        return failWithOutput(Failure::NoSamples, NoSamplesIn(request.source));
 
     const int bytes = writer->flush(encoded);
     if (bytes < 0)
@@ -555,10 +536,10 @@ Result Encode(const Request &request, const ProgressFn &progress)
         return failWithOutput(Failure::OutputFailed, "cannot write " + request.output + ": " + SystemReason());
     if (const std::string reason = FinishOutput(fd, partial, request.output); !reason.empty()) {
         ::unlink(partial.c_str());
-        ReleaseOutputGuard();
+        released();
         return fail(Failure::OutputFailed, "cannot write " + request.output + ": " + reason);
     }
-    ReleaseOutputGuard();
+    released();
 
     state.samplesDone = state.samplesTotal;
     state.sourceBytesRead = state.sourceBytesTotal;

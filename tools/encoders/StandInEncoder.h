@@ -42,6 +42,7 @@ enum class Failure {
     SameFile,           // the output names the source itself
     OutputFailed,       // the output cannot be created or written
     ReadFailed,         // the source broke off while reading
+    NoSamples,          // a WAV file without a single sample
 };
 
 struct Result {
@@ -52,19 +53,29 @@ struct Result {
 
 using ProgressFn = std::function<void(const Progress &)>;
 
+// Told when the output file has been created and when it is complete or
+// removed again, so that a program can remove a partial output when it is
+// stopped halfway. Either may be empty.
+struct OutputWatch {
+    std::function<void(const std::string &path)> writing;
+    std::function<void()> finished;
+};
+
 // Encodes request.source into request.output. The source must be a WAV file
 // of 16-bit PCM samples, mono or stereo, at a rate the encoder takes; a mono
 // source gives a mono stream whatever the mode asks for. The stream keeps the
 // source's sample rate and the asked bitrate and mode exactly: what the encoder
 // would write otherwise is refused (Unsupported), with the rate and the
-// bitrates that can be written there in the message.
+// bitrates that can be written there in the message. A source without samples
+// is refused (NoSamples).
 // The output is written under PartialNameOf(output), flushed to disk and
 // renamed to its final name only when complete, so the final name never holds
 // a cut-off file; a partial file that a killed run left is removed first. On
-// failure no output is left behind (the partial file is removed). While the
-// output is being written, SIGTERM, SIGINT and SIGHUP remove the partial file
-// before the program ends.
-Result Encode(const Request &request, const ProgressFn &progress);
+// failure no output is left behind (the partial file is removed). `watch`
+// hears which partial file is being written, so that the program's signal
+// handlers can remove it. Touches no process-wide state (signals, globals),
+// so it can be called in-process any number of times.
+Result Encode(const Request &request, const ProgressFn &progress, const OutputWatch &watch = {});
 
 // The name an output grows under: "." + its name + ".tonewright-part", beside it.
 std::string PartialNameOf(const std::string &output);

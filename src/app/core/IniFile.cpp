@@ -4,11 +4,12 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <QStringDecoder>
 
 namespace {
 
 // Blanks and control characters at both ends, as the profile functions trim.
-QByteArray TrimBytes(const QByteArray &bytes)
+QByteArrayView TrimBytes(QByteArrayView bytes)
 {
     qsizetype start = 0;
     qsizetype end = bytes.size();
@@ -16,12 +17,24 @@ QByteArray TrimBytes(const QByteArray &bytes)
         ++start;
     while (end > start && static_cast<unsigned char>(bytes[end - 1]) <= ' ')
         --end;
-    return bytes.mid(start, end - start);
+    return bytes.sliced(start, end - start);
 }
 
-QString Decode(const QByteArray &bytes)
+// The line ends, shared by every line that has one.
+const QByteArray &LineEndOf(QByteArrayView end)
 {
-    return QString::fromUtf8(bytes);
+    static const QByteArray kNone, kLf("\n"), kCrLf("\r\n"), kCr("\r");
+    if (end == "\r\n")
+        return kCrLf;
+    if (end == "\n")
+        return kLf;
+    return end == "\r" ? kCr : kNone;
+}
+
+QString Decode(QByteArrayView bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8, QStringConverter::Flag::ConvertInitialBom);
+    return decoder.decode(bytes);
 }
 
 bool SameName(const QString &a, const QString &b)
@@ -62,57 +75,84 @@ void IniFile::setContents(const QByteArray &file)
     byteOrderMark_ = file.startsWith(kUtf8Mark) ? kUtf8Mark : QByteArray();
     const QByteArray bytes = file.mid(byteOrderMark_.size());
     lines_.clear();
-    lineEnd_ = bytes.contains("\r\n") ? QByteArray("\r\n") : QByteArray("\n");
-    endsWithNewline_ = bytes.isEmpty() || bytes.endsWith('\n');
-    if (bytes.isEmpty())
-        return;
+    lines_.reserve(bytes.count('\n') + bytes.count('\r') + 1);
+    lineEnd_ = "\n";
     qsizetype start = 0;
     while (start < bytes.size()) {
-        qsizetype end = bytes.indexOf('\n', start);
-        if (end < 0)
-            end = bytes.size();
-        QByteArray line = bytes.mid(start, end - start);
-        if (line.endsWith('\r'))
-            line.chop(1);
-        lines_.append(line);
-        start = end + 1;
+        qsizetype end = start;
+        while (end < bytes.size() && bytes[end] != '\n' && bytes[end] != '\r')
+            ++end;
+        qsizetype next = end;
+        if (next < bytes.size())
+            next += bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n' ? 2 : 1;
+        lines_.append(Parsed(bytes.mid(start, end - start), LineEndOf(QByteArrayView(bytes).sliced(end, next - end))));
+        start = next;
     }
+    if (!lines_.isEmpty() && !lines_.first().end.isEmpty())
+        lineEnd_ = lines_.first().end;
 }
 
 QByteArray IniFile::contents() const
 {
-    QByteArray out = byteOrderMark_;
-    for (qsizetype i = 0; i < lines_.size(); ++i) {
-        out += lines_[i];
-        if (i + 1 < lines_.size() || endsWithNewline_)
-            out += lineEnd_;
+    qsizetype size = byteOrderMark_.size();
+    for (const Line &line : lines_)
+        size += line.text.size() + line.end.size();
+    QByteArray out;
+    out.reserve(size);
+    out += byteOrderMark_;
+    for (const Line &line : lines_) {
+        out += line.text;
+        out += line.end;
     }
     return out;
 }
 
+void IniFile::insertLine(qsizetype index, const QByteArray &text)
+{
+    // After a last line without an end, that line gets one and the new line
+    // becomes the last line without an end.
+    if (index == lines_.size() && index > 0 && lines_[index - 1].end.isEmpty()) {
+        lines_[index - 1].end = lineEnd_;
+        lines_.append(Parsed(text, QByteArray()));
+        return;
+    }
+    lines_.insert(index, Parsed(text, lineEnd_));
+}
+
 bool IniFile::sectionName(const QByteArray &line, QString *name)
 {
-    const QByteArray trimmed = TrimBytes(line);
+    const QByteArrayView trimmed = TrimBytes(line);
     if (!trimmed.startsWith('['))
         return false;
     const qsizetype close = trimmed.indexOf(']');
     if (close < 0)
         return false;
-    *name = Decode(TrimBytes(trimmed.mid(1, close - 1)));
+    *name = Decode(TrimBytes(trimmed.sliced(1, close - 1)));
     return true;
 }
 
-bool IniFile::keyValue(const QByteArray &line, QString *key, QByteArray *value)
+bool IniFile::keyName(const QByteArray &line, QString *key)
 {
     const qsizetype equals = line.indexOf('=');
     if (equals < 0)
         return false;
-    const QByteArray name = TrimBytes(line.left(equals));
+    const QByteArrayView name = TrimBytes(QByteArrayView(line).first(equals));
     if (name.isEmpty() || name.startsWith(';'))
         return false;
     *key = Decode(name);
-    *value = line.mid(equals + 1);
     return true;
+}
+
+IniFile::Line IniFile::Parsed(const QByteArray &text, const QByteArray &end)
+{
+    Line line{text, end, Line::Kind::Other, QString()};
+    if (sectionName(text, &line.name))
+        line.kind = Line::Kind::Section;
+    else if (keyName(text, &line.name))
+        line.kind = Line::Kind::Key;
+    else if (TrimBytes(text).isEmpty())
+        line.kind = Line::Kind::Blank;
+    return line;
 }
 
 IniFile::Found IniFile::find(const QString &section, const QString &key) const
@@ -120,28 +160,22 @@ IniFile::Found IniFile::find(const QString &section, const QString &key) const
     Found found;
     bool inside = false;
     for (qsizetype i = 0; i < lines_.size(); ++i) {
-        QString name;
-        if (sectionName(lines_[i], &name)) {
+        const Line &line = lines_[i];
+        if (line.kind == Line::Kind::Section) {
             if (inside)
                 break;   // the end of the first section of that name
-            if (SameName(name, section)) {
+            if (SameName(line.name, section)) {
                 inside = true;
                 found.sectionLine = i;
                 found.insertAfter = i;
             }
             continue;
         }
-        if (!inside)
+        if (!inside || line.kind == Line::Kind::Blank)
             continue;
-        QString lineKey;
-        QByteArray value;
-        if (keyValue(lines_[i], &lineKey, &value)) {
-            found.insertAfter = i;
-            if (found.keyLine < 0 && SameName(lineKey, key))
-                found.keyLine = i;
-        } else if (!TrimBytes(lines_[i]).isEmpty()) {
-            found.insertAfter = i;
-        }
+        found.insertAfter = i;
+        if (line.kind == Line::Kind::Key && found.keyLine < 0 && SameName(line.name, key))
+            found.keyLine = i;
     }
     return found;
 }
@@ -152,11 +186,10 @@ QString IniFile::readString(const QString &section, const QString &key,
     const Found found = find(section, key);
     if (found.keyLine < 0)
         return defaultValue;
-    QString lineKey;
-    QByteArray value;
-    keyValue(lines_[found.keyLine], &lineKey, &value);
-    // Only the start of a very long value is decoded.
-    QString text = Decode(TrimBytes(value.left(4 * (kMaxValueLength + 1))));
+    // The value follows the key's '='; only the start of a very long value is decoded.
+    const QByteArray &line = lines_[found.keyLine].text;
+    const QByteArrayView value = QByteArrayView(line).sliced(line.indexOf('=') + 1);
+    QString text = Decode(TrimBytes(value.first(std::min<qsizetype>(value.size(), 4 * (kMaxValueLength + 1)))));
     if (text.size() > kMaxValueLength)
         text.truncate(kMaxValueLength);
     return text;
@@ -203,19 +236,21 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     const QByteArray line = OneLine(key) + '=' + OneLine(value);
     const Found found = find(section, key);
     if (found.keyLine >= 0) {
-        lines_[found.keyLine] = line;
+        lines_[found.keyLine] = Parsed(line, lines_[found.keyLine].end);
         return;
     }
     if (found.sectionLine >= 0) {
-        lines_.insert(found.insertAfter + 1, line);
+        insertLine(found.insertAfter + 1, line);
         return;
     }
-    // A new section at the end of the file, set off by an empty line.
-    if (!lines_.isEmpty() && !TrimBytes(lines_.last()).isEmpty())
-        lines_.append(QByteArray());
-    endsWithNewline_ = true;
-    lines_.append('[' + OneLine(section) + ']');
-    lines_.append(line);
+    // A new section at the end of the file, set off by an empty line, every
+    // line of it ended.
+    if (!lines_.isEmpty() && lines_.last().end.isEmpty())
+        lines_.last().end = lineEnd_;
+    if (!lines_.isEmpty() && !TrimBytes(lines_.last().text).isEmpty())
+        lines_.append(Parsed(QByteArray(), lineEnd_));
+    lines_.append(Parsed('[' + OneLine(section) + ']', lineEnd_));
+    lines_.append(Parsed(line, lineEnd_));
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)

@@ -13,6 +13,10 @@
 // is kept byte for byte. A UTF-8 byte-order mark at the start of the file is
 // no part of its first line: it is skipped when reading and written back.
 //
+// LF, CR LF and a CR alone each end a line, and every line keeps its own end
+// (a file edited by hand may mix them). A line written anew ends as the file's
+// first line does (LF in a file without one).
+//
 // The file is read once into memory; writes change only that copy, and save()
 // replaces the file in one step, so a failure leaves the old file untouched.
 class IniFile {
@@ -58,11 +62,22 @@ private:
     };
     Found find(const QString &section, const QString &key) const;
     static bool sectionName(const QByteArray &line, QString *name);
-    static bool keyValue(const QByteArray &line, QString *key, QByteArray *value);
+    static bool keyName(const QByteArray &line, QString *key);
+
+    // A line, and what it is, worked out once when the line is read or written.
+    struct Line {
+        enum class Kind : quint8 { Blank, Section, Key, Other };
+        QByteArray text;   // without its line end
+        QByteArray end;    // "\n", "\r\n", "\r", or empty for a last line without one
+        Kind kind = Kind::Blank;
+        QString name;      // the section's or the key's name
+    };
+    static Line Parsed(const QByteArray &text, const QByteArray &end);
+    // Puts a new line at `index`, ended as the file's lines are.
+    void insertLine(qsizetype index, const QByteArray &text);
 
     QString path_;
     QByteArray byteOrderMark_;  // the file's UTF-8 byte-order mark, if it had one
-    QList<QByteArray> lines_;   // without their line ends
-    bool endsWithNewline_ = true;
-    QByteArray lineEnd_ = "\n";
+    QList<Line> lines_;
+    QByteArray lineEnd_ = "\n"; // the end of the file's first line: the one new lines get
 };

@@ -101,6 +101,35 @@ QByteArray TMP3Tag::NameTitle(const QString &path)
     return Latin1TagBytes(name, TagBlock::TextSize);
 }
 
+TMP3Tag::BlockFound TMP3Tag::ReadTagBlock(qint64 size, const QByteArray &lastBlock, TagRecord *record)
+{
+    if (size <= TagBlock::Size)
+        return BlockFound::TooSmall;
+    TagRecord read = ParseTagBlock(lastBlock);
+    if (read.marker != TagBlock::Marker())
+        return BlockFound::NoTag;
+    *record = read;
+    return BlockFound::Tag;
+}
+
+qint64 TMP3Tag::TagPosition(qint64 size, const QByteArray &lastBlock)
+{
+    if (size > TagBlock::Size && lastBlock.startsWith(TagBlock::Marker()))
+        return size - TagBlock::Size;
+    return size;
+}
+
+TMP3Tag::BlockFound TMP3Tag::ReadTagFromBytes(const QByteArray &file, TagRecord *record)
+{
+    return ReadTagBlock(file.size(), file.right(TagBlock::Size), record);
+}
+
+QByteArray TMP3Tag::WriteTagToBytes(const QByteArray &file, const TagRecord &record)
+{
+    const qint64 position = TagPosition(file.size(), file.right(TagBlock::Size));
+    return file.left(position) + BuildTagBlock(record);
+}
+
 bool TMP3Tag::ReadTag()
 {
     valid_ = false;
@@ -116,23 +145,24 @@ bool TMP3Tag::ReadTag()
             setTagless();
         } else {
             const qint64 size = file.size();
-            if (size <= TagBlock::Size) {
-                error_ = kTooSmall;
+            QByteArray block;
+            if (size > TagBlock::Size && file.seek(size - TagBlock::Size))
+                block = file.read(TagBlock::Size);
+            if (size > TagBlock::Size && block.size() != TagBlock::Size) {
+                fileError_ = Reason(file);
+                setTagless();
             } else {
-                QByteArray block;
-                if (file.seek(size - TagBlock::Size))
-                    block = file.read(TagBlock::Size);
-                if (block.size() != TagBlock::Size) {
-                    fileError_ = Reason(file);
+                switch (ReadTagBlock(size, block, &record_)) {
+                case BlockFound::TooSmall:
+                    error_ = kTooSmall;
+                    break;
+                case BlockFound::NoTag:
+                    error_ = kNoTag;
                     setTagless();
-                } else {
-                    record_ = ParseTagBlock(block);
-                    if (record_.marker == TagBlock::Marker()) {
-                        valid_ = true;
-                    } else {
-                        error_ = kNoTag;
-                        setTagless();
-                    }
+                    break;
+                case BlockFound::Tag:
+                    valid_ = true;
+                    break;
                 }
             }
             file.close();
@@ -172,8 +202,8 @@ bool TMP3Tag::WriteTag()
             last = file.read(TagBlock::Size);
         if (last.size() != TagBlock::Size)
             ok = false;
-        else if (last.startsWith(TagBlock::Marker()))
-            position = size - TagBlock::Size;
+        else
+            position = TagPosition(size, last);
     }
     if (!ok) {
         fileError_ = Reason(file);

@@ -71,6 +71,18 @@ public:
     // (a full disk, a file-size limit) is taken back. No file is ever created.
     bool WriteTag();
 
+    // The rules of ReadTag and WriteTag on a file held in memory, for callers
+    // that have its bytes rather than its name. What the last block of a file
+    // of `size` bytes holds (`lastBlock`: its last 128 bytes, or all of a
+    // smaller file); the record is filled when a tag is found.
+    enum class BlockFound { TooSmall, NoTag, Tag };
+    static BlockFound ReadTagBlock(qint64 size, const QByteArray &lastBlock, TagRecord *record);
+    // Where WriteTag puts the block: over the old one, else at the end.
+    static qint64 TagPosition(qint64 size, const QByteArray &lastBlock);
+    static BlockFound ReadTagFromBytes(const QByteArray &file, TagRecord *record);
+    // The file with the record written as WriteTag writes it.
+    static QByteArray WriteTagToBytes(const QByteArray &file, const TagRecord &record);
+
     // The title that a file without a tag gets: the first 30 bytes of its own
     // name (the part after the last '/'), extension included, as Latin-1.
     static QByteArray NameTitle(const QString &path);

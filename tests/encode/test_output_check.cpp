@@ -219,3 +219,75 @@ INSTANTIATE_TEST_SUITE_P(
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace
+
+// Decoding in two halves at once gives what one decode from start to end
+// gives, for whole streams of each kind the encoders write and for the broken
+// ones the check must catch, wherever the fault lies.
+struct HalvesCase {
+    const char *name;
+    std::function<QByteArray()> bytes;
+    bool split;   // long and whole enough to be decoded in two pieces
+};
+
+void PrintTo(const HalvesCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class Halves : public ::testing::TestWithParam<HalvesCase> {};
+
+TEST_P(Halves, GiveWhatAWholeDecodeGives)
+{
+    const HalvesCase &c = GetParam();
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.mp3"));
+    ASSERT_TRUE(fixtures::WriteBytes(path, c.bytes()));
+    const DecodedOutput whole = DecodeOutput(path, OutputDecoding::Whole);
+    const DecodedOutput halves = DecodeOutput(path, OutputDecoding::InHalves);
+    EXPECT_EQ(whole.pieces, 1);
+    EXPECT_EQ(halves.pieces, c.split ? 2 : 1);
+    EXPECT_EQ(halves.openError, whole.openError);
+    EXPECT_EQ(halves.error, whole.error);
+    EXPECT_EQ(halves.samples, whole.samples);
+    EXPECT_EQ(halves.frames, whole.frames);
+    EXPECT_EQ(halves.rate, whole.rate);
+    EXPECT_EQ(halves.channels, whole.channels);
+    EXPECT_EQ(halves.firstLayer, whole.firstLayer);
+    EXPECT_EQ(halves.otherLayer, whole.otherLayer);
+    EXPECT_EQ(halves.lowestBitrate, whole.lowestBitrate);
+    EXPECT_EQ(halves.highestBitrate, whole.highestBitrate);
+    EXPECT_EQ(halves.monoFrames, whole.monoFrames);
+    EXPECT_EQ(halves.stereoFrames, whole.stereoFrames);
+}
+
+QByteArray Mp3(double seconds, const fixtures::Mp3Format &format = {})
+{
+    QString error;
+    const QByteArray bytes = fixtures::EncodeMp3(seconds, format, &error);
+    EXPECT_FALSE(bytes.isEmpty()) << error.toStdString();
+    return bytes;
+}
+
+QByteArray Overwritten(QByteArray bytes, double at, const QByteArray &with)
+{
+    return bytes.replace(qsizetype(double(bytes.size()) * at), with.size(), with);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, Halves,
+    ::testing::Values(
+        HalvesCase{"LayerIIIStereoWithInfoTag", [] { return Mp3(12.0); }, true},
+        HalvesCase{"LayerIIIMono22k", [] { return Mp3(12.0, {3, 1, 22050, 64, true}); }, true},
+        HalvesCase{"LayerIIIMono8kHalfFrames", [] { return Mp3(20.0, {3, 1, 8000, 16, true}); }, true},
+        HalvesCase{"LayerIIIWithoutInfoTag", [] { return Mp3(12.0, {3, 2, 44100, 128, false}); }, true},
+        HalvesCase{"LayerII48k", [] { return Mp3(12.0, {2, 2, 48000, 192, false}); }, true},
+        HalvesCase{"WithAnId3v1Tag", [] { return Mp3(12.0) + "TAG" + QByteArray(125, ' '); }, true},
+        HalvesCase{"TwoStreamsOneAfterTheOther", [] { return Mp3(6.0) + Mp3(6.0); }, true},
+        HalvesCase{"TooShortToSplit", [] { return Mp3(0.5); }, false},
+        HalvesCase{"CutOffAt60Percent", [] { return Mp3(12.0).left(qsizetype(Mp3(12.0).size() * 0.6)); }, true},
+        HalvesCase{"CutOffInsideAFrame", [] { const QByteArray b = Mp3(12.0); return b.left(b.size() / 2 + 37); }, true},
+        HalvesCase{"BrokenInTheFirstHalf", [] { return Overwritten(Mp3(12.0), 0.3, QByteArray(3000, 'x')); }, false},
+        HalvesCase{"BrokenInTheSecondHalf", [] { return Overwritten(Mp3(12.0), 0.75, QByteArray(3000, 'x')); }, true},
+        HalvesCase{"GarbageAtTheEnd", [] { return Mp3(12.0) + QByteArray(5000, 'x'); }, true},
+        HalvesCase{"Garbage", [] { return QByteArray("garbage\n").repeated(4000); }, false}),
+    [](const auto &info) { return std::string(info.param.name); });

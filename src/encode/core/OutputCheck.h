@@ -43,6 +43,34 @@ OutputVerdict CheckEncodedOutput(const QString &output, const QString &source,
                                  const OutputExpectation &expected,
                                  const std::atomic_bool *abort = nullptr);
 
+// What a decode of an MPEG stream found.
+struct DecodedOutput {
+    QString openError;          // the file cannot be opened or read, in words
+    QString error;              // libmpg123's reason when a frame failed
+    bool aborted = false;
+    int rate = 0;               // the last format's rate and channel count
+    int channels = 0;
+    qint64 samples = 0;         // per channel
+    int frames = 0;
+    int firstLayer = 0;
+    int otherLayer = 0;         // a frame of another layer than the first, when any
+    int lowestBitrate = 0;      // kbit/s, over the frames that give one
+    int highestBitrate = 0;
+    bool monoFrames = false;
+    bool stereoFrames = false;
+    int pieces = 1;             // decoded in one piece, or in two at once
+};
+
+// Whole: one thread decodes the stream from start to end. InHalves: two
+// threads decode one half each and the halves are put together; the result
+// is the same, in about half the time on two cores.
+enum class OutputDecoding { Whole, InHalves };
+
+// Decodes `path` from start to end, strictly (a lost frame sync is an error),
+// with the encoder's delay and padding trimmed where the stream says them.
+DecodedOutput DecodeOutput(const QString &path, OutputDecoding decoding,
+                           const std::atomic_bool *abort = nullptr);
+
 // The largest amount of sound, in samples at the output's rate, that an
 // output may hold beyond its source's.
 constexpr qint64 kMaxExtraSamples = 2 * 1152;

@@ -15,6 +15,10 @@
 namespace {
 
 constexpr std::size_t kBufferBytes = 256 * 1024;
+// Written bytes the disk is asked to take while decoding goes on, in pieces
+// of this size, so that the flush before the file gets its name waits only
+// for the last piece.
+constexpr qint64 kWritebackBytes = 4 << 20;
 
 PcmFileOutput *Self(void *user)
 {
@@ -56,6 +60,7 @@ QString PcmFileOutput::Create(OutputTarget::Format format, const QString &path)
     format_ = format;
     formatSet_ = false;
     position_ = 0;
+    writebackFrom_ = 0;
     buffer_.clear();
     buffer_.reserve(kBufferBytes);
     finalPath_.clear();
@@ -177,6 +182,11 @@ bool PcmFileOutput::Flush()
     }
     position_ += qint64(done);
     buffer_.clear();
+    // Only a file that is flushed before its rename gains from early writes.
+    if (!finalPath_.isEmpty() && position_ - writebackFrom_ >= kWritebackBytes) {
+        ::sync_file_range(fd_, writebackFrom_, position_ - writebackFrom_, SYNC_FILE_RANGE_WRITE);
+        writebackFrom_ = position_;
+    }
     return error_.isEmpty();
 }
 

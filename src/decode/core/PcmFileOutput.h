@@ -56,6 +56,7 @@ private:
     bool formatSet_ = false;
     std::vector<char> buffer_;   // bytes waiting to be written at position_
     qint64 position_ = 0;        // file position where buffer_ starts
+    qint64 writebackFrom_ = 0;   // the first byte whose write to disk has not been started
     QString error_;              // the first failure; every later call reports it
     QString writtenPath_;        // the file being written
     QString finalPath_;          // the name it gets on Close; empty when written in place

@@ -1,7 +1,7 @@
 // The stand-in encoders' WAV reading and encoding path, called in-process:
 // any bytes as a WAV file either give an MPEG audio file that starts with a
 // frame header, or a failure with a reason that names a cause and no output
-// left behind; progress never runs backwards or past its totals.
+// left behind, under the final name or the partial one; progress never runs backwards or past its totals.
 //
 // Input: the WAV file's bytes; layer, mode and bitrate are taken from the end.
 #include "FuzzCheck.h"
@@ -52,10 +52,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     request.source = source.path();
     request.output = OutputPath();
 
+    // The file grows under its partial name and gets the final one only whole.
+    const std::string partial = standin::PartialNameOf(request.output);
     standin::Progress last;
     bool writing = false, finished = false;
     const standin::OutputWatch watch{[&](const std::string &path) {
-                                         FUZZ_CHECK(path == request.output && !writing);
+                                         FUZZ_CHECK(path == partial && !writing);
                                          writing = true;
                                      },
                                      [&] { finished = true; }};
@@ -68,6 +70,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }, watch);
 
     FUZZ_CHECK(writing == finished);
+    FUZZ_CHECK(::access(partial.c_str(), F_OK) != 0);
     struct stat output {};
     const bool exists = ::stat(request.output.c_str(), &output) == 0;
     if (result.ok()) {

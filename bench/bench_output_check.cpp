@@ -122,6 +122,19 @@ int main(int argc, char **argv)
         }
         run /= rounds;
         check /= rounds;
+        // The decode alone, in one piece and in two halves at once.
+        double whole = 0, halves = 0;
+        for (int round = 0; round < rounds; ++round) {
+            QElapsedTimer clock;
+            clock.start();
+            DecodeOutput(out, OutputDecoding::Whole);
+            whole += clock.nsecsElapsed() / 1e9;
+            clock.restart();
+            DecodeOutput(out, OutputDecoding::InHalves);
+            halves += clock.nsecsElapsed() / 1e9;
+        }
+        std::printf("%-9s decode in one piece %.3f s, in two halves at once %.3f s\n",
+                    qPrintable(codecs.at(codec).section(QLatin1Char(' '), 0, 0)), whole / rounds, halves / rounds);
         const double share = check / (run - check);
         worst = std::max(worst, share);
         std::printf("%-9s run through the application %.3f s, of which the check %.3f s: the check adds %.1f %%\n",

@@ -95,8 +95,8 @@ OutputExpectation ExpectedOutput(EncoderKind kind, const QString &mode, const QS
 
 namespace {
 
-// A strict, quiet handle on `path` that decodes to 16-bit samples at the
-// stream's own rate and channel count; null and *why when it cannot be had.
+// A strict, quiet handle on `path` that decodes to 16-bit mono samples at
+// the stream's own rate; null and *why when it cannot be had.
 std::unique_ptr<mpg123_handle, Mpg123Deleter> OpenStrict(const QString &path, QString *why)
 {
     int error = MPG123_OK;
@@ -107,14 +107,17 @@ std::unique_ptr<mpg123_handle, Mpg123Deleter> OpenStrict(const QString &path, QS
         return handle;
     }
     // Quiet, and strict: a stream that loses its frame sync is broken, not
-    // something to skip over.
-    mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_NO_RESYNC, 0);
+    // something to skip over. Both channels are read and decoded from the
+    // bitstream, so every fault in either is found; they are mixed before the
+    // synthesis filter, which then runs once instead of twice. The frames
+    // themselves tell how many channels the stream has.
+    mpg123_param(handle.get(), MPG123_ADD_FLAGS, MPG123_QUIET | MPG123_NO_RESYNC | MPG123_MONO_MIX, 0);
     mpg123_format_none(handle.get());
     const long *rates = nullptr;
     size_t rateCount = 0;
     mpg123_rates(&rates, &rateCount);
     for (size_t i = 0; i < rateCount; ++i)
-        mpg123_format(handle.get(), rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
+        mpg123_format(handle.get(), rates[i], MPG123_MONO, MPG123_ENC_SIGNED_16);
     if (mpg123_open(handle.get(), QFile::encodeName(path).constData()) != MPG123_OK) {
         *why = QStringLiteral("the output file cannot be read (")
             + QString::fromLatin1(mpg123_strerror(handle.get())) + QLatin1Char(')');
@@ -130,11 +133,10 @@ DecodedOutput DecodeFrames(mpg123_handle *handle, qint64 limit, const std::atomi
 {
     DecodedOutput decoded;
     long rate = 0;
-    int channels = 0;
+    int channels = 0;   // of the output: one, the mix
     int encoding = 0;
     mpg123_getformat(handle, &rate, &channels, &encoding);
     decoded.rate = int(rate);
-    decoded.channels = channels;
     while (limit < 0 || decoded.samples < limit) {
         if (abort && abort->load(std::memory_order_relaxed)) {
             decoded.aborted = true;
@@ -149,7 +151,6 @@ DecodedOutput DecodeFrames(mpg123_handle *handle, qint64 limit, const std::atomi
         if (result == MPG123_NEW_FORMAT) {
             mpg123_getformat(handle, &rate, &channels, &encoding);
             decoded.rate = int(rate);
-            decoded.channels = channels;
             continue;
         }
         if (result != MPG123_OK) {
@@ -171,6 +172,7 @@ DecodedOutput DecodeFrames(mpg123_handle *handle, qint64 limit, const std::atomi
                 decoded.highestBitrate = qMax(decoded.highestBitrate, info.bitrate);
             }
             (info.mode == MPG123_M_MONO ? decoded.monoFrames : decoded.stereoFrames) = true;
+            decoded.channels = info.mode == MPG123_M_MONO ? 1 : 2;
         }
         ++decoded.frames;
     }
@@ -198,10 +200,10 @@ void Append(DecodedOutput &head, const DecodedOutput &tail)
         head.stereoFrames = head.stereoFrames || tail.stereoFrames;
         head.frames += tail.frames;
     }
-    if (tail.rate > 0) {
+    if (tail.rate > 0)
         head.rate = tail.rate;
+    if (tail.channels > 0)
         head.channels = tail.channels;
-    }
     head.samples += tail.samples;
     head.error = tail.error;
     head.aborted = tail.aborted;

@@ -48,8 +48,8 @@ struct DecodedOutput {
     QString openError;          // the file cannot be opened or read, in words
     QString error;              // libmpg123's reason when a frame failed
     bool aborted = false;
-    int rate = 0;               // the last format's rate and channel count
-    int channels = 0;
+    int rate = 0;               // the last format's rate
+    int channels = 0;           // the last frame's channel count
     qint64 samples = 0;         // per channel
     int frames = 0;
     int firstLayer = 0;

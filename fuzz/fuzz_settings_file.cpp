@@ -1,8 +1,9 @@
 // The settings file: any bytes load; the file comes back byte for byte when
 // nothing was written; a value the file can hold (one line, no blank or
 // control character at either end, at most 1023 characters) reads back as
-// written, also after the file is read anew; writing one key changes the
-// value of no other. In memory only, so that it runs fast.
+// written, also after the file is read anew, and so do numbers and flags;
+// a value reads as a number whatever the default, or as the default; writing
+// one key changes the value of no other. In memory only, so that it runs fast.
 //
 // Input: the file's bytes; the choices of the writes are taken from the end.
 #include "FuzzCheck.h"
@@ -103,15 +104,19 @@ const QString kMissing = QStringLiteral("\x01missing");
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzedDataProvider choices(data, size);
+    enum class Kind { Text, Integer, Flag };
     struct Write {
         int section, key;
         size_t valueStart, valueLength;
+        Kind kind;
+        int number;
     };
     QList<Write> writes;
     const int count = choices.ConsumeIntegralInRange(0, 2);
     for (int i = 0; i < count; ++i)
         writes.append({choices.ConsumeIntegralInRange(0, 5), choices.ConsumeIntegralInRange(0, 6),
-                       choices.ConsumeIntegral<uint16_t>(), choices.ConsumeIntegralInRange<size_t>(0, 1100)});
+                       choices.ConsumeIntegral<uint16_t>(), choices.ConsumeIntegralInRange<size_t>(0, 1100),
+                       Kind(choices.ConsumeIntegralInRange(0, 2)), choices.ConsumeIntegral<int>()});
     const std::vector<char> rest = choices.ConsumeRemainingBytes<char>();
     const QByteArray file(rest.data(), qsizetype(rest.size()));
 
@@ -127,16 +132,35 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     // What every pair of names reads, kept up to date as keys are written.
     QList<QString> expected;
     for (const QString &s : sections)
-        for (const QString &k : keys)
+        for (const QString &k : keys) {
             expected.append(ini.readString(s, k, kMissing));
+            // A value reads as a number, whatever the default, or as the default.
+            const int withOne = ini.readInteger(s, k, 1);
+            const int withTwo = ini.readInteger(s, k, 2);
+            FUZZ_CHECK(withOne == withTwo || (withOne == 1 && withTwo == 2));
+        }
 
     for (const Write &w : writes) {
         const QString &section = sections[w.section % sections.size()];
         const QString &key = keys[w.key % keys.size()];
         const size_t start = file.isEmpty() ? 0 : w.valueStart % size_t(file.size());
-        const QString value = ValueOf(file.mid(qsizetype(start), qsizetype(w.valueLength)));
-
-        ini.writeString(section, key, value);
+        QString value;
+        switch (w.kind) {
+        case Kind::Text:
+            value = ValueOf(file.mid(qsizetype(start), qsizetype(w.valueLength)));
+            ini.writeString(section, key, value);
+            break;
+        case Kind::Integer:
+            value = QString::number(w.number);
+            ini.writeInteger(section, key, w.number);
+            FUZZ_CHECK(ini.readInteger(section, key, w.number == 0 ? 1 : 0) == w.number);
+            break;
+        case Kind::Flag:
+            value = w.number % 2 ? QStringLiteral("1") : QStringLiteral("0");
+            ini.writeBool(section, key, w.number % 2);
+            FUZZ_CHECK(ini.readBool(section, key, !(w.number % 2)) == bool(w.number % 2));
+            break;
+        }
         FUZZ_CHECK(ini.readString(section, key, kMissing) == value);
         qsizetype i = 0;
         for (const QString &s : sections)

@@ -1,5 +1,7 @@
 #include "StandInEncoder.h"
 
+#include "Layer1Encoder.h"
+
 #include <lame/lame.h>
 #include <sndfile.h>
 #include <twolame.h>
@@ -71,6 +73,27 @@ private:
     int channels_;
 };
 
+class Layer1Writer : public MpegWriter {
+public:
+    explicit Layer1Writer(const layer1::Settings &settings) : encoder_(settings) {}
+
+    int encode(const short *pcm, int frames, std::vector<unsigned char> &out) override
+    {
+        out.clear();
+        encoder_.encode(pcm, frames, out);
+        return int(out.size());
+    }
+    int flush(std::vector<unsigned char> &out) override
+    {
+        out.clear();
+        encoder_.flush(out);
+        return int(out.size());
+    }
+
+private:
+    layer1::Layer1Encoder encoder_;
+};
+
 class TwoLameWriter : public MpegWriter {
 public:
     explicit TwoLameWriter(twolame_options *options) : options_(options) {}
@@ -116,7 +139,12 @@ constexpr int kCandidateBitrates[] = {8,   16,  24,  32,  40,  48,  56,  64,  80
 
 std::string LayerName(Layer layer)
 {
-    return layer == Layer::III ? "Layer III" : "Layer II";
+    switch (layer) {
+    case Layer::I: return "Layer I";
+    case Layer::II: return "Layer II";
+    case Layer::III: return "Layer III";
+    }
+    return "?";
 }
 
 std::string Listed(const std::vector<int> &values)
@@ -235,6 +263,27 @@ Written WhatTwoLameWrites(twolame_options *options)
             FromTwoLame(twolame_get_mode(options))};
 }
 
+layer1::Mode Layer1Mode(ChannelMode mode)
+{
+    switch (mode) {
+    case ChannelMode::Stereo: return layer1::Mode::Stereo;
+    case ChannelMode::JointStereo: return layer1::Mode::JointStereo;
+    case ChannelMode::DualChannel: return layer1::Mode::DualChannel;
+    case ChannelMode::Mono: return layer1::Mode::Mono;
+    }
+    return layer1::Mode::JointStereo;
+}
+
+layer1::Settings Layer1SettingsFor(const Request &request, const SF_INFO &info)
+{
+    layer1::Settings settings;
+    settings.sampleRate = info.samplerate;
+    settings.inputChannels = info.channels;
+    settings.mode = Layer1Mode(request.mode);
+    settings.bitrateKbps = request.bitrateKbps;
+    return settings;
+}
+
 // What the request asks the encoder to write.
 Written Asked(const Request &request, const SF_INFO &info)
 {
@@ -276,9 +325,12 @@ std::string Refusal(const Request &request, const SF_INFO &info, const std::opti
     else if (written && written->mode != request.mode)
         text += std::string(" (it would become ") + ModeName(written->mode) + ")";
     std::vector<int> allowed;
-    for (int bitrate : kCandidateBitrates)
-        if (Honours(request, info, bitrate))
-            allowed.push_back(bitrate);
+    if (request.layer == Layer::I)
+        allowed = layer1::WritableBitrates(info.samplerate, Layer1Mode(request.mode));
+    else
+        for (int bitrate : kCandidateBitrates)
+            if (Honours(request, info, bitrate))
+                allowed.push_back(bitrate);
     if (allowed.empty())
         return text + "; no bitrate can be written at " + rate + " in " + ModeName(request.mode);
     return text + "; the bitrates allowed at " + rate + " in " + ModeName(request.mode) + " are "
@@ -289,6 +341,14 @@ std::string Refusal(const Request &request, const SF_INFO &info, const std::opti
 // rate at the asked bitrate and mode; null with the reason otherwise.
 std::unique_ptr<MpegWriter> MakeWriter(const Request &request, const SF_INFO &info, std::string &error)
 {
+    if (request.layer == Layer::I) {
+        const layer1::Settings settings = Layer1SettingsFor(request, info);
+        if (!layer1::Refusal(settings).empty()) {
+            error = Refusal(request, info, std::nullopt);
+            return nullptr;
+        }
+        return std::make_unique<Layer1Writer>(settings);
+    }
     if (request.layer == Layer::III) {
         lame_t flags = SetUpLame(request, info, request.bitrateKbps);
         if (!flags) {

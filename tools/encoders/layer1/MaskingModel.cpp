@@ -8,11 +8,13 @@ namespace layer1 {
 namespace {
 
 // How far below a subband's level the noise it masks in itself lies, and how
-// much less it masks in each subband further away.
-constexpr float kOwnOffsetDb = 12.0f;
+// much less it masks in each subband further away. The offsets are cautious
+// (a tone masks noise well under 30 dB below it), so that the noise stays
+// low overall and not only where it is masked.
+constexpr float kOwnOffsetDb = 30.0f;
 constexpr float kSlopeDbPerBand = 10.0f;
 // Noise further below the loudest subband than this counts as masked too.
-constexpr float kFloorBelowLoudestDb = 70.0f;
+constexpr float kFloorBelowLoudestDb = 30.0f;
 // A full-scale sine is taken to play at 96 dB SPL (16-bit range).
 constexpr float kFullScaleSplDb = 96.0f;
 constexpr float kSilenceDb = -200.0f;

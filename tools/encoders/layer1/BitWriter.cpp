@@ -4,10 +4,14 @@ namespace layer1 {
 
 void BitWriter::put(std::uint32_t value, int bits)
 {
-    for (int bit = bits - 1; bit >= 0; --bit) {
-        if ((value >> bit) & 1u)
-            bytes_[position_ >> 3] |= static_cast<unsigned char>(0x80u >> (position_ & 7));
-        ++position_;
+    // As many of the value's leading bits as the current byte has room for.
+    while (bits > 0) {
+        const int room = 8 - (position_ & 7);
+        const int take = room < bits ? room : bits;
+        const std::uint32_t chunk = (value >> (bits - take)) & ((1u << take) - 1u);
+        bytes_[position_ >> 3] |= static_cast<unsigned char>(chunk << (room - take));
+        position_ += take;
+        bits -= take;
     }
 }
 

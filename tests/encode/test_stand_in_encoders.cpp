@@ -395,6 +395,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "mf98enc: 80 kbit/s in stereo cannot be written at 44100 Hz in Layer I; the bitrates allowed "
                     "at 44100 Hz in stereo are 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416 and "
                     "448 kbit/s"},
+        FailureCase{"Mf98LayerIFrameTooSmall", kMf98Enc, Mf98({"-M0", "-B16", "-L1"}), WavAt(48000), {},
+                    "mf98enc: 32 kbit/s in stereo cannot be written at 48000 Hz in Layer I (a frame cannot hold "
+                    "the bit allocation); the bitrates allowed at 48000 Hz in stereo are 64, 96, 128, 160, 192, "
+                    "224, 256, 288, 320, 352, 384, 416 and 448 kbit/s"},
         FailureCase{"Mf98LayerI320At24kHz", kMf98Enc, Mf98({"-M3", "-B320", "-L1"}), WavAt(24000), {},
                     "mf98enc: 320 kbit/s in mono cannot be written at 24000 Hz in Layer I; the bitrates allowed "
                     "at 24000 Hz in mono are 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224 and "

@@ -325,12 +325,9 @@ std::string Refusal(const Request &request, const SF_INFO &info, const std::opti
     else if (written && written->mode != request.mode)
         text += std::string(" (it would become ") + ModeName(written->mode) + ")";
     std::vector<int> allowed;
-    if (request.layer == Layer::I)
-        allowed = layer1::WritableBitrates(info.samplerate, Layer1Mode(request.mode));
-    else
-        for (int bitrate : kCandidateBitrates)
-            if (Honours(request, info, bitrate))
-                allowed.push_back(bitrate);
+    for (int bitrate : kCandidateBitrates)
+        if (Honours(request, info, bitrate))
+            allowed.push_back(bitrate);
     if (allowed.empty())
         return text + "; no bitrate can be written at " + rate + " in " + ModeName(request.mode);
     return text + "; the bitrates allowed at " + rate + " in " + ModeName(request.mode) + " are "
@@ -342,11 +339,11 @@ std::string Refusal(const Request &request, const SF_INFO &info, const std::opti
 std::unique_ptr<MpegWriter> MakeWriter(const Request &request, const SF_INFO &info, std::string &error)
 {
     if (request.layer == Layer::I) {
+        // Its reason has the same shape as Refusal()'s.
         const layer1::Settings settings = Layer1SettingsFor(request, info);
-        if (!layer1::Refusal(settings).empty()) {
-            error = Refusal(request, info, std::nullopt);
+        error = layer1::Refusal(settings);
+        if (!error.empty())
             return nullptr;
-        }
         return std::make_unique<Layer1Writer>(settings);
     }
     if (request.layer == Layer::III) {

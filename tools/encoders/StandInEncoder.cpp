@@ -1,6 +1,7 @@
 #include "StandInEncoder.h"
 
 #include "Layer1Encoder.h"
+#include "ListedNumbers.h"
 
 #include <lame/lame.h>
 #include <sndfile.h>
@@ -145,17 +146,6 @@ std::string LayerName(Layer layer)
     case Layer::III: return "Layer III";
     }
     return "?";
-}
-
-std::string Listed(const std::vector<int> &values)
-{
-    std::string text;
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            text += i + 1 == values.size() ? " and " : ", ";
-        text += std::to_string(values[i]);
-    }
-    return text;
 }
 
 // The sample rates an MPEG audio stream of the layer can carry: MPEG 1, 2 and
@@ -331,7 +321,7 @@ std::string Refusal(const Request &request, const SF_INFO &info, const std::opti
     if (allowed.empty())
         return text + "; no bitrate can be written at " + rate + " in " + ModeName(request.mode);
     return text + "; the bitrates allowed at " + rate + " in " + ModeName(request.mode) + " are "
-           + Listed(allowed) + " kbit/s";
+           + layer1::ListedNumbers(allowed) + " kbit/s";
 }
 
 // The encoder of the request's layer, set up to write exactly the source's
@@ -439,7 +429,7 @@ std::string RateRefusal(const std::string &source, std::uint32_t rate, Layer lay
     if (std::find(rates.begin(), rates.end(), std::int64_t(rate)) != rates.end())
         return {};
     return source + " gives a sample rate of " + std::to_string(rate) + " Hz in its header; "
-           + LayerName(layer) + " can be written only at " + Listed(rates) + " Hz";
+           + LayerName(layer) + " can be written only at " + layer1::ListedNumbers(rates) + " Hz";
 }
 
 // Brings the whole file at `partial` onto the disk, closes it and gives it its

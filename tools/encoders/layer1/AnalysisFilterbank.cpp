@@ -44,11 +44,12 @@ void AnalysisFilterbank::analyse(const float *input, float *subbands)
     for (int n = 0; n < kSubbands; ++n)
         history_[kSubbands - 1 - n] = input[n];
 
+    const std::array<float, kWindowLength> &window = AnalysisWindow();
     float sums[kSums];
     for (int i = 0; i < kSums; ++i) {
         float sum = 0.0f;
         for (int j = 0; j < kWindowLength / kSums; ++j)
-            sum += kAnalysisWindow[i + kSums * j] * history_[i + kSums * j];
+            sum += window[size_t(i + kSums * j)] * history_[i + kSums * j];
         sums[i] = sum;
     }
     float folded[kSubbands + 1] = {};

@@ -1,6 +1,7 @@
 #include "Layer1Encoder.h"
 
 #include "FramePacker.h"
+#include "ListedNumbers.h"
 
 #include <algorithm>
 #include <cmath>
@@ -50,17 +51,6 @@ int FixedBits(Mode mode, bool crc)
 int SlotsPerFrame(int sampleRate, int bitrateKbps)
 {
     return int(12LL * bitrateKbps * 1000 / sampleRate);
-}
-
-std::string Listed(const std::vector<int> &values)
-{
-    std::string text;
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            text += i + 1 == values.size() ? " and " : ", ";
-        text += std::to_string(values[i]);
-    }
-    return text;
 }
 
 // The index of the smallest scale factor not below `peak`.
@@ -118,7 +108,7 @@ std::string Refusal(const Settings &settings)
     if (BitrateIndex(settings.sampleRate, settings.bitrateKbps) > 0)
         reason += " (a frame cannot hold the bit allocation)";
     return reason + "; the bitrates allowed at " + rate + " in " + ModeName(settings.mode) + " are "
-           + Listed(writable) + " kbit/s";
+           + ListedNumbers(writable) + " kbit/s";
 }
 
 Layer1Encoder::Layer1Encoder(const Settings &settings)

@@ -3,6 +3,7 @@
 // The numbers of the MPEG audio standard that a Layer I encoder needs: the
 // analysis window, the quantisers' signal-to-noise ratios, the scale factors,
 // and the bitrates and sample rates a header can name.
+#include <array>
 #include <span>
 
 namespace layer1 {
@@ -14,7 +15,8 @@ inline constexpr int kWindowLength = 512;
 inline constexpr int kMaxAllocation = 14;   // allocation code 14: 15 bits a sample
 inline constexpr int kScaleFactorCount = 63;
 
-extern const float kAnalysisWindow[kWindowLength];
+// The 512 coefficients C[i] of the filterbank's analysis window.
+const std::array<float, kWindowLength> &AnalysisWindow();
 extern const float kQuantiserSnrDb[kMaxAllocation + 1];
 
 // The scale factor of an index 0..62, from 2.0 down to about 1e-6.

@@ -64,6 +64,14 @@ int ScaleFactorIndex(float peak)
     return index;
 }
 
+float PeakOf(const float (*samples)[kSubbands], int band)
+{
+    float peak = 0.0f;
+    for (int s = 0; s < kSamplesPerSubband; ++s)
+        peak = std::max(peak, std::fabs(samples[s][band]));
+    return peak;
+}
+
 float Decibels(double amplitude)
 {
     return amplitude > 1e-10 ? float(20.0 * std::log10(amplitude)) : -200.0f;
@@ -158,62 +166,111 @@ int Layer1Encoder::nextFrameBytes(bool &padding)
     return 4 * (slotsPerFrame_ + (padding ? 1 : 0));
 }
 
-void Layer1Encoder::encodeFrame(std::vector<unsigned char> &out)
+void Layer1Encoder::analyseFrame()
 {
     const int channels = channelsCoded();
-    const bool joint = settings_.mode == Mode::JointStereo;
     for (int channel = 0; channel < channels; ++channel)
         for (int s = 0; s < kSamplesPerSubband; ++s)
             filterbanks_[channel].analyse(&pending_[channel][size_t(s) * kSubbands], subbands_[channel][s]);
     pendingFrames_ = 0;
-    if (joint)
+    if (settings_.mode == Mode::JointStereo)
         for (int s = 0; s < kSamplesPerSubband; ++s)
             for (int band = 0; band < kSubbands; ++band)
                 subbands_[kMean][s][band] = 0.5f * (subbands_[kLeft][s][band] + subbands_[kRight][s][band]);
+}
 
-    // Levels, scale factors and thresholds of every channel, and for joint
-    // stereo those the channels get when their mean is coded for both.
-    std::array<ChannelBands, 2> bands {}, intensityBands {};
-    std::array<std::array<int, kSubbands>, 2> scaleFactors {}, intensityScaleFactors {};
-    std::array<int, kSubbands> meanScaleFactors {};
-    for (int channel = 0; channel < channels; ++channel) {
+void Layer1Encoder::describeBands(FrameBands &frame) const
+{
+    for (int channel = 0; channel < channelsCoded(); ++channel) {
         const SubbandLevels levels = MaskingModel::LevelsOf(subbands_[channel]);
         const SubbandLevels mask = model_.thresholds(levels);
         for (int band = 0; band < kSubbands; ++band) {
-            float peak = 0.0f;
-            for (int s = 0; s < kSamplesPerSubband; ++s)
-                peak = std::max(peak, std::fabs(subbands_[channel][s][band]));
-            scaleFactors[channel][band] = ScaleFactorIndex(peak);
-            bands[channel][band] = {levels[band], Decibels(ScaleFactor(scaleFactors[channel][band])), mask[band]};
+            frame.scaleFactors[channel][band] = ScaleFactorIndex(PeakOf(subbands_[channel], band));
+            frame.bands[channel][band] = {levels[band], Decibels(ScaleFactor(frame.scaleFactors[channel][band])),
+                                          mask[band]};
         }
     }
-    if (joint) {
-        const SubbandLevels meanLevels = MaskingModel::LevelsOf(subbands_[kMean]);
+    if (settings_.mode != Mode::JointStereo)
+        return;
+    // Intensity stereo codes the channels' mean once; each channel scales
+    // it to its own power with a scale factor of its own.
+    const SubbandLevels meanLevels = MaskingModel::LevelsOf(subbands_[kMean]);
+    const double dbPerIndex = 20.0 * std::log10(std::cbrt(2.0));
+    for (int band = 0; band < kSubbands; ++band) {
+        frame.meanScaleFactors[band] = ScaleFactorIndex(PeakOf(subbands_[kMean], band));
+        for (int channel = 0; channel < 2; ++channel) {
+            const float gainDb = frame.bands[channel][band].levelDb - meanLevels[band];
+            const float targetDb = Decibels(ScaleFactor(frame.meanScaleFactors[band])) + gainDb;
+            const int index = int(std::lround((Decibels(2.0) - targetDb) / dbPerIndex));
+            frame.intensityScaleFactors[channel][band] = meanLevels[band] <= -199.0f
+                                                             ? frame.scaleFactors[channel][band]
+                                                             : std::clamp(index, 0, kScaleFactorCount - 1);
+            frame.intensityBands[channel][band] = frame.bands[channel][band];
+            frame.intensityBands[channel][band].scaleFactorDb =
+                Decibels(ScaleFactor(frame.intensityScaleFactors[channel][band]));
+        }
+    }
+}
+
+void Layer1Encoder::allocate(const FrameBands &frame, int frameBits, FrameHeader &header)
+{
+    FrameContent &content = content_;
+    content.channels = channelsCoded();
+    content.bound = kSubbands;
+    if (settings_.mode != Mode::JointStereo) {
+        content.allocation =
+            AllocateBits(frame.bands, content.channels, kSubbands, frameBits - AllocationBits(content.channels, kSubbands))
+                .allocation;
+        return;
+    }
+    // The bound whose allocation leaves the least audible noise; on a tie
+    // the higher one, which keeps more subbands apart.
+    AllocationResult best;
+    bool found = false;
+    for (int bound : kIntensityBounds) {
+        std::array<ChannelBands, 2> mixed = frame.bands;
+        for (int channel = 0; channel < 2; ++channel)
+            for (int band = bound; band < kSubbands; ++band)
+                mixed[channel][band] = frame.intensityBands[channel][band];
+        const AllocationResult result = AllocateBits(mixed, 2, bound, frameBits - AllocationBits(2, bound));
+        if (!found || result.worstNoiseToMaskDb < best.worstNoiseToMaskDb) {
+            best = result;
+            content.bound = bound;
+            found = true;
+        }
+    }
+    content.allocation = best.allocation;
+    header.modeExtension = content.bound / 4 - 1;
+}
+
+void Layer1Encoder::quantise(const FrameBands &frame)
+{
+    FrameContent &content = content_;
+    for (int channel = 0; channel < content.channels; ++channel) {
         for (int band = 0; band < kSubbands; ++band) {
-            float peak = 0.0f;
+            const bool shared = band >= content.bound;
+            const int code = content.allocation[shared ? 0 : channel][band];
+            content.scaleFactors[channel][band] =
+                shared ? frame.intensityScaleFactors[channel][band] : frame.scaleFactors[channel][band];
+            if (code == 0 || (shared && channel == 1))
+                continue;
+            const int source = shared ? kMean : channel;
+            const int scale = shared ? frame.meanScaleFactors[band] : frame.scaleFactors[channel][band];
+            const float inverse = float(1.0 / ScaleFactor(scale));
             for (int s = 0; s < kSamplesPerSubband; ++s)
-                peak = std::max(peak, std::fabs(subbands_[kMean][s][band]));
-            meanScaleFactors[band] = ScaleFactorIndex(peak);
-            // Each channel scales the mean's shape to its own power.
-            for (int channel = 0; channel < 2; ++channel) {
-                const float gainDb = 0.5f * (bands[channel][band].levelDb - meanLevels[band]);
-                const float targetDb = Decibels(ScaleFactor(meanScaleFactors[band])) + 2.0f * gainDb;
-                // Scale factors fall by 2 dB per index (20 log10 of the cube root of 2).
-                const int index = int(std::lround((Decibels(2.0) - targetDb) / (20.0 * std::log10(std::cbrt(2.0)))));
-                intensityScaleFactors[channel][band] = meanLevels[band] <= -199.0f
-                                                           ? scaleFactors[channel][band]
-                                                           : std::clamp(index, 0, kScaleFactorCount - 1);
-                intensityBands[channel][band] = bands[channel][band];
-                intensityBands[channel][band].scaleFactorDb =
-                    Decibels(ScaleFactor(intensityScaleFactors[channel][band]));
-            }
+                content.codes[channel][s][band] = Quantise(subbands_[source][s][band] * inverse, code);
         }
     }
+}
+
+void Layer1Encoder::encodeFrame(std::vector<unsigned char> &out)
+{
+    analyseFrame();
+    FrameBands frame;
+    describeBands(frame);
 
     bool padding = false;
     const int frameBytes = nextFrameBytes(padding);
-    const int frameBits = 8 * frameBytes - kHeaderBits - (settings_.crc ? kCrcBits : 0);
-
     FrameHeader header;
     header.mpeg1 = IsMpeg1Rate(settings_.sampleRate);
     header.crc = settings_.crc;
@@ -222,50 +279,9 @@ void Layer1Encoder::encodeFrame(std::vector<unsigned char> &out)
     header.padding = padding;
     header.modeBits = ModeBits(settings_.mode);
 
-    FrameContent &content = content_;
-    content.channels = channels;
-    content.bound = kSubbands;
-    if (joint) {
-        // The bound whose allocation leaves the least audible noise; on a
-        // tie the higher one, which keeps more subbands apart.
-        AllocationResult best;
-        bool found = false;
-        for (int bound : kIntensityBounds) {
-            std::array<ChannelBands, 2> mixed = bands;
-            for (int channel = 0; channel < 2; ++channel)
-                for (int band = bound; band < kSubbands; ++band)
-                    mixed[channel][band] = intensityBands[channel][band];
-            const AllocationResult result = AllocateBits(mixed, 2, bound, frameBits - AllocationBits(2, bound));
-            if (!found || result.worstNoiseToMaskDb < best.worstNoiseToMaskDb) {
-                best = result;
-                content.bound = bound;
-                found = true;
-            }
-        }
-        content.allocation = best.allocation;
-        header.modeExtension = content.bound / 4 - 1;
-    } else {
-        content.allocation = AllocateBits(bands, channels, kSubbands, frameBits - AllocationBits(channels, kSubbands))
-                                 .allocation;
-    }
-
-    for (int channel = 0; channel < channels; ++channel) {
-        for (int band = 0; band < kSubbands; ++band) {
-            const bool shared = band >= content.bound;
-            const int code = content.allocation[shared ? 0 : channel][band];
-            content.scaleFactors[channel][band] =
-                shared ? intensityScaleFactors[channel][band] : scaleFactors[channel][band];
-            if (code == 0 || (shared && channel == 1))
-                continue;
-            const int source = shared ? kMean : channel;
-            const int scale = shared ? meanScaleFactors[band] : scaleFactors[channel][band];
-            const float inverse = float(1.0 / ScaleFactor(scale));
-            for (int s = 0; s < kSamplesPerSubband; ++s)
-                content.codes[channel][s][band] = Quantise(subbands_[source][s][band] * inverse, code);
-        }
-    }
-
-    PackFrame(header, content, frame_.data(), frameBytes);
+    allocate(frame, 8 * frameBytes - kHeaderBits - (settings_.crc ? kCrcBits : 0), header);
+    quantise(frame);
+    PackFrame(header, content_, frame_.data(), frameBytes);
     out.insert(out.end(), frame_.begin(), frame_.begin() + frameBytes);
     ++framesWritten_;
 }

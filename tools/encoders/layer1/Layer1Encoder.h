@@ -60,7 +60,22 @@ public:
 private:
     using SubbandBlock = float[kSamplesPerSubband][kSubbands];
 
+    // What the allocation and quantisation of one frame work from.
+    struct FrameBands {
+        std::array<ChannelBands, 2> bands {};
+        std::array<std::array<int, kSubbands>, 2> scaleFactors {};
+        // Joint stereo: the channels' mean, coded once, and each channel's
+        // scale factors and noise when its subband is coded that way.
+        std::array<int, kSubbands> meanScaleFactors {};
+        std::array<std::array<int, kSubbands>, 2> intensityScaleFactors {};
+        std::array<ChannelBands, 2> intensityBands {};
+    };
+
     void encodeFrame(std::vector<unsigned char> &out);
+    void analyseFrame();
+    void describeBands(FrameBands &frame) const;
+    void allocate(const FrameBands &frame, int frameBits, FrameHeader &header);
+    void quantise(const FrameBands &frame);
     int nextFrameBytes(bool &padding);
     int channelsCoded() const { return settings_.mode == Mode::Mono ? 1 : 2; }
 

@@ -219,6 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
     Programs, StandInProgress,
     ::testing::Values(
         ProgressCase{"Mf98Enc", kMf98Enc, Mf98({"-M1", "-B64"}), EncoderKind::Mf98Enc, -1},
+        ProgressCase{"Mf98EncLayerI", kMf98Enc, Mf98({"-M1", "-B64", "-L1"}), EncoderKind::Mf98Enc, -1},
         ProgressCase{"BladeEnc", kBladeEnc, Blade({"-128", "-QUIT"}), EncoderKind::BladeEnc, 100},
         ProgressCase{"Plugger", kPlugger, Plug({"-b", "128", "-z"}), EncoderKind::Plugger, 99}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -594,6 +595,8 @@ INSTANTIATE_TEST_SUITE_P(
                  Expect(EncoderKind::Mf98Enc, "Joint Stereo", "128 Kbit/s", "Layer III")},
         KillCase{"Mf98EncLayerII", kMf98Enc, Mf98({"-M0", "-B96", "-L2"}), "Read in",
                  Expect(EncoderKind::Mf98Enc, "Stereo", "192 Kbit/s", "Layer II")},
+        KillCase{"Mf98EncLayerI", kMf98Enc, Mf98({"-M2", "-B128", "-L1"}), "Read in",
+                 Expect(EncoderKind::Mf98Enc, "Dual Mono", "256 Kbit/s", "Layer I")},
         KillCase{"BladeEnc", kBladeEnc, Blade({"-128", "-QUIT"}), "STATUS:",
                  Expect(EncoderKind::BladeEnc, "Stereo", "128 Kbit/s", "Layer III")},
         KillCase{"Plugger", kPlugger, Plug({"-b", "160", "-z", "-dm"}), "FRAMES",

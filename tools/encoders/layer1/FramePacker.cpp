@@ -8,7 +8,6 @@ namespace layer1 {
 
 namespace {
 
-constexpr int kHeaderBits = 32;
 constexpr int kCrcBits = 16;
 
 } // namespace

@@ -3,6 +3,7 @@
 // padding, streaming in blocks of any size, and the CRC that decoders check.
 #include "AnalysisFilterbank.h"
 #include "Layer1TestFiles.h"
+#include "Mpg123Decode.h"
 #include "ToneNoiseSignal.h"
 
 #include <gtest/gtest.h>
@@ -154,6 +155,43 @@ TEST(Layer1Encoder, WritesTheCrcDecodersCheck)
         EXPECT_EQ(run.messages.find("CRC mismatch") != std::string::npos, crc) << run.messages;
     }
     fs::remove_all(dir);
+}
+
+// Intensity stereo codes the upper subbands once for both channels; each
+// channel's own scale factors keep its level. A right channel 20 dB below the
+// left, with the same sound, comes out so, with both channels close to their
+// source, at a bitrate low enough that most frames code from subband 4 or 8
+// up in intensity stereo.
+TEST(Layer1Encoder, KeepsEachChannelsLevelInIntensityStereo)
+{
+    std::vector<short> pcm = layer1test::ToneNoiseSignal(44100, 2, 44100);
+    for (size_t i = 0; i < pcm.size(); i += 2)
+        pcm[i + 1] = short(pcm[i] / 10);
+    const std::string path = (fs::temp_directory_path() / ("tw_layer1_intensity_" + std::to_string(::getpid()))).string();
+    const std::vector<unsigned char> stream =
+        layer1test::EncodeToFile({44100, 2, Mode::JointStereo, 96, false}, pcm, path);
+    // mode_extension of the frames (bits 4-5 of the header's last byte).
+    int lowBounds = 0, frames = 0;
+    for (size_t at = 0; at + 4 <= stream.size(); ++frames) {
+        lowBounds += ((stream[at + 3] >> 4) & 3) <= 1 ? 1 : 0;
+        at += size_t(4 * (12 * 96000 / 44100 + ((stream[at + 2] & 0x02) ? 1 : 0)));
+    }
+    EXPECT_GT(lowBounds, frames / 2);
+
+    const layer1test::Mpg123Result decoded = layer1test::DecodeWithMpg123(path);
+    fs::remove(path);
+    ASSERT_TRUE(decoded.ok) << decoded.error;
+    ASSERT_EQ(decoded.channels, 2);
+    const int delay = layer1::Layer1Encoder::kDecoderDelay;
+    double power[2] = {};
+    for (int channel = 0; channel < 2; ++channel) {
+        const std::vector<float> got = layer1test::DecodedChannel(decoded.samples, 2, channel);
+        EXPECT_GT(layer1test::SnrDb(layer1test::SourceChannel(pcm, 2, channel, false), got, delay), 12.0)
+            << "channel " << channel;
+        for (float sample : got)
+            power[channel] += double(sample) * sample;
+    }
+    EXPECT_NEAR(10.0 * std::log10(power[1] / power[0]), -20.0, 1.0);
 }
 
 } // namespace

@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzedDataProvider choices(data, size);
     standin::Request request;
-    request.layer = choices.ConsumeBool() ? standin::Layer::II : standin::Layer::III;
+    request.layer = standin::Layer(choices.ConsumeIntegralInRange(0, 2));   // I, II or III
     request.mode = standin::ChannelMode(choices.ConsumeIntegralInRange(0, 3));
     request.bitrateKbps = kBitrates[choices.ConsumeIntegralInRange<size_t>(0, std::size(kBitrates) - 1)];
     const std::vector<unsigned char> wav = choices.ConsumeRemainingBytes<unsigned char>();

@@ -139,6 +139,8 @@ INSTANTIATE_TEST_SUITE_P(
         EncoderCase{"Mf98EncLayer2Mono", 0, "Mono", "  64 Kbit/s", "Layer II", 1, 32000, 1, 2, 64, 3},
         EncoderCase{"Mf98EncDualMonoAt48kHz", 0, "Dual Mono", "256 Kbit/s", "Layer III", 2, 48000, 2, 3, 256, 2},
         EncoderCase{"Mf98EncJointAt8kHz", 0, "Joint Stereo", "  64 Kbit/s", "Layer III", 2, 8000, 2, 3, 64, 1},
+        EncoderCase{"Mf98EncLayer1Stereo", 0, "Stereo", "320 Kbit/s", "Layer I", 2, 44100, 2, 1, 320, 0},
+        EncoderCase{"Mf98EncLayer1MonoAt22kHz", 0, "Mono", "128 Kbit/s", "Layer I", 1, 22050, 1, 1, 128, 3},
         EncoderCase{"BladeEncStereo", 1, "Stereo", "160 Kbit/s", "Layer III", 2, 44100, 2, 3, 160, 0},
         EncoderCase{"BladeEncMono", 1, "Mono", "  64 Kbit/s", "Layer III", 1, 22050, 1, 3, 64, 3},
         EncoderCase{"BladeEncStereoAt11kHz", 1, "Stereo", "  32 Kbit/s", "Layer III", 2, 11025, 2, 3, 32, 0},

@@ -318,6 +318,10 @@ INSTANTIATE_TEST_SUITE_P(
                     "1000 kbit/s in mono cannot be written at 48000 Hz in Layer III (it would become 320 kbit/s); "
                     "the bitrates allowed at 48000 Hz in mono are 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, "
                     "224, 256 and 320 kbit/s"},
+        RefusedCase{"Mf98EncLayerIOffered112", 0, "Joint Stereo", "112 Kbit/s", "Layer I", 44100,
+                    "112 kbit/s in joint stereo cannot be written at 44100 Hz in Layer I; the bitrates allowed at "
+                    "44100 Hz in joint stereo are 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416 and "
+                    "448 kbit/s"},
         RefusedCase{"Mf98EncLayerIIAt8kHz", 0, "Joint Stereo", "  64 Kbit/s", "Layer II", 8000,
                     " gives a sample rate of 8000 Hz in its header; Layer II can be written only at 16000, 22050, "
                     "24000, 32000, 44100 and 48000 Hz"}),

@@ -148,6 +148,10 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"Mf98WithoutModeIsJointStereo", kMf98Enc, Mf98({"-B96"}), kStereo, 3, 2, 192, 1},
         EncodeCase{"Mf98LayerII", kMf98Enc, Mf98({"-M1", "-B96", "-L2"}), kStereo, 2, 2, 192, 1},
         EncodeCase{"Mf98LayerIIMono", kMf98Enc, Mf98({"-M3", "-B64", "-L2"}), kStereo, 2, 1, 64, 3},
+        EncodeCase{"Mf98LayerIJointStereo", kMf98Enc, Mf98({"-M1", "-B96", "-L1"}), kStereo, 1, 2, 192, 1},
+        EncodeCase{"Mf98LayerIDualChannel", kMf98Enc, Mf98({"-M2", "-B64", "-L1"}), kStereo48k, 1, 2, 128, 2},
+        EncodeCase{"Mf98LayerIMono", kMf98Enc, Mf98({"-M3", "-B128", "-L1"}), kStereo, 1, 1, 128, 3},
+        EncodeCase{"Mf98LayerIMonoSource", kMf98Enc, Mf98({"-M0", "-B64", "-L1"}), kMono22k, 1, 1, 128, 3},
         EncodeCase{"Mf98At48kHz", kMf98Enc, Mf98({"-M1", "-B64"}), kStereo48k, 3, 2, 128, -1},
         EncodeCase{"BladeStereo", kBladeEnc, Blade({"-128", "-QUIT", "-PRIO=HIGHEST"}), kStereo, 3, 2, 128, 0},
         EncodeCase{"BladeMono", kBladeEnc, Blade({"-MONO", "-64", "-QUIT", "-PRIO=HIGHEST"}), kStereo, 3, 1, 64, 3},
@@ -215,6 +219,7 @@ INSTANTIATE_TEST_SUITE_P(
     Programs, StandInProgress,
     ::testing::Values(
         ProgressCase{"Mf98Enc", kMf98Enc, Mf98({"-M1", "-B64"}), EncoderKind::Mf98Enc, -1},
+        ProgressCase{"Mf98EncLayerI", kMf98Enc, Mf98({"-M1", "-B64", "-L1"}), EncoderKind::Mf98Enc, -1},
         ProgressCase{"BladeEnc", kBladeEnc, Blade({"-128", "-QUIT"}), EncoderKind::BladeEnc, 100},
         ProgressCase{"Plugger", kPlugger, Plug({"-b", "128", "-z"}), EncoderKind::Plugger, 99}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -339,8 +344,6 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"Plugger24Bit", kPlugger, Plug({"-b", "128", "-z"}), Wav(WS::Pcm24), "NOT 16 BIT !!!", "plugger: "},
         FailureCase{"PluggerFloat", kPlugger, Plug({"-b", "128", "-z"}), Wav(WS::Float32), "NOT 16 BIT !!!", "plugger: "},
         FailureCase{"PluggerNotAWav", kPlugger, Plug({"-b", "128", "-z"}), Bytes("RIFF....WAVEjunk"), {}, "plugger:"},
-        FailureCase{"Mf98LayerIRefused", kMf98Enc, Mf98({"-M1", "-B64", "-L1"}), Wav(WS::Pcm16), {},
-                    "mf98enc: Layer I cannot be written"},
         FailureCase{"Mf98BitrateNotANumber", kMf98Enc, Mf98({"-M1", "-Bxx"}), Wav(WS::Pcm16), {}, "mf98enc:"},
         FailureCase{"Mf98LayerIIBitrateItCannotWrite", kMf98Enc, Mf98({"-M2", "-B28", "-L2"}), Wav(WS::Pcm16),
                     {}, "mf98enc: 56 kbit/s in dual channel cannot be written at 44100 Hz in Layer II; the bitrates "
@@ -389,6 +392,21 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"Mf98JointAt32kHzOddBitrate", kMf98Enc, Mf98({"-M1", "-B72"}), WavAt(32000), {},
                     "mf98enc: 144 kbit/s in joint stereo cannot be written at 32000 Hz in Layer III (it would "
                     "become 128 kbit/s); the bitrates allowed at 32000 Hz in joint stereo are " + kMpeg1Bitrates},
+        FailureCase{"Mf98LayerIBitrateItCannotWrite", kMf98Enc, Mf98({"-M0", "-B40", "-L1"}), WavAt(44100), {},
+                    "mf98enc: 80 kbit/s in stereo cannot be written at 44100 Hz in Layer I; the bitrates allowed "
+                    "at 44100 Hz in stereo are 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416 and "
+                    "448 kbit/s"},
+        FailureCase{"Mf98LayerIFrameTooSmall", kMf98Enc, Mf98({"-M0", "-B16", "-L1"}), WavAt(48000), {},
+                    "mf98enc: 32 kbit/s in stereo cannot be written at 48000 Hz in Layer I (a frame cannot hold "
+                    "the bit allocation); the bitrates allowed at 48000 Hz in stereo are 64, 96, 128, 160, 192, "
+                    "224, 256, 288, 320, 352, 384, 416 and 448 kbit/s"},
+        FailureCase{"Mf98LayerI320At24kHz", kMf98Enc, Mf98({"-M3", "-B320", "-L1"}), WavAt(24000), {},
+                    "mf98enc: 320 kbit/s in mono cannot be written at 24000 Hz in Layer I; the bitrates allowed "
+                    "at 24000 Hz in mono are 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224 and "
+                    "256 kbit/s"},
+        FailureCase{"Mf98LayerIAt8kHz", kMf98Enc, Mf98({"-M1", "-B32", "-L1"}), WavAt(8000), {}, "mf98enc: ",
+                    " gives a sample rate of 8000 Hz in its header; Layer I can be written only at 16000, 22050, "
+                    "24000, 32000, 44100 and 48000 Hz"},
         FailureCase{"Plugger99At44kHz", kPlugger, Plug({"-b", "99", "-z"}), WavAt(44100), {},
                     "plugger: 99 kbit/s in stereo cannot be written at 44100 Hz in Layer III (it would become "
                     "96 kbit/s); the bitrates allowed at 44100 Hz in stereo are " + kMpeg1Bitrates},
@@ -577,6 +595,8 @@ INSTANTIATE_TEST_SUITE_P(
                  Expect(EncoderKind::Mf98Enc, "Joint Stereo", "128 Kbit/s", "Layer III")},
         KillCase{"Mf98EncLayerII", kMf98Enc, Mf98({"-M0", "-B96", "-L2"}), "Read in",
                  Expect(EncoderKind::Mf98Enc, "Stereo", "192 Kbit/s", "Layer II")},
+        KillCase{"Mf98EncLayerI", kMf98Enc, Mf98({"-M2", "-B128", "-L1"}), "Read in",
+                 Expect(EncoderKind::Mf98Enc, "Dual Mono", "256 Kbit/s", "Layer I")},
         KillCase{"BladeEnc", kBladeEnc, Blade({"-128", "-QUIT"}), "STATUS:",
                  Expect(EncoderKind::BladeEnc, "Stereo", "128 Kbit/s", "Layer III")},
         KillCase{"Plugger", kPlugger, Plug({"-b", "160", "-z", "-dm"}), "FRAMES",

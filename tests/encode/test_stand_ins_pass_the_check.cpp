@@ -34,15 +34,18 @@ void PrintTo(const CodecRate &c, std::ostream *out)
 }
 
 // The bitrates of MPEG audio for a layer at a sample rate; empty where the
-// layer has no stream at that rate (Layer II below 16 kHz).
+// layer has no stream at that rate (Layers I and II below 16 kHz).
 std::set<int> MpegBitrates(int layer, int rate)
 {
     const bool mpeg1 = rate >= 32000;
-    if (layer == 1)
-        return {};   // the stand-ins write no Layer I
+    if (layer == 1 && rate >= 16000) {
+        if (mpeg1)
+            return {32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416, 448};
+        return {32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224, 256};
+    }
     if (rate < 16000) {
         // MPEG-2.5, Layer III only; LAME writes it up to 64 kbit/s.
-        if (layer == 2)
+        if (layer <= 2)
             return {};
         return {8, 16, 24, 32, 40, 48, 56, 64};
     }

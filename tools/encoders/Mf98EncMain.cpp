@@ -1,7 +1,8 @@
 // Mf98Enc stand-in: mf98enc <source> <output> [-M0|-M1|-M2|-M3] -B<kbit/s per channel> [-L1|-L2|-L3]
 //   -M0 stereo, -M1 joint stereo (the default), -M2 dual channel, -M3 mono.
 //   -B is the bitrate of one channel; the stream gets twice as much except in mono.
-//   Without -L (or with -L3) Layer III is written, -L2 gives Layer II; Layer I is refused.
+//   Without -L (or with -L3) Layer III is written, -L2 gives Layer II, -L1 Layer I
+//   (our own encoder, layer1/), each at the bitrates its layer defines for the rate.
 // Progress lines read "Read in <bytes of the source read so far> bytes".
 #include "PartialOutputRemoval.h"
 #include "StandInEncoder.h"
@@ -15,7 +16,7 @@ namespace {
 // The usage first: the application shows the last line as the reason.
 int Usage(const std::string &reason)
 {
-    PrintError("usage: mf98enc <source.wav> <output.mp3> [-M0|-M1|-M2|-M3] -B<kbit/s per channel> [-L2|-L3]");
+    PrintError("usage: mf98enc <source.wav> <output.mp3> [-M0|-M1|-M2|-M3] -B<kbit/s per channel> [-L1|-L2|-L3]");
     PrintError("mf98enc: " + reason);
     return 2;
 }
@@ -44,10 +45,9 @@ int main(int argc, char **argv)
         else if (option.rfind("-B", 0) == 0) {
             if (!ParseBitrate(option.substr(2), perChannel))
                 return Usage("the bitrate in " + std::string(argv[i]) + " is not a whole positive number");
-        } else if (option == "-L1") {
-            PrintError("mf98enc: Layer I cannot be written by this encoder; choose Layer II or Layer III");
-            return 2;
-        } else if (option == "-L2")
+        } else if (option == "-L1")
+            request.layer = Layer::I;
+        else if (option == "-L2")
             request.layer = Layer::II;
         else if (option == "-L3")
             request.layer = Layer::III;
@@ -58,7 +58,8 @@ int main(int argc, char **argv)
         return Usage("no bitrate given (-B)");
     request.bitrateKbps = request.mode == ChannelMode::Mono ? perChannel : 2 * perChannel;
 
-    PrintLine("Mf98Enc stand-in: Layer " + std::string(request.layer == Layer::III ? "III" : "II") + ", "
+    static const char *const layerNames[] = {"I", "II", "III"};
+    PrintLine("Mf98Enc stand-in: Layer " + std::string(layerNames[int(request.layer)]) + ", "
               + std::to_string(request.bitrateKbps) + " kbit/s");
     int lastPercent = -1;
     const Result result = Encode(request, [&lastPercent](const Progress &progress) {

@@ -1,5 +1,8 @@
 #include "StandInEncoder.h"
 
+#include "Layer1Encoder.h"
+#include "ListedNumbers.h"
+
 #include <lame/lame.h>
 #include <sndfile.h>
 #include <twolame.h>
@@ -71,6 +74,27 @@ private:
     int channels_;
 };
 
+class Layer1Writer : public MpegWriter {
+public:
+    explicit Layer1Writer(const layer1::Settings &settings) : encoder_(settings) {}
+
+    int encode(const short *pcm, int frames, std::vector<unsigned char> &out) override
+    {
+        out.clear();
+        encoder_.encode(pcm, frames, out);
+        return int(out.size());
+    }
+    int flush(std::vector<unsigned char> &out) override
+    {
+        out.clear();
+        encoder_.flush(out);
+        return int(out.size());
+    }
+
+private:
+    layer1::Layer1Encoder encoder_;
+};
+
 class TwoLameWriter : public MpegWriter {
 public:
     explicit TwoLameWriter(twolame_options *options) : options_(options) {}
@@ -116,18 +140,12 @@ constexpr int kCandidateBitrates[] = {8,   16,  24,  32,  40,  48,  56,  64,  80
 
 std::string LayerName(Layer layer)
 {
-    return layer == Layer::III ? "Layer III" : "Layer II";
-}
-
-std::string Listed(const std::vector<int> &values)
-{
-    std::string text;
-    for (size_t i = 0; i < values.size(); ++i) {
-        if (i > 0)
-            text += i + 1 == values.size() ? " and " : ", ";
-        text += std::to_string(values[i]);
+    switch (layer) {
+    case Layer::I: return "Layer I";
+    case Layer::II: return "Layer II";
+    case Layer::III: return "Layer III";
     }
-    return text;
+    return "?";
 }
 
 // The sample rates an MPEG audio stream of the layer can carry: MPEG 1, 2 and
@@ -235,6 +253,27 @@ Written WhatTwoLameWrites(twolame_options *options)
             FromTwoLame(twolame_get_mode(options))};
 }
 
+layer1::Mode Layer1Mode(ChannelMode mode)
+{
+    switch (mode) {
+    case ChannelMode::Stereo: return layer1::Mode::Stereo;
+    case ChannelMode::JointStereo: return layer1::Mode::JointStereo;
+    case ChannelMode::DualChannel: return layer1::Mode::DualChannel;
+    case ChannelMode::Mono: return layer1::Mode::Mono;
+    }
+    return layer1::Mode::JointStereo;
+}
+
+layer1::Settings Layer1SettingsFor(const Request &request, const SF_INFO &info)
+{
+    layer1::Settings settings;
+    settings.sampleRate = info.samplerate;
+    settings.inputChannels = info.channels;
+    settings.mode = Layer1Mode(request.mode);
+    settings.bitrateKbps = request.bitrateKbps;
+    return settings;
+}
+
 // What the request asks the encoder to write.
 Written Asked(const Request &request, const SF_INFO &info)
 {
@@ -282,13 +321,21 @@ std::string Refusal(const Request &request, const SF_INFO &info, const std::opti
     if (allowed.empty())
         return text + "; no bitrate can be written at " + rate + " in " + ModeName(request.mode);
     return text + "; the bitrates allowed at " + rate + " in " + ModeName(request.mode) + " are "
-           + Listed(allowed) + " kbit/s";
+           + layer1::ListedNumbers(allowed) + " kbit/s";
 }
 
 // The encoder of the request's layer, set up to write exactly the source's
 // rate at the asked bitrate and mode; null with the reason otherwise.
 std::unique_ptr<MpegWriter> MakeWriter(const Request &request, const SF_INFO &info, std::string &error)
 {
+    if (request.layer == Layer::I) {
+        // Its reason has the same shape as Refusal()'s.
+        const layer1::Settings settings = Layer1SettingsFor(request, info);
+        error = layer1::Refusal(settings);
+        if (!error.empty())
+            return nullptr;
+        return std::make_unique<Layer1Writer>(settings);
+    }
     if (request.layer == Layer::III) {
         lame_t flags = SetUpLame(request, info, request.bitrateKbps);
         if (!flags) {
@@ -382,7 +429,7 @@ std::string RateRefusal(const std::string &source, std::uint32_t rate, Layer lay
     if (std::find(rates.begin(), rates.end(), std::int64_t(rate)) != rates.end())
         return {};
     return source + " gives a sample rate of " + std::to_string(rate) + " Hz in its header; "
-           + LayerName(layer) + " can be written only at " + Listed(rates) + " Hz";
+           + LayerName(layer) + " can be written only at " + layer1::ListedNumbers(rates) + " Hz";
 }
 
 // Brings the whole file at `partial` onto the disk, closes it and gives it its

@@ -2,15 +2,15 @@
 
 // The encoding core shared by the three stand-in encoder programs: reads a
 // 16-bit PCM WAV file in blocks through libsndfile and writes an MPEG audio
-// file with LAME (Layer III) or TwoLAME (Layer II). Plain C++, no Qt, so the
-// programs stay small.
+// file with LAME (Layer III), TwoLAME (Layer II) or our own Layer I encoder
+// (layer1/). Plain C++, no Qt, so the programs stay small.
 #include <cstdint>
 #include <functional>
 #include <string>
 
 namespace standin {
 
-enum class Layer { II, III };
+enum class Layer { I, II, III };
 enum class ChannelMode { Stereo, JointStereo, DualChannel, Mono };
 
 struct Request {

@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <functional>
+#include <tuple>
 
 namespace {
 
@@ -236,6 +237,14 @@ void PrintTo(const HalvesCase &c, std::ostream *out)
 
 class Halves : public ::testing::TestWithParam<HalvesCase> {};
 
+// Everything a decode found but how it was split.
+auto Findings(const DecodedOutput &d)
+{
+    return std::make_tuple(d.openError, d.error, d.aborted, d.rate, d.channels, d.samples, d.frames,
+                           d.firstLayer, d.otherLayer, d.lowestBitrate, d.highestBitrate, d.monoFrames,
+                           d.stereoFrames);
+}
+
 TEST_P(Halves, GiveWhatAWholeDecodeGives)
 {
     const HalvesCase &c = GetParam();
@@ -246,18 +255,7 @@ TEST_P(Halves, GiveWhatAWholeDecodeGives)
     const DecodedOutput halves = DecodeOutput(path, OutputDecoding::InHalves);
     EXPECT_EQ(whole.pieces, 1);
     EXPECT_EQ(halves.pieces, c.split ? 2 : 1);
-    EXPECT_EQ(halves.openError, whole.openError);
-    EXPECT_EQ(halves.error, whole.error);
-    EXPECT_EQ(halves.samples, whole.samples);
-    EXPECT_EQ(halves.frames, whole.frames);
-    EXPECT_EQ(halves.rate, whole.rate);
-    EXPECT_EQ(halves.channels, whole.channels);
-    EXPECT_EQ(halves.firstLayer, whole.firstLayer);
-    EXPECT_EQ(halves.otherLayer, whole.otherLayer);
-    EXPECT_EQ(halves.lowestBitrate, whole.lowestBitrate);
-    EXPECT_EQ(halves.highestBitrate, whole.highestBitrate);
-    EXPECT_EQ(halves.monoFrames, whole.monoFrames);
-    EXPECT_EQ(halves.stereoFrames, whole.stereoFrames);
+    EXPECT_EQ(Findings(halves), Findings(whole));
 }
 
 QByteArray Mp3(double seconds, const fixtures::Mp3Format &format = {})

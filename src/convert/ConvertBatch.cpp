@@ -3,7 +3,7 @@
 #include "convert/core/ConvertWorkspace.h"
 #include "decode/DecForm.h"
 #include "decode/core/DecoderPriority.h"
-#include "encode/EncodeFile.h"
+#include "encode/BatchEncodeRun.h"
 #include "queues/QueueBatch.h"
 #include "queues/core/BatchOutputs.h"
 #include "queues/core/JobList.h"
@@ -25,7 +25,7 @@ void RunConvertBatch(const ConvertBatchContext &context)
     QString temporaryDir;
     QString outputDir;
     BatchOutputs made;
-    bool keptOwnOutput = false;  // entry 0's output is one of them, kept at the user's word
+    BatchEncodeRun last;   // of the entry at the head of the queue
 
     QueueBatch batch;
     batch.verb = QStringLiteral("Converting");
@@ -55,23 +55,14 @@ void RunConvertBatch(const ConvertBatchContext &context)
         EncoderSettings encoder = context.readEncoderSettings();
         encoder.deleteSource = true;
         const QString out = outputDir + BaseNameWithExt(source, QStringLiteral("mp3"));
-        const bool madeHere = made.madeHere(out);
-        encoder.alwaysOverwrite = made.mayOverwrite(out, encoder.alwaysOverwrite);
-        const RunResult encoded = EncodeFile(wav, outputDir, encoder, context.startDir, context.mainWindow);
+        last = EncodeInBatch(made, wav, out, outputDir, encoder, context.startDir, context.mainWindow);
         // Whatever the encode gave (a kept MP3 leaves its source in place), the
         // temporary WAV goes.
         QFile::remove(wav);
-        keptOwnOutput = madeHere && encoded.outcome == RunOutcome::KeptExisting;
-        made.note(out, encoded);
-        return encoded.goOn();
+        return last.result.goOn();
     };
     batch.beforeRemoval = [&] {
-        if (keptOwnOutput) {
-            if (context.dropPendingTags)
-                context.dropPendingTags();
-        } else if (context.writePendingTags) {
-            context.writePendingTags(outputDir);
-        }
+        SettlePendingTags(last, outputDir, context.writePendingTags, context.dropPendingTags);
     };
     batch.showCount = context.showCount;
     batch.rereadSources = context.rereadSources;

@@ -1,5 +1,6 @@
 #include "encode/EncodeBatch.h"
 
+#include "encode/BatchEncodeRun.h"
 #include "encode/EncodeFile.h"
 #include "encode/core/EncoderCommandLine.h"
 #include "queues/QueueBatch.h"
@@ -10,29 +11,20 @@ void RunEncodeBatch(const EncodeBatchContext &context)
 {
     QString outputDir;
     BatchOutputs made;
-    bool keptOwnOutput = false;  // entry 0's output is one of them, kept at the user's word
+    BatchEncodeRun last;   // of the entry at the head of the queue
     QueueBatch batch;
     batch.verb = QStringLiteral("Encoding");
     batch.queue = context.queue;
     batch.mainWindow = context.mainWindow;
     batch.runHead = [&](const QString &source) {
-        EncoderSettings settings = context.readSettings();
+        const EncoderSettings settings = context.readSettings();
         outputDir = EncodeOutputDir(source, settings);
-        const QString out = Mp3NameFor(source, outputDir);
-        const bool madeHere = made.madeHere(out);
-        settings.alwaysOverwrite = made.mayOverwrite(out, settings.alwaysOverwrite);
-        const RunResult result = EncodeFile(source, outputDir, settings, context.startDir, context.mainWindow);
-        keptOwnOutput = madeHere && result.outcome == RunOutcome::KeptExisting;
-        made.note(out, result);
-        return result.goOn();
+        last = EncodeInBatch(made, source, Mp3NameFor(source, outputDir), outputDir, settings, context.startDir,
+                             context.mainWindow);
+        return last.result.goOn();
     };
     batch.beforeRemoval = [&] {
-        if (keptOwnOutput) {
-            if (context.dropPendingTags)
-                context.dropPendingTags();
-        } else if (context.writePendingTags) {
-            context.writePendingTags(outputDir);
-        }
+        SettlePendingTags(last, outputDir, context.writePendingTags, context.dropPendingTags);
     };
     batch.showCount = context.showCount;
     batch.rereadSources = context.rereadSources;

@@ -3,6 +3,7 @@
 // encoder started on its own, and by the same stand-in started through the
 // per-file operation (command line, console runner, line rules and the
 // progress window). The application should add no more than 5 per cent.
+#include "StandInStage.h"
 #include "encode/EncodeFile.h"
 #include "encode/core/EncoderCommandLine.h"
 #include "ui/core/Prompter.h"
@@ -51,12 +52,8 @@ struct Workspace {
         startDir = dir.path() + QStringLiteral("/start/");
         outputDir = dir.path() + QStringLiteral("/out/");
         QDir().mkpath(outputDir);
-        const QString stage = QStringLiteral(TW_STAGE_DIR "/");
-        for (const QString &program : {QStringLiteral("mp3.dll"), QStringLiteral("bladeenc/bladeenc.exe"),
-                                       QStringLiteral("encoder/plugger.exe")}) {
-            QDir().mkpath(QFileInfo(startDir + program).path());
-            QFile::copy(stage + program, startDir + program);
-        }
+        if (!fixtures::StageStandIns(startDir))
+            std::abort();
         source = dir.path() + QStringLiteral("/minute.wav");
         WriteTone(source, 60);
     }

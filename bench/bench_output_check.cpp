@@ -9,6 +9,7 @@
 // of the run without it, check / (run - check) (goal: at most 10 %).
 //
 // Run: build/bench/bench_output_check [rounds]   (three rounds by default)
+#include "StandInStage.h"
 #include "encode/EncodeFile.h"
 #include "encode/core/EncoderCommandLine.h"
 #include "encode/core/OutputCheck.h"
@@ -82,11 +83,8 @@ int main(int argc, char **argv)
     const QString startDir = dir.path() + QStringLiteral("/start/");
     const QString outputDir = dir.path() + QStringLiteral("/out/");
     QDir().mkpath(outputDir);
-    for (const QString &program : {QStringLiteral("mp3.dll"), QStringLiteral("bladeenc/bladeenc.exe"),
-                                   QStringLiteral("encoder/plugger.exe")}) {
-        QDir().mkpath(QFileInfo(startDir + program).path());
-        QFile::copy(QStringLiteral(TW_STAGE_DIR "/") + program, startDir + program);
-    }
+    if (!fixtures::StageStandIns(startDir))
+        return 1;
     const QString source = dir.path() + QStringLiteral("/three-minutes.wav");
     if (!WriteTone(source, 180))
         return 1;

@@ -1,6 +1,7 @@
 #include "QtPrinting.h"
 
 #include "AudioFixtures.h"
+#include "StandInStage.h"
 #include "Mp3Fixtures.h"
 
 #include "encode/core/OutputCheck.h"
@@ -50,12 +51,7 @@ protected:
         // Encoders the killed process started are ours to wait for.
         ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
         root = scratch.path() + QLatin1Char('/');
-        for (const QString &program : {QStringLiteral("mp3.dll"), QStringLiteral("bladeenc/bladeenc.exe"),
-                                       QStringLiteral("encoder/plugger.exe")}) {
-            const QString target = root + QStringLiteral("start/") + program;
-            QDir().mkpath(QFileInfo(target).path());
-            ASSERT_TRUE(QFile::copy(QStringLiteral(TW_STAGE_DIR "/") + program, target));
-        }
+        ASSERT_TRUE(fixtures::StageStandIns(root + QStringLiteral("start/")));
         for (const char *sub : {"in", "wav", "mp3"})
             QDir().mkpath(root + QLatin1String(sub));
         for (const QString &name : kMp3Names) {

@@ -4,6 +4,7 @@
 #include "QtPrinting.h"
 
 #include "AudioFixtures.h"
+#include "StandInStage.h"
 #include "FileAccess.h"
 #include "MainWindowFixture.h"
 #include "Mp3Fixtures.h"
@@ -82,13 +83,7 @@ protected:
     {
         MainWindowTest::SetUp();
         programDir = scratch.path();
-        const QString stage = QStringLiteral(TW_STAGE_DIR "/");
-        for (const QString &program : {QStringLiteral("mp3.dll"), QStringLiteral("bladeenc/bladeenc.exe"),
-                                       QStringLiteral("encoder/plugger.exe")}) {
-            const QString target = scratch.filePath(program);
-            QDir().mkpath(QFileInfo(target).path());
-            ASSERT_TRUE(QFile::copy(stage + program, target));
-        }
+        ASSERT_TRUE(fixtures::StageStandIns(scratch.path() + QLatin1Char('/')));
         tempDir = scratch.filePath(QStringLiteral("tmp")) + QLatin1Char('/');
         outputDir = scratch.filePath(QStringLiteral("out")) + QLatin1Char('/');
         QDir().mkpath(tempDir);

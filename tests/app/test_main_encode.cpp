@@ -1,6 +1,7 @@
 #include "QtPrinting.h"
 
 #include "AudioFixtures.h"
+#include "StandInStage.h"
 #include "MainWindowFixture.h"
 
 #include "app/ConfigurePage.h"
@@ -31,13 +32,7 @@ protected:
     {
         MainWindowTest::SetUp();
         programDir = scratch.path();
-        const QString stage = QStringLiteral(TW_STAGE_DIR "/");
-        for (const QString &program : {QStringLiteral("mp3.dll"), QStringLiteral("bladeenc/bladeenc.exe"),
-                                       QStringLiteral("encoder/plugger.exe")}) {
-            const QString target = scratch.filePath(program);
-            QDir().mkpath(QFileInfo(target).path());
-            ASSERT_TRUE(QFile::copy(stage + program, target));
-        }
+        ASSERT_TRUE(fixtures::StageStandIns(scratch.path() + QLatin1Char('/')));
     }
 
     QString wav(const QString &relative, double seconds)

@@ -1,6 +1,7 @@
 #include "test_encode_batch_bed.h"
 
 #include "AudioFixtures.h"
+#include "StandInStage.h"
 
 #include "tags/core/PendingTags.h"
 
@@ -23,13 +24,8 @@ EncodeTestBed::EncodeTestBed()
 {
     // A private start directory: the Mf98Enc run copies its program there.
     startDir = scratch.path() + QStringLiteral("/start/");
-    const QString stage = QStringLiteral(TW_STAGE_DIR "/");
-    for (const QString &program : {QStringLiteral("mp3.dll"), QStringLiteral("bladeenc/bladeenc.exe"),
-                                   QStringLiteral("encoder/plugger.exe")}) {
-        const QString target = startDir + program;
-        QDir().mkpath(QFileInfo(target).path());
-        EXPECT_TRUE(QFile::copy(stage + program, target)) << program.toStdString();
-    }
+    QString failed;
+    EXPECT_TRUE(fixtures::StageStandIns(startDir, &failed)) << failed.toStdString();
     settings.codecItems = CodecItems();
     settings.codec = Codec(2);
     settings.mode = QStringLiteral("Stereo");

@@ -7,6 +7,7 @@
 #include "queues/DirectoryList.h"
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
+#include "queues/core/Leftovers.h"
 #include "queues/core/PathHelpers.h"
 #include "tags/MP3TagForm.h"
 #include "tags/core/QueueTags.h"
@@ -16,6 +17,7 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
+#include <QLabel>
 #include <QListView>
 #include <QMenuBar>
 #include <QMimeData>
@@ -163,6 +165,24 @@ void TMainForm::FormCreate()
     about->setCaption(windowTitle());
     if (LoadSettings())
         configure->CodecChange();
+    TidyKnownDirectories();
+}
+
+QStringList TMainForm::queuedSources() const
+{
+    return encodeQueue.fullPaths() + decodeQueue.fullPaths() + convertQueue.fullPaths();
+}
+
+void TMainForm::TidyKnownDirectories()
+{
+    QStringList directories;
+    for (const QueuePage *page : {encPage, decPage, convPage})
+        directories << page->dirList->directory();
+    for (const QLabel *field : {configure->encout, configure->decout, configure->convout, configure->convtmpdir})
+        directories << field->text();
+    directories.removeDuplicates();
+    for (const QString &directory : std::as_const(directories))
+        TidyLeftovers(directory);
 }
 
 void TMainForm::showEvent(QShowEvent *event)

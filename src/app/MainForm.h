@@ -65,6 +65,12 @@ public:
     bool AddFile(Queue queue, const QString &fullPath, const QString &shortName);
     // Routes one dropped path to the queue of the page showing.
     void QueueDroppedFile(const QString &path);
+    // The full paths queued on the three pages.
+    QStringList queuedSources() const;
+    // Tidies the leftovers of runs that never came back (queues/core/Leftovers.h)
+    // in the directories the application knows: the browsers' and the output
+    // and temporary directories of the settings.
+    void TidyKnownDirectories();
 
     void encFileaddClick();
     void decFileaddClick();

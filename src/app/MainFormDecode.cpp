@@ -34,6 +34,7 @@ void TMainForm::decstartClick()
     context.readSettings = [this] { return decoderSettings(); };
     context.showCount = [this](int) { decPage->updateCounter(); };
     context.rereadSources = [this] { decPage->fileList->update(); };
+    context.queuedSources = [this] { return queuedSources(); };
     RunDecodeBatch(context);
     endBatch();
 }

@@ -40,9 +40,10 @@ void TMainForm::encstartClick()
     context.mainWindow = this;
     context.startDir = StartDir;
     context.readSettings = [this] { return encoderSettings(); };
-    context.writePendingTags = [this](const QString &outputDir) {
-        WritePendingTags(encodeTags, MP3Tag, outputDir);
+    context.writePendingTags = [this](const QString &file, const QString &shownAs) {
+        WritePendingEntry(encodeTags.at(0), MP3Tag, file, shownAs);
     };
+    context.queuedSources = [this] { return queuedSources(); };
     context.dropPendingTags = [this] { encodeTags.removeFirst(); };
     context.showCount = [this](int) { encPage->updateCounter(); };
     context.rereadSources = [this] { encPage->fileList->update(); };

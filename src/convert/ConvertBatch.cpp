@@ -23,8 +23,8 @@ void RunConvertBatch(const ConvertBatchContext &context)
     context.setDeleteSource(true);
 
     QString temporaryDir;
-    QString outputDir;
-    BatchOutputs made;
+    QString out;
+    BatchOutputs made(context.queuedSources);
     BatchEncodeRun last;   // of the entry at the head of the queue
 
     QueueBatch batch;
@@ -37,7 +37,7 @@ void RunConvertBatch(const ConvertBatchContext &context)
     batch.runHead = [&](const QString &source) {
         const ConverterDirs dirs = context.readDirs();
         temporaryDir = dirs.temporaryDir;
-        outputDir = dirs.outputDir;
+        const QString outputDir = dirs.outputDir;
 
         if (const QString why = PrepareConvertWorkDir(temporaryDir); !why.isEmpty()) {
             prompter().error(QStringLiteral("Error while decoding\r") + source + QStringLiteral(": ") + why);
@@ -54,15 +54,16 @@ void RunConvertBatch(const ConvertBatchContext &context)
 
         EncoderSettings encoder = context.readEncoderSettings();
         encoder.deleteSource = true;
-        const QString out = outputDir + BaseNameWithExt(source, QStringLiteral("mp3"));
-        last = EncodeInBatch(made, wav, out, outputDir, encoder, context.startDir, context.mainWindow);
+        out = outputDir + BaseNameWithExt(source, QStringLiteral("mp3"));
+        last = EncodeInBatch(made, {wav, source, source, out, outputDir}, encoder, context.startDir,
+                             context.mainWindow, context.writePendingTags);
         // Whatever the encode gave (a kept MP3 leaves its source in place), the
         // temporary WAV goes.
         QFile::remove(wav);
         return last.result.goOn();
     };
     batch.beforeRemoval = [&] {
-        SettlePendingTags(last, outputDir, context.writePendingTags, context.dropPendingTags);
+        SettlePendingTags(last, out, context.writePendingTags, context.dropPendingTags);
     };
     batch.showCount = context.showCount;
     batch.rereadSources = context.rereadSources;

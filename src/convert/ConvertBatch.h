@@ -1,6 +1,7 @@
 #pragma once
 
 #include "decode/core/DecoderSettings.h"
+#include "encode/BatchEncodeRun.h"
 #include "encode/core/EncoderSettings.h"
 
 #include <QString>
@@ -29,12 +30,13 @@ struct ConvertBatchContext {
     // The "Delete source files after encoding" box: read, and set.
     std::function<bool()> deleteSourceTicked;
     std::function<void(bool)> setDeleteSource;
-    // Writes the pending tags of queue entry 0 into its new MP3 file in
-    // outputDir and drops the pending entry.
-    std::function<void(const QString &outputDir)> writePendingTags;
-    // Drops the pending tags of queue entry 0 unwritten (its output is one
-    // this batch made, kept at the user's word).
+    // Writes the pending tags of queue entry 0 into a file (the new MP3 file
+    // before it is published, or an existing one the user kept).
+    WritePendingTagsInto writePendingTags;
+    // Drops the pending tags of queue entry 0: it leaves the queue.
     std::function<void()> dropPendingTags;
+    // The full paths queued on every page.
+    std::function<QStringList()> queuedSources;
     std::function<void(int left)> showCount;
     std::function<void()> rereadSources;
 };
@@ -42,14 +44,18 @@ struct ConvertBatchContext {
 // Converts the queue, entry 0 first: each MP3 file is decoded into a
 // temporary WAV file of the conversion's own, that WAV encoded into the
 // converter output directory under the source's name, and the file's pending
-// tags written into the new MP3 file; then it leaves the queue. The first
+// tags written into the new MP3 file before it replaces anything under that
+// name (a source converted in place stays whole until then); then it leaves
+// the queue. The encode stage's boxes name the queued MP3 file. The first
 // file that is cancelled or fails at either stage ends the batch and stays
 // queued with its tags; every temporary WAV the batch wrote is removed,
 // except the partial one of a cancelled decode (the next conversion of that
 // file replaces it). "Delete source files after encoding" is ticked while the
 // batch runs and restored at its end. Between files the waiting window
 // messages are processed once, with no user input among them. An output that
-// this batch has already made is asked about before it is replaced, even when
-// existing files are always overwritten. Ends with "Converting Done" or
+// this batch has already made, or a file queued as a source on any page
+// (other than the entry's own source), is asked about before it is replaced,
+// even when existing files are always overwritten; after a No it keeps its
+// own tags. Ends with "Converting Done" or
 // "Converting Canceled". An empty queue does nothing at all.
 void RunConvertBatch(const ConvertBatchContext &context);

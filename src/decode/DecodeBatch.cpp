@@ -9,7 +9,7 @@
 
 void RunDecodeBatch(const DecodeBatchContext &context)
 {
-    BatchOutputs written;
+    BatchOutputs written(context.queuedSources);
     QueueBatch batch;
     batch.verb = QStringLiteral("Decoding");
     batch.queue = context.queue;

@@ -2,6 +2,8 @@
 
 #include "decode/core/DecoderSettings.h"
 
+#include <QStringList>
+
 #include <functional>
 
 class JobList;
@@ -16,11 +18,14 @@ struct DecodeBatchContext {
     std::function<DecoderSettings()> readSettings;   // read afresh for every file
     std::function<void(int left)> showCount;
     std::function<void()> rereadSources;
+    // The full paths queued on every page.
+    std::function<QStringList()> queuedSources;
 };
 
 // Decodes the queue, entry 0 first, each file into the decoder output
 // directory under its own name with the format as extension; stops at the
 // first file that is cancelled or fails, which stays queued. An output that
-// this batch has already written is asked about before it is replaced, even
-// when existing files are always overwritten.
+// this batch has already written, or a file queued as a source on any page,
+// is asked about before it is replaced, even when existing files are always
+// overwritten.
 void RunDecodeBatch(const DecodeBatchContext &context);

@@ -3,27 +3,27 @@
 #include "encode/EncodeFile.h"
 #include "queues/core/BatchOutputs.h"
 
-BatchEncodeRun EncodeInBatch(BatchOutputs &made, const QString &source, const QString &out,
-                             const QString &outputDir, EncoderSettings settings, const QString &startDir,
-                             QWidget *mainWindow)
+BatchEncodeRun EncodeInBatch(BatchOutputs &made, const BatchEncodeJob &job, EncoderSettings settings,
+                             const QString &startDir, QWidget *mainWindow, const WritePendingTagsInto &writeTags)
 {
-    const bool madeHere = made.madeHere(out);
-    settings.alwaysOverwrite = made.mayOverwrite(out, settings.alwaysOverwrite);
+    const bool guarded = made.isGuarded(job.out, job.ownSource);
+    settings.alwaysOverwrite = settings.alwaysOverwrite && !guarded;
+    EncodeRunOptions options;
+    options.shownSource = job.shownSource;
+    if (writeTags)
+        options.beforePublish = writeTags;
     BatchEncodeRun run;
-    run.result = EncodeFile(source, outputDir, settings, startDir, mainWindow);
-    run.keptOwnOutput = madeHere && run.result.outcome == RunOutcome::KeptExisting;
-    made.note(out, run.result);
+    run.result = EncodeFile(job.source, job.outputDir, settings, startDir, mainWindow, options);
+    run.keptGuarded = guarded && run.result.outcome == RunOutcome::KeptExisting;
+    made.note(job.out, run.result);
     return run;
 }
 
-void SettlePendingTags(const BatchEncodeRun &run, const QString &outputDir,
-                       const std::function<void(const QString &outputDir)> &writePendingTags,
+void SettlePendingTags(const BatchEncodeRun &run, const QString &out, const WritePendingTagsInto &writeTags,
                        const std::function<void()> &dropPendingTags)
 {
-    if (run.keptOwnOutput) {
-        if (dropPendingTags)
-            dropPendingTags();
-    } else if (writePendingTags) {
-        writePendingTags(outputDir);
-    }
+    if (run.result.outcome == RunOutcome::KeptExisting && !run.keptGuarded && writeTags)
+        writeTags(out, out);
+    if (dropPendingTags)
+        dropPendingTags();
 }

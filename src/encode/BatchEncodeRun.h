@@ -10,20 +10,38 @@
 class BatchOutputs;
 class QWidget;
 
-// One encoder run of a batch (encoding or conversion) into `out`: an output
-// this batch wrote for an earlier entry is asked about before it is replaced,
-// and what the run wrote joins the batch's outputs.
-struct BatchEncodeRun {
-    RunResult result;
-    bool keptOwnOutput = false;   // the user kept an output this batch wrote earlier
+// One entry of a batch (encoding or conversion) for one encoder run.
+struct BatchEncodeJob {
+    QString source;        // the WAV file encoded
+    QString shownSource;   // the user's file the boxes name; the source when empty
+    QString ownSource;     // the queued file of the entry (its own output may replace it)
+    QString out;           // the output file
+    QString outputDir;     // empty or ending in '/'
 };
 
-BatchEncodeRun EncodeInBatch(BatchOutputs &made, const QString &source, const QString &out,
-                             const QString &outputDir, EncoderSettings settings, const QString &startDir,
-                             QWidget *mainWindow);
+// Writes the pending tags of the batch's queue entry 0 into `file`; a failure
+// is a box that names `shownAs`. The pending entry stays.
+using WritePendingTagsInto = std::function<void(const QString &file, const QString &shownAs)>;
 
-// The pending tags of the entry that leaves the queue: written into its new
-// output, or dropped where the output kept belongs to another source.
-void SettlePendingTags(const BatchEncodeRun &run, const QString &outputDir,
-                       const std::function<void(const QString &outputDir)> &writePendingTags,
+// What one encoder run of a batch gave.
+struct BatchEncodeRun {
+    RunResult result;
+    // The user kept a file the batch guards (queues/core/BatchOutputs.h): an
+    // output of this batch or a queued source. It keeps its own tags.
+    bool keptGuarded = false;
+};
+
+// Runs the encoder for the entry: an existing output that the batch guards is
+// asked about even with "Always overwrite"; the entry's pending tags go into
+// the new file before it is published; what the run wrote joins the batch's
+// outputs.
+BatchEncodeRun EncodeInBatch(BatchOutputs &made, const BatchEncodeJob &job, EncoderSettings settings,
+                             const QString &startDir, QWidget *mainWindow, const WritePendingTagsInto &writeTags);
+
+// The pending tags of the entry that leaves the queue after `run`: already in
+// its new output; written into the existing output the user kept (the file
+// counts as done); or, where the file kept is one the batch guards, dropped
+// unwritten. dropPendingTags is called in every case, so the pending entry
+// leaves with its queue entry.
+void SettlePendingTags(const BatchEncodeRun &run, const QString &out, const WritePendingTagsInto &writeTags,
                        const std::function<void()> &dropPendingTags);

@@ -167,7 +167,7 @@ void TEncForm::EncStartError(const QString &message)
 
 void TEncForm::Fail(const QString &reason)
 {
-    ReportEncodeFailure(encinfile->text(), reason);
+    ReportEncodeFailure(ShownSource.isEmpty() ? SourceFile : ShownSource, reason);
     failed_ = true;
     failure_ = reason;
 }
@@ -205,7 +205,7 @@ void TEncForm::StartCheck()
         Finish();
         return;
     }
-    check_->start(encoutfile->text(), encinfile->text(), *Expected);
+    check_->start(OutputFile, SourceFile, *Expected);
 }
 
 void TEncForm::CheckFinished(const OutputVerdict &verdict)
@@ -233,9 +233,8 @@ QString TEncForm::UnreportedFailure() const
     if (outcome.exitCode != 0)
         return QStringLiteral("the encoder ended with exit status ")
             + QString::number(outcome.exitCode) + lastOutput;
-    const QString out = encoutfile->text();
-    if (!QFileInfo(out).isFile())
-        return QStringLiteral("the output file ") + out + QStringLiteral(" was not written");
+    if (!QFileInfo(OutputFile).isFile())
+        return QStringLiteral("the output file ") + encoutfile->text() + QStringLiteral(" was not written");
     return {};
 }
 

@@ -52,6 +52,14 @@ public:
     // taken as the encoder left it.
     std::optional<OutputExpectation> Expected;
 
+    // The file the encoder reads, the one the boxes name (the user's file),
+    // and the file the encoder writes (in the run's staging directory). The
+    // labels show the source and the final output path; they are never read
+    // back.
+    QString SourceFile;
+    QString ShownSource;
+    QString OutputFile;
+
     // The encoder of this run: selects the rules for its output lines.
     EncoderKind RunKind = EncoderKind::Mf98Enc;
     // Mf98Enc runs: the source file's length in bytes div 1024, the progress scale.
@@ -62,7 +70,7 @@ public:
     QLabel *encinfile;     // the source path
     QGroupBox *GroupBox2;
     QLabel *Label3;
-    QLabel *encoutfile;    // the output file's path
+    QLabel *encoutfile;    // the output file's final path
     QProgressBar *EncProgress;
     QPushButton *EncCancel;
     ConsoleRunner *EncStart;

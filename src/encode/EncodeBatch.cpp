@@ -9,8 +9,8 @@
 
 void RunEncodeBatch(const EncodeBatchContext &context)
 {
-    QString outputDir;
-    BatchOutputs made;
+    QString out;
+    BatchOutputs made(context.queuedSources);
     BatchEncodeRun last;   // of the entry at the head of the queue
     QueueBatch batch;
     batch.verb = QStringLiteral("Encoding");
@@ -18,13 +18,14 @@ void RunEncodeBatch(const EncodeBatchContext &context)
     batch.mainWindow = context.mainWindow;
     batch.runHead = [&](const QString &source) {
         const EncoderSettings settings = context.readSettings();
-        outputDir = EncodeOutputDir(source, settings);
-        last = EncodeInBatch(made, source, Mp3NameFor(source, outputDir), outputDir, settings, context.startDir,
-                             context.mainWindow);
+        const QString outputDir = EncodeOutputDir(source, settings);
+        out = Mp3NameFor(source, outputDir);
+        last = EncodeInBatch(made, {source, {}, source, out, outputDir}, settings, context.startDir,
+                             context.mainWindow, context.writePendingTags);
         return last.result.goOn();
     };
     batch.beforeRemoval = [&] {
-        SettlePendingTags(last, outputDir, context.writePendingTags, context.dropPendingTags);
+        SettlePendingTags(last, out, context.writePendingTags, context.dropPendingTags);
     };
     batch.showCount = context.showCount;
     batch.rereadSources = context.rereadSources;

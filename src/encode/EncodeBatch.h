@@ -1,5 +1,6 @@
 #pragma once
 
+#include "encode/BatchEncodeRun.h"
 #include "encode/core/EncoderSettings.h"
 
 #include <QString>
@@ -16,12 +17,14 @@ struct EncodeBatchContext {
     QString startDir;                // ends in '/'
     // Reads the encoder options as they stand now (called for every file).
     std::function<EncoderSettings()> readSettings;
-    // Writes the pending tags of queue entry 0 into its new MP3 file in
-    // outputDir and drops the pending entry.
-    std::function<void(const QString &outputDir)> writePendingTags;
-    // Drops the pending tags of queue entry 0 unwritten: its output name is
-    // that of a file this batch made, which the user chose to keep as it is.
+    // Writes the pending tags of queue entry 0 into a file (the new MP3 file
+    // before it is published, or an existing one the user kept).
+    WritePendingTagsInto writePendingTags;
+    // Drops the pending tags of queue entry 0: it leaves the queue.
     std::function<void()> dropPendingTags;
+    // The full paths queued on every page (outputs that would replace one of
+    // them are asked about).
+    std::function<QStringList()> queuedSources;
     // Shows the number of queued files left.
     std::function<void(int left)> showCount;
     // Re-reads the page's source file list.
@@ -30,9 +33,11 @@ struct EncodeBatchContext {
 
 // Runs the whole encode queue, entry 0 first, each file in a modal progress
 // window; stops at the first file that is not done, which stays queued. An
-// output that this batch has already made (two sources of the same name) is
-// asked about before it is replaced, even when existing files are always
-// overwritten; kept, it keeps its own tags. Ends
+// output that this batch has already made (two sources of the same name) or
+// that is queued as a source on any page is asked about before it is
+// replaced, even when existing files are always overwritten; kept, it keeps
+// its own tags. The pending tags go into each new file before it takes its
+// name. Ends
 // with "Encoding Done" or "Encoding Canceled" and restores the main window's
 // caption and the application's title. An empty queue does nothing at all.
 void RunEncodeBatch(const EncodeBatchContext &context);

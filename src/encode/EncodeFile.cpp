@@ -64,20 +64,21 @@ bool CheckEncodeSettings(const EncoderSettings &settings)
 }
 
 RunResult RunEncode(const QString &program, const QString &source, const QString &outputDir,
-                    const EncoderSettings &settings, const QString &startDir, QWidget *mainWindow)
+                    const EncoderSettings &settings, const QString &startDir, QWidget *mainWindow,
+                    const EncodeRunOptions &options)
 {
     const RunResult result =
         RunEncoder(program, source, settings.mode, settings.bitrate, settings.layer, outputDir,
-                   settings.alwaysOverwrite, settings.priorityIndex, startDir, mainWindow);
-    // Only a finished run deletes its source: a kept output was not made from
-    // it, and a cancelled or failed run has left no output.
+                   settings.alwaysOverwrite, settings.priorityIndex, startDir, mainWindow, options);
+    // Only a run whose output is published deletes its source: a kept output
+    // was not made from it, and a cancelled or failed run has published none.
     if (result.outcome == RunOutcome::Done && settings.deleteSource)
         QFile::remove(source);
     return result;
 }
 
 RunResult EncodeFile(const QString &source, const QString &outputDir, const EncoderSettings &settings,
-                     const QString &startDir, QWidget *mainWindow)
+                     const QString &startDir, QWidget *mainWindow, const EncodeRunOptions &options)
 {
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Encoding"));
 
@@ -104,10 +105,10 @@ RunResult EncodeFile(const QString &source, const QString &outputDir, const Enco
             // the run cannot be started.
             const QString reason = EncoderNotRunReason(
                 runCopy, QStringLiteral("it could not be copied from ") + stored + QStringLiteral(": ") + copyFailure);
-            ReportEncodeFailure(source, reason);
+            ReportEncodeFailure(options.shown(source), reason);
             return {RunOutcome::Failed, reason};
         }
-        const RunResult result = RunEncode(runCopy, source, outputDir, settings, startDir, mainWindow);
+        const RunResult result = RunEncode(runCopy, source, outputDir, settings, startDir, mainWindow, options);
         QFile::remove(runCopy);
         return result;
     }
@@ -121,7 +122,7 @@ RunResult EncodeFile(const QString &source, const QString &outputDir, const Enco
                              + QStringLiteral(" not found"));
             return {RunOutcome::Failed, program + QStringLiteral(" is missing")};
         }
-        return RunEncode(program, source, outputDir, settings, startDir, mainWindow);
+        return RunEncode(program, source, outputDir, settings, startDir, mainWindow, options);
     }
     }
     return {RunOutcome::Failed, QStringLiteral("no codec is chosen")};

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/RunResult.h"
+#include "encode/core/EncodeRunOptions.h"
 #include "encode/core/EncoderSettings.h"
 
 #include <QString>
@@ -20,16 +21,16 @@ QString EncodeOutputDir(const QString &source, const EncoderSettings &settings);
 // listing what is missing and yields false.
 bool CheckEncodeSettings(const EncoderSettings &settings);
 
-// One encoder run followed by the clean-up: the partial output of a cancelled
-// or failed run is deleted (an output it replaced is put back), and the source
-// when asked for and the run finished.
+// One encoder run (encode/RunEncoder.h) followed by the deletion of the
+// source, when asked for and the new output has been published.
 RunResult RunEncode(const QString &program, const QString &source, const QString &outputDir,
-                    const EncoderSettings &settings, const QString &startDir, QWidget *mainWindow);
+                    const EncoderSettings &settings, const QString &startDir, QWidget *mainWindow,
+                    const EncodeRunOptions &options = {});
 
 // Encodes one WAV file into an MP3 file in outputDir (empty or ending in '/').
 // Done when the encoder ran to its end without cancel or error; KeptExisting
 // when the user kept an existing output file; Cancelled; Failed when nothing
 // could be encoded (no codec, a setting or the program missing) or the run
-// failed, each after its own error box.
+// failed, each after its own error box (naming options.shownSource when set).
 RunResult EncodeFile(const QString &source, const QString &outputDir, const EncoderSettings &settings,
-                     const QString &startDir, QWidget *mainWindow);
+                     const QString &startDir, QWidget *mainWindow, const EncodeRunOptions &options = {});

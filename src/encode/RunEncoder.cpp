@@ -1,16 +1,14 @@
 #include "encode/RunEncoder.h"
 
-#include "common/PartialName.h"
-
-#include "encode/core/EncodeFailure.h"
-
-#include "encode/core/ConsoleRunner.h"
 #include "encode/EncForm.h"
+#include "encode/core/ConsoleRunner.h"
+#include "encode/core/EncodeFailure.h"
 #include "encode/core/EncoderCommandLine.h"
 #include "encode/core/EncoderPriority.h"
 #include "encode/core/ExistingFile.h"
-#include "encode/core/OutputAside.h"
 #include "encode/core/OutputCheck.h"
+#include "queues/core/PublishFile.h"
+#include "queues/core/StagingDirectory.h"
 #include "ui/core/Prompter.h"
 
 #include <QFile>
@@ -23,9 +21,9 @@
 namespace {
 
 // The run cannot be carried out: its box, and the value that says so.
-RunResult Refuse(const QString &source, const QString &reason)
+RunResult Refuse(const QString &shownSource, const QString &reason)
 {
-    ReportEncodeFailure(source, reason);
+    ReportEncodeFailure(shownSource, reason);
     return {RunOutcome::Failed, reason};
 }
 
@@ -34,18 +32,14 @@ RunResult Refuse(const QString &source, const QString &reason)
 RunResult RunEncoder(const QString &program, const QString &source, const QString &mode,
                      const QString &bitrate, const QString &layer,
                      const QString &outputDir, bool alwaysOverwrite, int priorityIndex,
-                     const QString &startDir, QWidget *mainWindow)
+                     const QString &startDir, QWidget *mainWindow, const EncodeRunOptions &options)
 {
+    const QString shownSource = options.shown(source);
     const QString out = Mp3NameFor(source, outputDir);
-    // An earlier run that never came back left the old output aside.
-    if (const QString why = PutBackAside(out); !why.isEmpty())
-        return Refuse(source, QStringLiteral("the file ") + AsideNameFor(out)
-                                  + QStringLiteral(", kept aside by an earlier run, could not be put back as ")
-                                  + out + QStringLiteral(" (") + why + QLatin1Char(')'));
     if (IsExistingFile(out) && QFileInfo(out) == QFileInfo(source)) {
         // A source whose name already ends in "mp3", written next to itself:
         // overwriting the output would destroy the source.
-        return Refuse(source, QStringLiteral("the output file would replace the source"));
+        return Refuse(shownSource, QStringLiteral("the output file would replace the source"));
     }
     const bool replacing = IsExistingFile(out);
     if (replacing && !alwaysOverwrite
@@ -55,6 +49,22 @@ RunResult RunEncoder(const QString &program, const QString &source, const QStrin
 
     const std::optional<EncoderKind> kind = RecognizeEncoder(program, startDir);
     qint64 sourceSizeKB = 0;
+    if (kind && *kind == EncoderKind::Mf98Enc) {
+        QFile file(source);
+        if (!file.open(QIODevice::ReadOnly))
+            return Refuse(shownSource, QStringLiteral("the file cannot be read (") + file.errorString()
+                                           + QLatin1Char(')'));
+        sourceSizeKB = file.size() / 1024;
+    }
+
+    // The encoder writes into the run's own directory, under the final name.
+    QString why;
+    const std::unique_ptr<StagingDirectory> staging = StagingDirectory::Make(outputDir, &why);
+    if (!staging)
+        return Refuse(shownSource, QStringLiteral("no private directory for the new file could be made in ")
+                                       + (outputDir.isEmpty() ? QStringLiteral("./") : outputDir)
+                                       + QStringLiteral(" (") + why + QLatin1Char(')'));
+    const QString staged = Mp3NameFor(source, staging->path());
 
     EncoderCommandLine line;
     // An unknown program is asked for nothing in particular: its output is
@@ -62,19 +72,11 @@ RunResult RunEncoder(const QString &program, const QString &source, const QStrin
     OutputExpectation expected;
     if (kind) {
         expected = ExpectedOutput(*kind, mode, bitrate, layer);
-        if (*kind == EncoderKind::Mf98Enc) {
-            QFile file(source);
-            if (!file.open(QIODevice::ReadOnly))
-                return Refuse(source, QStringLiteral("the file cannot be read (") + file.errorString()
-                                          + QLatin1Char(')'));
-            sourceSizeKB = file.size() / 1024;
-            file.close();
-        }
         const std::optional<EncoderCommandLine> built = BuildEncoderCommandLine(
-            {*kind, program, source, outputDir, mode, bitrate, layer});
+            {*kind, program, source, staging->path(), mode, bitrate, layer});
         if (!built)
-            return Refuse(source, QStringLiteral("the bitrate \"") + bitrate
-                                      + QStringLiteral("\" is not a number"));
+            return Refuse(shownSource, QStringLiteral("the bitrate \"") + bitrate
+                                           + QStringLiteral("\" is not a number"));
         line = *built;
     } else {
         // An unknown program gets the source alone.
@@ -89,17 +91,12 @@ RunResult RunEncoder(const QString &program, const QString &source, const QStrin
     else
         prompter().error(QStringLiteral("No priority choosen, using Normal"));
 
-    // The old output stays whole, under another name, until the new one is.
-    if (replacing) {
-        if (const QString why = SetAside(out); !why.isEmpty())
-            return Refuse(source, QStringLiteral("the existing file ") + out
-                                      + QStringLiteral(" could not be set aside (") + why
-                                      + QLatin1Char(')'));
-    }
-
     auto form = std::make_unique<TEncForm>(mainWindow);
     form->RunKind = kind.value_or(EncoderKind::Mf98Enc);
     form->SourceSizeKB = sourceSizeKB;
+    form->SourceFile = source;
+    form->ShownSource = shownSource;
+    form->OutputFile = staged;
     form->encinfile->setText(source);
     form->encoutfile->setText(out);
     form->adjustSize();
@@ -113,18 +110,14 @@ RunResult RunEncoder(const QString &program, const QString &source, const QStrin
     const RunResult result = form->outcome();
     form.reset();
 
-    if (result.outcome == RunOutcome::Done) {
-        if (const QString why = DropAside(out); !why.isEmpty())
-            prompter().error(QStringLiteral("The replaced file ") + out + QStringLiteral(" stays as ")
-                             + AsideNameFor(out) + QStringLiteral("\r") + why);
+    // A run that is not done leaves the old file as it was; the staging
+    // directory and whatever the encoder left in it go with `staging`.
+    if (result.outcome != RunOutcome::Done)
         return result;
-    }
-    // What a cancelled or failed run left behind is at best a part of the
-    // file, under its final name or (a stopped stand-in) its partial one.
-    QFile::remove(out);
-    QFile::remove(PartialNameFor(out));
-    if (const QString why = PutBackAside(out); !why.isEmpty())
-        prompter().error(QStringLiteral("The file ") + out + QStringLiteral(" could not be put back; it stays as ")
-                         + AsideNameFor(out) + QStringLiteral("\r") + why);
+    if (options.beforePublish)
+        options.beforePublish(staged, out);
+    if (const QString failure = PublishFile(staged, out); !failure.isEmpty())
+        return Refuse(shownSource, QStringLiteral("the new file could not be given its name ") + out
+                                       + QStringLiteral(" (") + failure + QLatin1Char(')'));
     return result;
 }

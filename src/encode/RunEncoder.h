@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/RunResult.h"
+#include "encode/core/EncodeRunOptions.h"
 
 #include <QString>
 
@@ -11,16 +12,18 @@ class QWidget;
 // fresh progress window over mainWindow and blocks until it has closed.
 //
 // An existing output file is replaced only after the user's Yes (or with
-// alwaysOverwrite); it is kept aside while the encoder runs and goes only once
-// the new file is complete. After a cancel or a failure the partial output is
-// removed and the old file put back. An aside file left by an earlier run is
-// put back first.
+// alwaysOverwrite), and never moved from its name: the encoder writes into a
+// private staging directory made for the run inside the output directory
+// (queues/core/StagingDirectory.h), under the final file name. The staged
+// file must pass the check of encode/core/OutputCheck.h against what the
+// command line asked for; then options.beforePublish puts its tags in, and
+// only then is it renamed over the final name (queues/core/PublishFile.h).
+// A cancelled or failed run, or a program that ends in the middle, leaves the
+// old file as it was; the staging directory goes with the run (or, after a
+// crash, with the next tidying of leftovers). The progress window and every
+// box show the final path.
 //
-// The new output counts only after it has passed the check of
-// encode/core/OutputCheck.h against what the command line asked for; one
-// that fails it makes the run a failed one.
-//
-// The result: Done (the new output is complete and checked), KeptExisting (the user kept
+// The result: Done (the new output is published), KeptExisting (the user kept
 // the existing output; nothing ran), Cancelled, or Failed (its box has been
 // shown).
 // program is startDir + "codec.exe", "bladeenc/bladeenc.exe" or
@@ -29,4 +32,4 @@ class QWidget;
 RunResult RunEncoder(const QString &program, const QString &source, const QString &mode,
                      const QString &bitrate, const QString &layer,
                      const QString &outputDir, bool alwaysOverwrite, int priorityIndex,
-                     const QString &startDir, QWidget *mainWindow);
+                     const QString &startDir, QWidget *mainWindow, const EncodeRunOptions &options = {});

@@ -1,5 +1,7 @@
 #include "queues/FileList.h"
 
+#include "queues/core/Leftovers.h"
+
 #include <QDir>
 
 FileList::FileList(const QString &mask, QWidget *parent)
@@ -22,6 +24,8 @@ void FileList::update()
     clear();
     if (directory_.isEmpty())
         return;
+    // What a run that never came back left here goes before the names are read.
+    TidyLeftovers(directory_);
     QDir dir(directory_);
     dir.setNameFilters({mask_});
     // Without QDir::CaseSensitive the mask ignores letter case.

@@ -14,7 +14,8 @@ public:
     QString directory() const { return directory_; }
     // Shows the files of dir (reads it anew).
     void setDirectory(const QString &dir);
-    // Reads the directory again; clears the selection.
+    // Reads the directory again, after tidying the leftovers of runs that
+    // never came back (queues/core/Leftovers.h); clears the selection.
     void update();
 
 private:

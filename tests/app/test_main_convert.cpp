@@ -14,7 +14,8 @@
 #include "convert/core/ConvertWorkspace.h"
 #include "decode/DecForm.h"
 #include "encode/EncForm.h"
-#include "encode/core/OutputAside.h"
+#include "queues/FileList.h"
+#include "queues/core/StagingDirectory.h"
 #include "queues/QueuePage.h"
 
 #include <QApplication>
@@ -63,6 +64,12 @@ QStringList FilesBelow(const QString &directory)
         found << QDir(directory).relativeFilePath(it.next());
     found.sort();
     return found;
+}
+
+// What a directory holds, hidden entries and directories included.
+QStringList EntriesOf(const QString &directory)
+{
+    return QDir(directory).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
 }
 
 // Fills a volume up to `leave` free bytes.
@@ -330,7 +337,8 @@ TEST_F(MainConvertTest, DecoderOutputFormatRawStillDecodesToWav)
 }
 
 // With the output directory the source's own, the new file has the source's
-// name: after Yes the source is kept aside until the new file is complete.
+// name: after Yes the source stays under its name, byte for byte, until a new
+// file has passed its check; the boxes name the source, not the temporary WAV.
 TEST_F(MainConvertTest, OverwritingTheSourceWithAFailingEncoderKeepsTheSourceByteForByte)
 {
     const QString source = mp3(QStringLiteral("music/song.mp3"), 0.5, TagBlock("Song", "", "", "", "", 1));
@@ -349,11 +357,11 @@ TEST_F(MainConvertTest, OverwritingTheSourceWithAFailingEncoderKeepsTheSourceByt
     const QStringList texts = boxes.texts();
     ASSERT_EQ(texts.size(), 3) << texts.join('|').toStdString();
     EXPECT_EQ(texts.at(0), QStringLiteral("The file ") + source + QStringLiteral(" exists\rDo you want to overwrite ?"));
-    EXPECT_TRUE(texts.at(1).startsWith(QStringLiteral("Error while encoding\r") + workDir() + QStringLiteral("song.wav: ")))
+    EXPECT_TRUE(texts.at(1).startsWith(QStringLiteral("Error while encoding\r") + source + QStringLiteral(": ")))
         << texts.at(1).toStdString();
     EXPECT_EQ(texts.at(2), QStringLiteral("Converting Canceled"));
     EXPECT_EQ(Bytes(source), sourceBytes);
-    EXPECT_FALSE(QFileInfo::exists(AsideNameFor(source)));
+    EXPECT_EQ(EntriesOf(scratch.filePath(QStringLiteral("music"))), QStringList{QStringLiteral("song.mp3")});
     EXPECT_EQ(form.convertQueue.fullPaths(), QStringList{source});
     EXPECT_EQ(form.convertTags.count(), 1);
     EXPECT_TRUE(FilesBelow(tempDir).isEmpty());
@@ -401,6 +409,128 @@ TEST_F(MainConvertTest, TwoSourcesOfOneNameAreAskedAboutEvenWhenAlwaysOverwritin
     EXPECT_TRUE(form.convertQueue.isEmpty());
     EXPECT_EQ(form.convertTags.count(), 0);
     EXPECT_TRUE(FilesBelow(tempDir).isEmpty());
+}
+
+// The Plugger stand-in replaced by a script ($1 source, $2 output); the real
+// one stays at hand as "$0.real".
+void ScriptPlugger(const QString &startDir, const QByteArray &script)
+{
+    const QString program = startDir + QStringLiteral("encoder/plugger.exe");
+    ASSERT_TRUE(QFile::rename(program, program + QStringLiteral(".real")));
+    ASSERT_TRUE(fixtures::WriteBytes(program, "#!/bin/sh\n" + script + "\n"));
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+}
+
+// Converting into the sources' own directory with "Always overwrite", an
+// encoder that writes a valid file of another bitrate: the check rejects it
+// while the source lies whole under its own name (also while the box shows),
+// and nothing else is left beside it.
+TEST_F(MainConvertTest, InPlaceWithAlwaysOverwriteARejectedFileNeverTakesTheSourcesPlace)
+{
+    const QString source = mp3(QStringLiteral("music/song.mp3"), 0.5, TagBlock("Song", "", "", "", "", 1));
+    const QByteArray sourceBytes = Bytes(source);
+    const QString music = scratch.filePath(QStringLiteral("music"));
+    ScriptPlugger(scratch.path() + QLatin1Char('/'), "exec \"$0.real\" \"$1\" \"$2\" -b 32 -z");
+    TMainForm &form = startConverter();
+    form.configure->EncAOW->setChecked(true);
+    form.configure->convout->setText(music + QLatin1Char('/'));
+    queue(form, {source});
+    QByteArray atTheBox;
+    QStringList besideAtTheBox;
+    boxes.onBox([&](const ScriptedPrompter::Box &box) {
+        if (box.kind != Kind::Error)
+            return;
+        atTheBox = Bytes(source);
+        besideAtTheBox = EntriesOf(music);
+    });
+
+    runBatch(form);
+
+    const QStringList texts = boxes.texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join('|').toStdString();
+    EXPECT_EQ(texts.at(0), QStringLiteral("Error while encoding\r") + source
+                               + QStringLiteral(": the encoder wrote 32 kbit/s where 128 kbit/s were asked"));
+    EXPECT_EQ(texts.at(1), QStringLiteral("Converting Canceled"));
+    EXPECT_EQ(atTheBox, sourceBytes);
+    // Only the run's own staging directory lies beside it then.
+    ASSERT_EQ(besideAtTheBox.size(), 2) << besideAtTheBox.join(' ').toStdString();
+    EXPECT_TRUE(besideAtTheBox.at(0).startsWith(StagingDirectory::NamePrefix));
+    EXPECT_EQ(besideAtTheBox.at(1), QStringLiteral("song.mp3"));
+    EXPECT_EQ(Bytes(source), sourceBytes);
+    EXPECT_EQ(EntriesOf(music), QStringList{QStringLiteral("song.mp3")});
+    EXPECT_EQ(form.convertQueue.fullPaths(), QStringList{source});
+    EXPECT_EQ(form.convertTags.count(), 1);
+}
+
+// An output that would replace a file queued as a source on another page is
+// asked about even with "Always overwrite"; No leaves that file as it was,
+// its tag included, and drops the entry's pending tags.
+TEST_F(MainConvertTest, AFileQueuedAsASourceIsAskedAboutEvenWhenAlwaysOverwriting)
+{
+    const QString first = mp3(QStringLiteral("a/song.mp3"), 0.3, TagBlock("First", "", "", "", "c", 1));
+    const QString other = mp3(QStringLiteral("b/song.mp3"), 0.6, TagBlock("Other", "", "", "", "c", 1));
+    const QByteArray otherBytes = Bytes(other);
+    TMainForm &form = startConverter();
+    form.configure->EncAOW->setChecked(true);
+    form.configure->convout->setText(scratch.filePath(QStringLiteral("b/")));
+    queue(form, {first});
+    ASSERT_TRUE(form.AddFile(TMainForm::Queue::Decode, other, QStringLiteral("song.mp3")));
+
+    runBatch(form);   // the question is answered No
+
+    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("The file ") + other
+                                              + QStringLiteral(" exists\rDo you want to overwrite ?"),
+                                          QStringLiteral("Converting Done")}));
+    EXPECT_EQ(Bytes(other), otherBytes);
+    EXPECT_TRUE(form.convertQueue.isEmpty());
+    EXPECT_EQ(form.convertTags.count(), 0);
+    EXPECT_EQ(form.decodeQueue.fullPaths(), QStringList{other});
+    EXPECT_EQ(EntriesOf(scratch.filePath(QStringLiteral("b"))), QStringList{QStringLiteral("song.mp3")});
+}
+
+// What killed runs left is tidied when the application starts (in the
+// directories it knows) and when a browser lists a directory; the staging
+// directory of a run that is still going stays untouched.
+TEST_F(MainConvertTest, LeftoversAreTidiedAtStartAndOnListingButALiveRunsStagingIsKept)
+{
+    const auto leaveLeftovers = [](const QString &directory) {
+        QDir(directory).mkpath(StagingDirectory::NamePrefix + QStringLiteral("dead01"));
+        EXPECT_TRUE(fixtures::WriteBytes(directory + StagingDirectory::NamePrefix + QStringLiteral("dead01/song.mp3"), "x"));
+        EXPECT_TRUE(fixtures::WriteBytes(directory + StagingDirectory::NamePrefix + QStringLiteral("dead01/")
+                                             + StagingDirectory::LockName, {}));
+        EXPECT_TRUE(fixtures::WriteBytes(directory + QStringLiteral(".song.wav.tonewright-part"), "part"));
+        EXPECT_TRUE(fixtures::WriteBytes(directory + QStringLiteral(".lost.mp3.tonewright-aside"), "the lost song"));
+    };
+    leaveLeftovers(outputDir);
+    const QString browsed = scratch.path() + QLatin1Char('/');   // the browsers start here
+    leaveLeftovers(browsed);
+    QString why;
+    const std::unique_ptr<StagingDirectory> live = StagingDirectory::Make(outputDir, &why);
+    ASSERT_TRUE(live) << why.toStdString();
+    ASSERT_TRUE(fixtures::WriteBytes(live->path() + QStringLiteral("song.mp3"), "being written"));
+    // The output directory is known from the settings file.
+    QDir().mkpath(QFileInfo(settingsPath()).path());
+    ASSERT_TRUE(fixtures::WriteBytes(settingsPath(), "[CONVERTER]\nOutDir=" + outputDir.toUtf8() + "\n"));
+
+    TMainForm &form = start();
+
+    const QString liveName = QDir(live->path()).dirName();
+    EXPECT_EQ(EntriesOf(outputDir), (QStringList{liveName, QStringLiteral("lost.mp3")}));
+    EXPECT_EQ(Bytes(outputDir + QStringLiteral("lost.mp3")), QByteArray("the lost song"));
+    EXPECT_EQ(Bytes(live->path() + QStringLiteral("song.mp3")), QByteArray("being written"));
+    QStringList inBrowsed = EntriesOf(browsed);
+    EXPECT_FALSE(inBrowsed.join(' ').contains(QStringLiteral("tonewright"))) << inBrowsed.join(' ').toStdString();
+    EXPECT_TRUE(inBrowsed.contains(QStringLiteral("lost.mp3")));
+
+    // Listing again tidies what was left since; an aside file never takes a
+    // name that exists.
+    leaveLeftovers(browsed);
+    form.encPage->fileList->update();
+    inBrowsed = EntriesOf(browsed);
+    EXPECT_TRUE(inBrowsed.contains(QStringLiteral(".lost.mp3.tonewright-aside")));
+    inBrowsed.removeAll(QStringLiteral(".lost.mp3.tonewright-aside"));
+    EXPECT_FALSE(inBrowsed.join(' ').contains(QStringLiteral("tonewright"))) << inBrowsed.join(' ').toStdString();
+    EXPECT_EQ(Bytes(browsed + QStringLiteral("lost.mp3")), QByteArray("the lost song"));
 }
 
 enum class Bad {
@@ -499,9 +629,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"MissingTempDir", Bad::MissingTempDir, "Error while decoding\r%S: the temporary directory "},
         BadCase{"ReadOnlyTempDir", Bad::ReadOnlyTempDir, "Error while decoding\r%S: the directory "},
         BadCase{"FullTempDir", Bad::FullTempDir, "Error while decoding\r%S: the output file %W could not be written (No space left on device)"},
-        BadCase{"MissingOutputDir", Bad::MissingOutputDir, "Error while encoding\r%W: "},
-        BadCase{"ReadOnlyOutputDir", Bad::ReadOnlyOutputDir, "Error while encoding\r%W: "},
-        BadCase{"FullOutputDir", Bad::FullOutputDir, "Error while encoding\r%W: "},
+        BadCase{"MissingOutputDir", Bad::MissingOutputDir, "Error while encoding\r%S: "},
+        BadCase{"ReadOnlyOutputDir", Bad::ReadOnlyOutputDir, "Error while encoding\r%S: "},
+        BadCase{"FullOutputDir", Bad::FullOutputDir, "Error while encoding\r%S: "},
         BadCase{"NoCodec", Bad::NoCodec, "No codec selected"},
         BadCase{"EncoderMissing", Bad::EncoderMissing, "File %P not found"}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -232,6 +232,43 @@ TEST(ConsoleRunner, StopEndsTheProgramAndItsChildren)
     EXPECT_TRUE(ProcessGone(child)) << "child " << child << " still runs";
 }
 
+// However the program ends, what it started in its group ends with it.
+class ConsoleRunnerEnding : public ::testing::TestWithParam<const char *> {};
+
+TEST_P(ConsoleRunnerEnding, EndsWhatTheProgramStarted)
+{
+    QTemporaryDir dir;
+    const QString pidFile = dir.path() + "/child.pid";
+    ConsoleRunner runner;
+    Recorder recorder(runner);
+    Prepare(runner, {"child:" + pidFile, "w:ready\\n", QString::fromUtf8(GetParam())});
+    runner.Start();
+    ASSERT_TRUE(recorder.waitForDone());
+    EXPECT_FALSE(runner.lastOutcome().stopped);
+
+    QFile file(pidFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const qint64 child = file.readAll().trimmed().toLongLong();
+    ASSERT_GT(child, 0);
+    QDeadlineTimer deadline(20000);
+    while (!ProcessGone(child) && !deadline.hasExpired())
+        QTest::qWait(10);
+    const bool gone = ProcessGone(child);
+    if (!gone)
+        ::kill(pid_t(child), SIGKILL);
+    EXPECT_TRUE(gone) << "child " << child << " still runs";
+}
+
+INSTANTIATE_TEST_SUITE_P(Endings, ConsoleRunnerEnding,
+                         ::testing::Values("exit:0", "exit:3", "crash", "killed"),
+                         [](const auto &info) {
+                             std::string name = info.param;
+                             for (char &c : name)
+                                 if (c == ':')
+                                     c = '_';
+                             return name;
+                         });
+
 TEST(ConsoleRunner, StopDropsLinesNotYetDelivered)
 {
     ConsoleRunner runner;

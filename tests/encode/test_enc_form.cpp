@@ -34,7 +34,9 @@ QString Script(const QTemporaryDir &dir, const QByteArray &body)
 
 void Prepare(TEncForm &form, const QString &program, const QString &out)
 {
-    form.encinfile->setText(QStringLiteral("/music/a.wav"));
+    form.SourceFile = QStringLiteral("/music/a.wav");
+    form.OutputFile = out;
+    form.encinfile->setText(form.SourceFile);
     form.encoutfile->setText(out);
     form.EncStart->Application = program + QLatin1Char(' ');
     form.EncStart->Command = QString();
@@ -156,7 +158,7 @@ TEST(EncForm, CancelDuringTheOutputCheckCancelsTheRun)
     const QString out = dir.filePath(QStringLiteral("a.mp3"));
     TEncForm form;
     Prepare(form, Script(dir, "cp '" + long_mp3.toUtf8() + "' '" + out.toUtf8() + "'"), out);
-    form.encinfile->setText(source);
+    form.SourceFile = source;
     form.RunKind = EncoderKind::Plugger;
     form.Expected = ExpectedOutput(EncoderKind::Plugger, QStringLiteral("Stereo"),
                                    QStringLiteral("128 Kbit/s"), QStringLiteral("Layer III"));
@@ -191,7 +193,7 @@ TEST(EncForm, AnOutputThatFailsTheCheckFailsTheRunWithOneBox)
     const QString out = dir.filePath(QStringLiteral("a.mp3"));
     TEncForm form;
     Prepare(form, Script(dir, "cp '" + made.toUtf8() + "' '" + out.toUtf8() + "'"), out);
-    form.encinfile->setText(source);
+    form.SourceFile = source;
     form.RunKind = EncoderKind::Plugger;
     form.Expected = ExpectedOutput(EncoderKind::Plugger, QStringLiteral("Stereo"),
                                    QStringLiteral("320 Kbit/s"), QStringLiteral("Layer III"));

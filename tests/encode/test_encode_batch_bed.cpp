@@ -1,5 +1,7 @@
 #include "test_encode_batch_bed.h"
 
+#include "queues/core/PathHelpers.h"
+
 #include "AudioFixtures.h"
 #include "StandInStage.h"
 
@@ -70,14 +72,19 @@ void EncodeTestBed::run()
     context.mainWindow = &mainWindow;
     context.startDir = startDir;
     context.readSettings = [this] { return settings; };
-    context.writePendingTags = [this](const QString &outputDir) {
-        tagWrites << outputDir;
-        WritePendingTags(tags, mp3Tag, outputDir);
+    bool written = false;   // for the entry at the head of the queue
+    context.writePendingTags = [this, &written](const QString &file, const QString &shownAs) {
+        tagWrites << DirectoryPart(shownAs);
+        WritePendingEntry(tags.at(0), mp3Tag, file, shownAs);
+        written = true;
     };
-    context.dropPendingTags = [this] {
-        ++tagDrops;
+    context.dropPendingTags = [this, &written] {
+        if (!written)
+            ++tagDrops;
+        written = false;
         tags.removeFirst();
     };
+    context.queuedSources = [this] { return jobs.fullPaths() + otherQueued; };
     context.showCount = [this](int left) { counts << left; };
     context.rereadSources = [this] { ++rereads; };
     RunEncodeBatch(context);

@@ -37,8 +37,9 @@ public:
     PendingTagSet tags;          // aligned with jobs; written after each file done
     TMP3Tag mp3Tag;
     QWidget mainWindow;
-    QStringList tagWrites;       // the output directories handed to the tag writer
+    QStringList tagWrites;       // the directories of the files the tag writer wrote into
     int tagDrops = 0;            // pending entries dropped unwritten
+    QStringList otherQueued;     // files queued on the other pages
     QList<int> counts;           // the counter's texts, in order
     int rereads = 0;
 };

@@ -1,7 +1,8 @@
 // What the encoding batch does with outputs that exist already: the old file
-// is kept aside while the encoder runs and survives any run that does not
-// finish; an aside file left behind is put back; two sources of one name in
-// one batch never replace each other's output unasked.
+// stays under its name while the encoder writes into a staging directory of
+// its own and survives any run that does not finish or whose file fails the
+// check; two sources of one name in one batch, or a file queued as a source,
+// are never replaced unasked.
 #include "QtPrinting.h"
 
 #include "AudioFixtures.h"
@@ -10,7 +11,7 @@
 #include "test_encode_batch_bed.h"
 
 #include "encode/EncForm.h"
-#include "encode/core/OutputAside.h"
+#include "queues/core/StagingDirectory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -56,7 +57,7 @@ void CancelWhenTheBarMoves(QTimer &timer)
     timer.start(2);
 }
 
-enum class Ending { Fails, Crashes, Cancelled };
+enum class Ending { Fails, Crashes, Cancelled, Rejected };
 
 struct ReplaceCase {
     const char *name;
@@ -94,20 +95,32 @@ TEST_P(ReplacedOutput, SurvivesARunThatDoesNotFinish)
     case Ending::Cancelled:
         ScriptedPlugger(bed, "printf 'partial' > \"$2\"; echo 'FRAMES 1/9 [11%]'; sleep 30");
         break;
+    case Ending::Rejected:
+        // A whole, valid file, but of another bitrate than asked.
+        ScriptedPlugger(bed, "exec \"$0.real\" \"$1\" \"$2\" -b 32 -z");
+        break;
     }
     bed.queue(source);
     boxes.answerConfirm(true);
     QTimer canceller;
     if (c.ending == Ending::Cancelled)
         CancelWhenTheBarMoves(canceller);
+    // While the failure's box shows, the old file is there under its name.
+    QByteArray atTheBox = "no box";
+    boxes.onBox([&](const ScriptedPrompter::Box &box) {
+        if (box.kind == Kind::Error)
+            atTheBox = Bytes(out);
+    });
 
     bed.run();
 
     EXPECT_EQ(boxes.texts(Kind::Confirm).size(), c.alwaysOverwrite ? 0 : 1);
     EXPECT_EQ(boxes.texts(Kind::Information), QStringList{QStringLiteral("Encoding Canceled")});
+    if (c.ending != Ending::Cancelled)
+        EXPECT_EQ(atTheBox, old);
     EXPECT_EQ(Bytes(out), old);
-    EXPECT_FALSE(QFileInfo::exists(AsideNameFor(out)));
-    EXPECT_EQ(QDir(bed.settings.outputDir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.mp3")});
+    EXPECT_EQ(QDir(bed.settings.outputDir).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("a.mp3")});
     EXPECT_TRUE(QFileInfo::exists(source));
     EXPECT_EQ(bed.jobs.fullPaths(), QStringList{source});
     EXPECT_EQ(bed.tags.count(), 1);
@@ -119,12 +132,15 @@ INSTANTIATE_TEST_SUITE_P(
                       ReplaceCase{"YesThenCrashes", false, Ending::Crashes},
                       ReplaceCase{"YesThenCancelled", false, Ending::Cancelled},
                       ReplaceCase{"AlwaysThenFails", true, Ending::Fails},
-                      ReplaceCase{"AlwaysThenCancelled", true, Ending::Cancelled}),
+                      ReplaceCase{"AlwaysThenCancelled", true, Ending::Cancelled},
+                      ReplaceCase{"AlwaysThenRejected", true, Ending::Rejected},
+                      ReplaceCase{"YesThenRejected", false, Ending::Rejected}),
     [](const auto &info) { return std::string(info.param.name); });
 
-// While the encoder writes, the old file lies aside under its hidden name; it
-// goes once the new file is complete.
-TEST(EncodeBatchOutputs, TheOldFileLiesAsideDuringTheRunAndGoesAfterIt)
+// While the encoder writes, the old file stays under its name: the encoder
+// is given a file of the final name in a private staging directory beside
+// it, which goes once the new file has taken the final name.
+TEST(EncodeBatchOutputs, TheOldFileStaysUnderItsNameWhileTheEncoderWritesIntoItsStagingDirectory)
 {
     ScriptedPrompter boxes;
     EncodeTestBed bed;
@@ -132,47 +148,56 @@ TEST(EncodeBatchOutputs, TheOldFileLiesAsideDuringTheRunAndGoesAfterIt)
     const QString out = bed.settings.outputDir + QStringLiteral("a.mp3");
     ASSERT_TRUE(fixtures::WriteBytes(out, "old"));
     const QString seen = bed.scratch.path() + QStringLiteral("/seen");
-    // The stand-in notes what lies in the output directory when it starts.
-    ScriptedPlugger(bed, "ls -A \"$(dirname \"$2\")\" > '" + seen.toUtf8() + "'; exec \"$0.real\" \"$@\"");
+    // The stand-in notes where it writes and what the final name holds then.
+    ScriptedPlugger(bed, "{ echo \"$2\"; cat \"$(dirname \"$(dirname \"$2\")\")/a.mp3\"; } > '" + seen.toUtf8()
+                             + "'; exec \"$0.real\" \"$@\"");
     bed.queue(source);
     boxes.answerConfirm(true);
 
     bed.run();
 
     EXPECT_EQ(boxes.texts(Kind::Information), QStringList{QStringLiteral("Encoding Done")});
-    EXPECT_EQ(Bytes(seen), QByteArray(".a.mp3.tonewright-aside\n"));
+    const QList<QByteArray> lines = Bytes(seen).split('\n');
+    ASSERT_GE(lines.size(), 2);
+    const QFileInfo staged(QString::fromUtf8(lines.at(0)));
+    EXPECT_EQ(staged.fileName(), QStringLiteral("a.mp3"));
+    EXPECT_TRUE(staged.dir().dirName().startsWith(StagingDirectory::NamePrefix)) << lines.at(0).toStdString();
+    EXPECT_EQ(QFileInfo(staged.path()).path(), QDir(bed.settings.outputDir).absolutePath());
+    EXPECT_EQ(lines.at(1), QByteArray("old"));
     const QByteArray written = Bytes(out);
     EXPECT_NE(written.left(3), QByteArray("old"));
     EXPECT_TRUE(written.right(128).startsWith("TAG"));
-    EXPECT_EQ(QDir(bed.settings.outputDir).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("a.mp3")});
+    EXPECT_EQ(QDir(bed.settings.outputDir).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("a.mp3")});
 }
 
-// A run that never came back (the program ended during it) left the old file
-// aside and a partial one under the output's name: the next run puts the old
-// one back before it asks, and keeps it through a failed run.
-TEST(EncodeBatchOutputs, AnAsideFileLeftBehindIsPutBackNeverDeleted)
+// A file queued as a source on another page is asked about even with
+// "Always overwrite"; No leaves it as it was, its tag included, and the
+// entry's pending tags are dropped.
+TEST(EncodeBatchOutputs, AFileQueuedAsASourceIsAskedAboutEvenWhenAlwaysOverwriting)
 {
-    for (const bool overwrite : {false, true}) {
-        SCOPED_TRACE(overwrite ? "Yes" : "No");
-        ScriptedPrompter boxes;
-        EncodeTestBed bed;
-        const QString source = bed.wav(QStringLiteral("in/a.wav"), 0.2);
-        const QString out = bed.settings.outputDir + QStringLiteral("a.mp3");
-        ASSERT_TRUE(fixtures::WriteBytes(AsideNameFor(out), "the old song"));
-        ASSERT_TRUE(fixtures::WriteBytes(out, "part of a new one"));
-        ScriptedPlugger(bed, "printf 'partial' > \"$2\"; exit 2");
-        bed.queue(source);
-        boxes.answerConfirm(overwrite);
+    ScriptedPrompter boxes;
+    EncodeTestBed bed;
+    bed.settings.alwaysOverwrite = true;
+    const QString out = bed.settings.outputDir + QStringLiteral("song.mp3");
+    const QByteArray queued = fixtures::EncodeMp3(0.4) + QByteArray("TAG") + QByteArray(125, 'q');
+    ASSERT_TRUE(fixtures::WriteBytes(out, queued));
+    // Queued under another spelling of its path.
+    bed.otherQueued = {bed.settings.outputDir + QStringLiteral("./song.mp3")};
+    const QString source = bed.wav(QStringLiteral("in/song.wav"), 0.2);
+    bed.queue(source);
+    boxes.answerConfirm(false);
 
-        bed.run();
+    bed.run();
 
-        EXPECT_EQ(boxes.texts(Kind::Confirm),
-                  QStringList{QStringLiteral("The file ") + out + QStringLiteral(" exists\rDo you want to overwrite ?")});
-        EXPECT_FALSE(QFileInfo::exists(AsideNameFor(out)));
-        // No keeps the old file as the file of this entry: it takes the tag.
-        EXPECT_TRUE(Bytes(out).startsWith("the old song"));
-        EXPECT_EQ(Bytes(out).size(), overwrite ? 12 : 12 + 128);
-    }
+    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("The file ") + out
+                                              + QStringLiteral(" exists\rDo you want to overwrite ?"),
+                                          QStringLiteral("Encoding Done")}));
+    EXPECT_EQ(Bytes(out), queued);
+    EXPECT_TRUE(bed.jobs.isEmpty());
+    EXPECT_EQ(bed.tags.count(), 0);
+    EXPECT_TRUE(bed.tagWrites.isEmpty());
+    EXPECT_EQ(bed.tagDrops, 1);
 }
 
 // Two queued sources of one name: the second one's output is the first one's

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <deque>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <unistd.h>
 
 namespace {
@@ -77,7 +78,16 @@ void ConsoleRunner::Worker::run()
     process.setArguments(arguments_);
     process.setProcessChannelMode(QProcess::MergedChannels);
     process.setStandardInputFile(QProcess::nullDevice());
-    process.setChildProcessModifier([] { ::setpgid(0, 0); });
+    // The program leads a group of its own and dies with the application: the
+    // signal on the parent's death is set in the child, and a parent that died
+    // before it was set is seen by its pid having changed.
+    const pid_t parent = ::getpid();
+    process.setChildProcessModifier([parent] {
+        ::setpgid(0, 0);
+        ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+        if (::getppid() != parent)
+            ::_exit(127);
+    });
     if (program_.isEmpty()) {
         channel_->post({Event::Error, QStringLiteral("Error Creating Process  Error Code :%1").arg(ENOENT), {}});
         channel_->post({Event::Done, {}, {}});
@@ -123,14 +133,15 @@ void ConsoleRunner::Worker::run()
             channel_->postUnlessStopped({Event::Line, QString::fromLocal8Bit(line), {}});
         }
     }
-    // The program has not been reaped while it is not known to have ended, so
-    // its process group is still its own.
+    // However the program ended (by itself, by a crash, by Stop), whatever
+    // it started in its group ends with it. While the program is not known
+    // to have ended it has not been reaped, so the group is still its own;
+    // once reaped, the group's id stays taken while any member lives.
     if (process.state() != QProcess::NotRunning) {
         ::kill(-pid_t(group), SIGKILL);
         process.waitForFinished(-1);
-    } else if (stopped) {
-        ::kill(-pid_t(group), SIGKILL);   // anything the program left running
     }
+    ::kill(-pid_t(group), SIGKILL);
     Outcome outcome;
     outcome.started = true;
     outcome.stopped = stopped;

@@ -15,7 +15,11 @@
 // Application without its trailing blank (the first of Arguments when
 // Application is empty), its argv is Arguments. Standard output and standard
 // error are merged; standard input is empty. The program runs in a process
-// group of its own, so that Stop ends it together with anything it started.
+// group of its own: when it ends for any reason (by itself, by a crash, by
+// Stop) the whole group is killed, so nothing it started outlives it. The
+// program is also killed when the application dies (PR_SET_PDEATHSIG; the
+// signal follows the death of the worker thread that started it, which
+// outlives the program).
 //
 // Events, all on the thread that owns the runner, strictly one at a time and
 // in order: OnStart (the command line, before the program starts), one OnLine

@@ -74,15 +74,9 @@ std::uint8_t GenreByte(int genre)
     return std::uint8_t(((genre % 256) + 256) % 256);
 }
 
-bool WritePendingTags(PendingTagSet &set, TMP3Tag &tag, const QString &outputDirectory)
+bool WritePendingEntry(const PendingTagEntry &entry, TMP3Tag &tag, const QString &file, const QString &shownAs)
 {
-    if (set.isEmpty())
-        return false;
-
-    const PendingTagEntry entry = set.at(0);
-    const QString target = outputDirectory + BaseNameWithExt(entry.sourcePath, QStringLiteral("mp3"));
-
-    tag.setFilename(target);
+    tag.setFilename(file);
     tag.setAlbum(entry.album);
     tag.setArtist(entry.artist);
     tag.setTitle(entry.title);
@@ -90,16 +84,25 @@ bool WritePendingTags(PendingTagSet &set, TMP3Tag &tag, const QString &outputDir
     tag.setGenreID(GenreByte(entry.genre));
     tag.setYear(entry.year);
 
-    // The pending entry leaves now, whatever the write gives: the batch deletes
-    // the queue entry next, so queue and set stay aligned.
-    set.removeFirst();
-
     const bool written = tag.WriteTag();
     if (!written) {
         const QString reason = tag.FileError().isEmpty() ? tag.Error() : tag.FileError();
-        prompter().error(QStringLiteral("Could not write the MP3 tag into ") + target
+        prompter().error(QStringLiteral("Could not write the MP3 tag into ") + shownAs
                          + QStringLiteral("\r") + reason);
     }
     tag.clearFilename();
     return written;
+}
+
+bool WritePendingTags(PendingTagSet &set, TMP3Tag &tag, const QString &outputDirectory)
+{
+    if (set.isEmpty())
+        return false;
+
+    const PendingTagEntry entry = set.at(0);
+    const QString target = outputDirectory + BaseNameWithExt(entry.sourcePath, QStringLiteral("mp3"));
+    // The pending entry leaves now, whatever the write gives: the batch deletes
+    // the queue entry next, so queue and set stay aligned.
+    set.removeFirst();
+    return WritePendingEntry(entry, tag, target, target);
 }

@@ -15,13 +15,10 @@
 // set. Those two steps keep the set exactly as long as its queue, also when a
 // tag cannot be read or written.
 //
-// The batches call WritePendingTags after each file that was encoded or
-// converted successfully, before they delete queue entry 0:
-//  - the encoding batch ("encoder") with the encode set and the directory it
-//    wrote the MP3 file into (the source's own directory or the encoder output
-//    directory);
-//  - the conversion batch ("converter") with the convert set and the converter
-//    output directory.
+// The batches write entry 0 with WritePendingEntry into each new MP3 file
+// while it is still staged, before it is published under its final name (or
+// into an existing output the user kept), and drop entry 0 as the queue entry
+// leaves.
 
 // The comment that a queued file gets when its source has none.
 extern const QByteArray DefaultTagComment;   // "Encoded with MF's Tonewright"
@@ -39,6 +36,11 @@ void AddEncodePendingTags(PendingTagSet &set, const QString &fullPath, int year)
 // gets its own name as title, genre 12 and the default comment; an empty
 // comment is replaced by the default. Always appends exactly one entry.
 void AddConvertPendingTags(PendingTagSet &set, TMP3Tag &tag, const QString &fullPath);
+
+// Writes `entry` into `file` through `tag`. A write that fails is shown in an
+// error box naming `shownAs` (the file's final path) and the reason. True
+// when the tag was written.
+bool WritePendingEntry(const PendingTagEntry &entry, TMP3Tag &tag, const QString &file, const QString &shownAs);
 
 // Writes entry 0 into outputDirectory + BaseNameWithExt(entry 0 path, "mp3") and
 // removes entry 0, whether or not the write succeeds. A write that fails (no

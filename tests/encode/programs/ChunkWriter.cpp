@@ -8,12 +8,14 @@
 //   close          close standard output and standard error
 //   crash          end by a fault signal (abort)
 //   exit:<code>    end with that exit status
+//   killed         end by SIGKILL, as when killed from outside
 //   sched          write the line "sched:<scheduling policy>:<nice value>"
 #include <chrono>
 #include <cstdio>
 #include <cerrno>
 #include <cstdlib>
 #include <sched.h>
+#include <signal.h>
 #include <sys/resource.h>
 #include <string>
 #include <thread>
@@ -94,6 +96,8 @@ int main(int argc, char **argv)
             ::close(2);
         } else if (step == "crash")
             std::abort();
+        else if (step == "killed")
+            ::kill(::getpid(), SIGKILL);
         else if (step == "sched") {
             errno = 0;
             const int nice = ::getpriority(PRIO_PROCESS, 0);

@@ -21,6 +21,7 @@
 #include <random>
 #include <sndfile.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 namespace {
@@ -108,7 +109,7 @@ protected:
                            QStringLiteral("128 Kbit/s"), QStringLiteral("Layer III"));
         QStringList hidden;
         for (const char *sub : {"wav", "mp3"}) {
-            QDirIterator it(root + QLatin1String(sub), QDir::Files | QDir::Hidden);
+            QDirIterator it(root + QLatin1String(sub), QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
             while (it.hasNext()) {
                 const QFileInfo file(it.next());
                 if (file.fileName().startsWith(QLatin1Char('.'))) {
@@ -202,5 +203,71 @@ INSTANTIATE_TEST_SUITE_P(Points, KilledMidBatch,
                                            KillCase{"PluggerA", 2, 31, false}, KillCase{"PluggerB", 2, 32, true},
                                            KillCase{"PluggerC", 2, 33, true}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// The encoder is ended when the application dies: a stand-in held on a named
+// pipe is killed with it rather than left running.
+TEST(KilledApplication, TakesItsEncoderAlong)
+{
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
+    QTemporaryDir scratch;
+    const QString root = scratch.path() + QLatin1Char('/');
+    ASSERT_TRUE(fixtures::StageStandIns(root + QStringLiteral("start/")));
+    QDir().mkpath(root + QStringLiteral("wav"));
+    QDir().mkpath(root + QStringLiteral("mp3"));
+    const QString source = root + QStringLiteral("song.mp3");
+    ASSERT_TRUE(fixtures::WriteMp3(source, 1.0, {3, 2, 44100, 128, false}));
+    const QString hold = root + QStringLiteral("hold");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(hold).constData(), 0600), 0);
+    const QString program = root + QStringLiteral("start/encoder/plugger.exe");
+    QFile::remove(program);
+    ASSERT_TRUE(fixtures::WriteBytes(program, "#!/bin/sh\nexec cat '" + hold.toUtf8() + "'\n"));
+    QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
+
+    QProcess runner;
+    runner.setProcessChannelMode(QProcess::MergedChannels);
+    runner.start(QStringLiteral(TW_DECODE_ENCODE_RUNNER),
+                 {root + QStringLiteral("start/"), root + QStringLiteral("wav/"), root + QStringLiteral("mp3/"),
+                  QStringLiteral("2"), source});
+    ASSERT_TRUE(runner.waitForStarted());
+    const pid_t runnerPid = pid_t(runner.processId());
+    // The encoder: the runner's child that runs cat on the pipe.
+    pid_t encoder = 0;
+    for (int look = 0; look < 6000 && encoder == 0; ++look) {
+        QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
+        while (it.hasNext() && encoder == 0) {
+            bool isPid = false;
+            const pid_t pid = pid_t(it.next().section(QLatin1Char('/'), -1).toInt(&isPid));
+            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+            if (!isPid || !stat.open(QIODevice::ReadOnly))
+                continue;
+            const QByteArray text = stat.readAll();
+            const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+            if (fields.size() > 1 && fields.at(1).toInt() == runnerPid && text.contains("(cat)"))
+                encoder = pid;
+        }
+        if (encoder == 0)
+            QThread::msleep(10);
+    }
+    ASSERT_GT(encoder, 0) << runner.readAll().toStdString();
+    ::kill(runnerPid, SIGKILL);
+    runner.waitForFinished(30000);
+
+    // The encoder, now ours to reap, ends by the signal of its parent's death;
+    // one that runs on is ended here so that nothing is left behind.
+    int status = 0;
+    pid_t ended = 0;
+    for (int look = 0; look < 2000 && ended == 0; ++look) {
+        ended = ::waitpid(encoder, &status, WNOHANG);
+        if (ended == 0)
+            QThread::msleep(10);
+    }
+    if (ended == 0) {
+        ::kill(encoder, SIGKILL);
+        ::waitpid(encoder, &status, 0);
+    }
+    EXPECT_EQ(ended, encoder) << "the encoder ran on after the application was killed";
+    EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+    ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 0), 0);
+}
 
 } // namespace

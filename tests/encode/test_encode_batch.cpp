@@ -7,6 +7,7 @@
 
 #include "encode/core/ConsoleRunner.h"
 #include "encode/EncForm.h"
+#include "queues/core/StagingDirectory.h"
 
 #include <QApplication>
 #include <QDir>
@@ -269,8 +270,14 @@ TEST(EncodeBatch, ProgressWindowShowsSourceAndTargetOverTheMiddleOfTheMainWindow
     EXPECT_EQ(shownSource, source);
     EXPECT_EQ(shownTarget, bed.settings.outputDir + QStringLiteral("a.mp3"));
     EXPECT_EQ(title, QStringLiteral("Encoding"));
+    // The window shows the final name; the encoder writes the file of that
+    // name in the run's private staging directory beside it.
+    const QString staged = commandLine.section(QLatin1Char('"'), 3, 3);
+    EXPECT_EQ(QFileInfo(staged).fileName(), QStringLiteral("a.mp3"));
+    EXPECT_TRUE(QFileInfo(QFileInfo(staged).path()).fileName().startsWith(StagingDirectory::NamePrefix)) << staged.toStdString();
+    EXPECT_EQ(QFileInfo(QFileInfo(staged).path()).path() + QLatin1Char('/'), bed.settings.outputDir);
     EXPECT_EQ(commandLine, bed.startDir + QStringLiteral("codec.exe  \"") + source + QStringLiteral("\" \"")
-                               + shownTarget + QStringLiteral("\" -M1 -B64 -L2"));
+                               + staged + QStringLiteral("\" -M1 -B64 -L2"));
     EXPECT_EQ(priority, QThread::LowestPriority);
     EXPECT_TRUE(modal);
     EXPECT_EQ(offset, QPoint(0, 0));

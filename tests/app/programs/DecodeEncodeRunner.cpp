@@ -5,11 +5,14 @@
 //
 //   tw_decode_encode_runner <startDir/> <wavDir/> <mp3Dir/> <codec index> <mp3 file>...
 //
-// Existing outputs are replaced without a question. Prints "decode <file>"
+// Existing outputs are replaced without a question. As the application does
+// at start-up, what killed runs left in the two output directories is tidied
+// first. Prints "decode <file>"
 // and "encode <file>" as each step begins, "done" at the end, and every box
 // text; exits 1 at the first step that does not end done.
 #include "decode/DecForm.h"
 #include "encode/EncodeFile.h"
+#include "queues/core/Leftovers.h"
 #include "queues/core/PathHelpers.h"
 #include "ui/core/Prompter.h"
 
@@ -58,6 +61,9 @@ int main(int argc, char **argv)
     const QString startDir = args.at(1);
     const QString wavDir = args.at(2);
     const QString mp3Dir = args.at(3);
+
+    TidyLeftovers(wavDir);
+    TidyLeftovers(mp3Dir);
 
     EncoderSettings settings;
     settings.codecItems = {QStringLiteral("Mf98Enc   (c) Marrowfield"), QStringLiteral("BladeEnc   (c) Valtorren"),

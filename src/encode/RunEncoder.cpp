@@ -7,6 +7,7 @@
 #include "encode/core/EncoderPriority.h"
 #include "encode/core/ExistingFile.h"
 #include "encode/core/OutputCheck.h"
+#include "queues/core/Leftovers.h"
 #include "queues/core/PublishFile.h"
 #include "queues/core/StagingDirectory.h"
 #include "ui/core/Prompter.h"
@@ -57,7 +58,11 @@ RunResult RunEncoder(const QString &program, const QString &source, const QStrin
         sourceSizeKB = file.size() / 1024;
     }
 
-    // The encoder writes into the run's own directory, under the final name.
+    // What killed runs left in the output directory goes first (a directory
+    // the application was not told of at start-up, nor a browser lists);
+    // then the encoder writes into the run's own directory, under the final
+    // name.
+    TidyLeftovers(outputDir.isEmpty() ? QStringLiteral("./") : outputDir);
     QString why;
     const std::unique_ptr<StagingDirectory> staging = StagingDirectory::Make(outputDir, &why);
     if (!staging)

@@ -20,7 +20,8 @@ class QWidget;
 // only then is it renamed over the final name (queues/core/PublishFile.h).
 // A cancelled or failed run, or a program that ends in the middle, leaves the
 // old file as it was; the staging directory goes with the run (or, after a
-// crash, with the next tidying of leftovers). The progress window and every
+// crash, with the next tidying of leftovers, which every run does in its
+// output directory before it makes its own). The progress window and every
 // box show the final path.
 //
 // The result: Done (the new output is published), KeptExisting (the user kept

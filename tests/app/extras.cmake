@@ -42,3 +42,19 @@ add_dependencies(test_app_long standin_plugger)
 gtest_discover_tests(test_app_long
   DISCOVERY_TIMEOUT 60
   PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 1800 LABELS long)
+
+# The main window's in-place conversion in a process of its own, and a
+# preload that holds it just before an output is published, for the tests
+# that kill it at fixed points.
+add_executable(tw_convert_runner ${CMAKE_CURRENT_LIST_DIR}/programs/ConvertRunner.cpp)
+target_link_libraries(tw_convert_runner PRIVATE tw_app)
+set_target_properties(tw_convert_runner PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+add_library(tw_hold_rename MODULE ${CMAKE_CURRENT_LIST_DIR}/programs/HoldRename.cpp)
+target_link_libraries(tw_hold_rename PRIVATE ${CMAKE_DL_LIBS})
+set_target_properties(tw_hold_rename PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+if(TARGET test_app)
+  add_dependencies(test_app tw_convert_runner tw_hold_rename)
+  target_compile_definitions(test_app PRIVATE
+    TW_CONVERT_RUNNER="$<TARGET_FILE:tw_convert_runner>"
+    TW_HOLD_RENAME="$<TARGET_FILE:tw_hold_rename>")
+endif()

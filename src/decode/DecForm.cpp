@@ -123,7 +123,7 @@ RunResult TDecForm::Decode(const QString &InFile, const QString &OutFile,
                            const QString &OutFormat, int Priority, bool AlwaysOverwrite)
 {
     // Everything that can be told before the engine starts is checked before
-    // an existing output is deleted.
+    // the question about an existing output.
     if (!engine_)
         return {RunOutcome::Failed,
                 QStringLiteral("the decoding engine is not running (") + engineStartFailure_ + ')'};
@@ -145,7 +145,7 @@ RunResult TDecForm::Decode(const QString &InFile, const QString &OutFile,
             && !prompter().confirm(QStringLiteral("The file ") + OutFile
                                    + QStringLiteral(" exists\rDo you want to overwrite ?")))
             return {RunOutcome::KeptExisting, {}};
-        QFile::remove(OutFile);
+        // It stays under its name until the complete new file replaces it.
     }
 
     // The decode takes the engine over from any preview.
@@ -173,10 +173,10 @@ RunResult TDecForm::Decode(const QString &InFile, const QString &OutFile,
     engine_->Priority(2);
     engine_->InputClose();
     engineHasInput_ = false;
-    engine_->OutputClose();   // the file is complete and closed when this returns
+    // Named when whole; when cancelled, only where no file had the name; gone
+    // when failed. Done when this returns.
+    engine_->OutputClose();
     engine_->SetOutputName(QString());
-    if (result.outcome == RunOutcome::Failed)
-        QFile::remove(OutFile);   // our own partial output
     return result;
 }
 

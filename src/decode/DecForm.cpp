@@ -3,6 +3,7 @@
 #include "decode/core/PreviewPlan.h"
 #include "ui/PathLabel.h"
 #include "ui/WindowPlacement.h"
+#include "ui/core/ApplicationTitle.h"
 #include "ui/core/Prompter.h"
 
 #include <QCloseEvent>
@@ -108,7 +109,7 @@ RunResult TDecForm::DecodeFile(const QString &InFile, const QString &OutFile,
     DecodeActive = true;
     CancelRequested = false;
     decodeFailure_.clear();
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Decoding"));
+    SetApplicationTitle(QStringLiteral("Decoding"));
 
     const RunResult result = Decode(InFile, OutFile, OutFormat, Priority, AlwaysOverwrite);
 

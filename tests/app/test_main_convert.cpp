@@ -16,6 +16,7 @@
 #include "encode/EncForm.h"
 #include "encode/core/OutputAside.h"
 #include "queues/QueuePage.h"
+#include "ui/core/ApplicationTitle.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -253,7 +254,7 @@ TEST_F(MainConvertTest, ConvertsTwoFilesWithTheirTagsAndLeavesTheTemporaryDirect
     // The caption and the application title are back before the box.
     EXPECT_EQ(titleAtBox, caption);
     EXPECT_EQ(form.windowTitle(), caption);
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), caption);
+    EXPECT_EQ(ApplicationTitle(), caption);
     EXPECT_TRUE(form.convertQueue.isEmpty());
     EXPECT_EQ(form.convertTags.count(), 0);
     EXPECT_EQ(form.convPage->counter->text(), QStringLiteral("0"));

@@ -11,6 +11,7 @@
 #include "queues/DirectoryList.h"
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
+#include "ui/core/ApplicationTitle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,7 +113,7 @@ TEST_F(MainDecodeTest, DecodesEveryFileCountsThemAndRestoresTheCaption)
     for (const char *expected : {"Decoding 1 of 3", "Decoding 2 of 3", "Decoding 3 of 3"})
         EXPECT_TRUE(captions.contains(QString::fromLatin1(expected))) << captions.join('|').toStdString();
     EXPECT_EQ(form.windowTitle(), caption);
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), caption);
+    EXPECT_EQ(ApplicationTitle(), caption);
     EXPECT_TRUE(form.decodeQueue.isEmpty());
     EXPECT_EQ(form.decPage->counter->text(), QStringLiteral("0"));
     for (const QString &source : sources) {

@@ -140,6 +140,32 @@ TEST_F(WorkspaceTest, RemovingNeverFollowsALink)
     EXPECT_EQ(Bytes(elsewhere + QStringLiteral("/keep.wav")), "keep");
 }
 
+// A workspace a killed run left (nobody holds its lock) goes when the next
+// one is made there; a live one and one of another user stay.
+TEST_F(WorkspaceTest, LeftoversOfKilledRunsGoWhenTheNextOneIsMade)
+{
+    const QString leftover = temp + QLatin1Char('/') + ConvertWorkspace::NamePrefix + QStringLiteral("Killed");
+    ASSERT_TRUE(QDir().mkpath(leftover));
+    ASSERT_TRUE(fixtures::WriteBytes(leftover + QStringLiteral("/song.wav"), "RIFF"));
+    const QString elsewhere = scratch.filePath(QStringLiteral("keep.wav"));
+    ASSERT_TRUE(fixtures::WriteBytes(elsewhere, "keep"));
+    ASSERT_TRUE(QFile::link(elsewhere, leftover + QStringLiteral("/.song.wav.tonewright-part")));
+    const QString foreign = temp + QLatin1Char('/') + ConvertWorkspace::NamePrefix + QStringLiteral("Others");
+    ASSERT_TRUE(QDir().mkpath(foreign));
+    ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
+    ConvertWorkspace live;
+    ASSERT_EQ(live.Make(temp), QString());
+
+    ConvertWorkspace next;
+    ASSERT_EQ(next.Make(temp), QString());
+
+    EXPECT_FALSE(QFileInfo::exists(leftover));
+    EXPECT_EQ(Bytes(elsewhere), "keep");
+    EXPECT_TRUE(QFileInfo(foreign).isDir());
+    EXPECT_TRUE(QFileInfo(live.path()).isDir());
+    EXPECT_EQ(EntriesOf(temp).size(), 3) << EntriesOf(temp).join(' ').toStdString();
+}
+
 // A clean-up of leftovers can tell a live workspace by its lock.
 TEST_F(WorkspaceTest, IsLockedWhileItLives)
 {

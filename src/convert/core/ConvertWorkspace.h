@@ -9,6 +9,8 @@
 // its descriptor) while it lives, so that a clean-up of leftovers can tell it
 // from one a killed run left, and it goes, with everything in it, when the
 // workspace is removed or destroyed: after the run, whatever its outcome.
+// Workspaces of this user that killed runs left (unlocked) are removed when
+// the next one is made in the same temporary directory.
 class ConvertWorkspace {
 public:
     ConvertWorkspace() = default;

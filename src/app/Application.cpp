@@ -4,6 +4,7 @@
 #include "decode/DecForm.h"
 #include "tags/MP3TagForm.h"
 #include "ui/MessageBoxPrompter.h"
+#include "ui/core/ApplicationTitle.h"
 
 #include <QApplication>
 
@@ -15,7 +16,7 @@ int RunTonewright(int argc, char **argv)
     // large"), which is reported, instead of ending the program.
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Tonewright"));
+    SetApplicationTitle(QStringLiteral("Tonewright"));
     MessageBoxPrompter boxes;
     setDefaultPrompter(&boxes);
 

@@ -12,6 +12,7 @@
 #include "tags/MP3TagForm.h"
 #include "tags/core/QueueTags.h"
 #include "ui/core/Prompter.h"
+#include "ui/core/ApplicationTitle.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -160,7 +161,7 @@ void TMainForm::buildMenus()
 void TMainForm::FormCreate()
 {
     setAcceptDrops(true);
-    QGuiApplication::setApplicationDisplayName(windowTitle());
+    SetApplicationTitle(windowTitle());
     about->setRelease(QStringLiteral("Release 1.5.5"));
     about->setCaption(windowTitle());
     if (LoadSettings())

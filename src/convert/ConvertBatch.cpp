@@ -11,7 +11,6 @@
 #include "ui/core/Prompter.h"
 
 #include <QCoreApplication>
-#include <QFile>
 
 void RunConvertBatch(const ConvertBatchContext &context)
 {
@@ -22,7 +21,6 @@ void RunConvertBatch(const ConvertBatchContext &context)
     // Each temporary WAV is deleted by the encode stage once it is encoded.
     context.setDeleteSource(true);
 
-    QString temporaryDir;
     QString out;
     BatchOutputs made(context.queuedSources);
     BatchEncodeRun last;   // of the entry at the head of the queue
@@ -36,30 +34,28 @@ void RunConvertBatch(const ConvertBatchContext &context)
     batch.beforeEachFile = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
     batch.runHead = [&](const QString &source) {
         const ConverterDirs dirs = context.readDirs();
-        temporaryDir = dirs.temporaryDir;
         const QString outputDir = dirs.outputDir;
 
-        if (const QString why = PrepareConvertWorkDir(temporaryDir); !why.isEmpty()) {
+        // A fresh directory of this file's own, gone with all it holds when
+        // this run ends, whatever its outcome.
+        ConvertWorkspace workspace;
+        if (const QString why = workspace.Make(dirs.temporaryDir); !why.isEmpty()) {
             prompter().error(QStringLiteral("Error while decoding\r") + source + QStringLiteral(": ") + why);
             return false;
         }
-        const QString wav = TemporaryWavFor(temporaryDir, source);
+        const QString wav = workspace.TemporaryWavFor(source);
         const DecoderSettings decoder = context.readDecoderSettings();
-        // Always a WAV file, whatever the decoder output format says; an old
-        // one of the conversion's own is replaced without a question.
+        // Always a WAV file, whatever the decoder output format says.
         const RunResult decoded = context.decoder->DecodeFile(
             source, wav, QStringLiteral("wav"), DecoderPriority(decoder.priorityIndex), true);
         if (!decoded.goOn())
-            return false;   // a cancelled decode's partial WAV stays; a failed one is gone
+            return false;
 
         EncoderSettings encoder = context.readEncoderSettings();
         encoder.deleteSource = true;
         out = outputDir + BaseNameWithExt(source, QStringLiteral("mp3"));
         last = EncodeInBatch(made, {wav, source, source, out, outputDir}, encoder, context.startDir,
                              context.mainWindow, context.writePendingTags);
-        // Whatever the encode gave (a kept MP3 leaves its source in place), the
-        // temporary WAV goes.
-        QFile::remove(wav);
         return last.result.goOn();
     };
     batch.beforeRemoval = [&] {
@@ -68,10 +64,6 @@ void RunConvertBatch(const ConvertBatchContext &context)
     batch.showCount = context.showCount;
     batch.rereadSources = context.rereadSources;
     batch.captionBackBeforeBox = true;
-    batch.beforeBox = [&] {
-        context.setDeleteSource(deleteSourceWas);
-        if (!temporaryDir.isEmpty())
-            TidyConvertWorkDir(temporaryDir);
-    };
+    batch.beforeBox = [&] { context.setDeleteSource(deleteSourceWas); };
     RunQueueBatch(batch);
 }

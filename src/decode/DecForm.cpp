@@ -3,6 +3,7 @@
 #include "decode/core/PreviewPlan.h"
 #include "ui/PathLabel.h"
 #include "ui/WindowPlacement.h"
+#include "ui/core/ApplicationTitle.h"
 #include "ui/core/Prompter.h"
 
 #include <QCloseEvent>
@@ -108,7 +109,7 @@ RunResult TDecForm::DecodeFile(const QString &InFile, const QString &OutFile,
     DecodeActive = true;
     CancelRequested = false;
     decodeFailure_.clear();
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Decoding"));
+    SetApplicationTitle(QStringLiteral("Decoding"));
 
     const RunResult result = Decode(InFile, OutFile, OutFormat, Priority, AlwaysOverwrite);
 
@@ -123,7 +124,7 @@ RunResult TDecForm::Decode(const QString &InFile, const QString &OutFile,
                            const QString &OutFormat, int Priority, bool AlwaysOverwrite)
 {
     // Everything that can be told before the engine starts is checked before
-    // an existing output is deleted.
+    // the question about an existing output.
     if (!engine_)
         return {RunOutcome::Failed,
                 QStringLiteral("the decoding engine is not running (") + engineStartFailure_ + ')'};
@@ -145,7 +146,7 @@ RunResult TDecForm::Decode(const QString &InFile, const QString &OutFile,
             && !prompter().confirm(QStringLiteral("The file ") + OutFile
                                    + QStringLiteral(" exists\rDo you want to overwrite ?")))
             return {RunOutcome::KeptExisting, {}};
-        QFile::remove(OutFile);
+        // It stays under its name until the complete new file replaces it.
     }
 
     // The decode takes the engine over from any preview.
@@ -173,10 +174,10 @@ RunResult TDecForm::Decode(const QString &InFile, const QString &OutFile,
     engine_->Priority(2);
     engine_->InputClose();
     engineHasInput_ = false;
-    engine_->OutputClose();   // the file is complete and closed when this returns
+    // Named when whole; when cancelled, only where no file had the name; gone
+    // when failed. Done when this returns.
+    engine_->OutputClose();
     engine_->SetOutputName(QString());
-    if (result.outcome == RunOutcome::Failed)
-        QFile::remove(OutFile);   // our own partial output
     return result;
 }
 

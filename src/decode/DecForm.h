@@ -32,9 +32,11 @@ public:
     // Decodes InFile into OutFile in OutFormat ("wav" or "raw") at the engine
     // priority Priority (0 to 4). An existing OutFile is replaced without a
     // question when AlwaysOverwrite is set; otherwise the user is asked, and
-    // No keeps it (KeptExisting). A failure is shown in one error box naming
-    // the file and the reason, and its partial output is removed; a Cancel
-    // leaves the partial output as a valid shorter file.
+    // No keeps it (KeptExisting). It stays, byte for byte, until the complete
+    // new file replaces it. A failure is shown in one error box naming the
+    // file and the reason, and its partial output is removed; a Cancel keeps
+    // an existing OutFile, and where there was none leaves the partial output
+    // as a valid shorter file.
     RunResult DecodeFile(const QString &InFile, const QString &OutFile, const QString &OutFormat,
                          int Priority, bool AlwaysOverwrite);
     // "PLAY", "PAUSE" or "STOP" (any letter case) a preview of FileName

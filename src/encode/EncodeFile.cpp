@@ -6,6 +6,7 @@
 #include "encode/core/ExistingFile.h"
 #include "encode/RunEncoder.h"
 #include "queues/core/PathHelpers.h"
+#include "ui/core/ApplicationTitle.h"
 #include "ui/core/Prompter.h"
 
 #include <QFile>
@@ -80,7 +81,7 @@ RunResult RunEncode(const QString &program, const QString &source, const QString
 RunResult EncodeFile(const QString &source, const QString &outputDir, const EncoderSettings &settings,
                      const QString &startDir, QWidget *mainWindow, const EncodeRunOptions &options)
 {
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Encoding"));
+    SetApplicationTitle(QStringLiteral("Encoding"));
 
     const std::optional<EncoderKind> kind = ChosenEncoder(settings);
     if (!kind) {

@@ -2,8 +2,8 @@
 
 #include "queues/core/JobList.h"
 #include "ui/core/Prompter.h"
+#include "ui/core/ApplicationTitle.h"
 
-#include <QGuiApplication>
 #include <QWidget>
 
 bool RunQueueBatch(const QueueBatch &batch)
@@ -37,7 +37,7 @@ bool RunQueueBatch(const QueueBatch &batch)
     const auto restoreCaption = [&] {
         if (batch.mainWindow)
             batch.mainWindow->setWindowTitle(caption);
-        QGuiApplication::setApplicationDisplayName(caption);
+        SetApplicationTitle(caption);
     };
     if (batch.captionBackBeforeBox)
         restoreCaption();

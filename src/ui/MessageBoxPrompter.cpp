@@ -1,4 +1,5 @@
 #include "ui/MessageBoxPrompter.h"
+#include "ui/core/ApplicationTitle.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -8,7 +9,7 @@ namespace {
 
 QString boxTitle()
 {
-    return QGuiApplication::applicationDisplayName();
+    return ApplicationTitle();
 }
 
 } // namespace

@@ -58,3 +58,14 @@ if(TARGET test_app)
     TW_CONVERT_RUNNER="$<TARGET_FILE:tw_convert_runner>"
     TW_HOLD_RENAME="$<TARGET_FILE:tw_hold_rename>")
 endif()
+
+# The windows' titles on a real X server: a program of its own whose main
+# starts a private Xvfb and runs Qt on the xcb platform (label "x11").
+file(GLOB x11_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/x11/*.cpp ${CMAKE_CURRENT_LIST_DIR}/x11/*.h)
+add_executable(test_app_x11 ${x11_sources} ${CMAKE_CURRENT_SOURCE_DIR}/support/ScriptedPrompter.cpp)
+target_include_directories(test_app_x11 PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/x11)
+target_link_libraries(test_app_x11 PRIVATE tw_fixtures tw_app Qt6::Widgets Qt6::Test GTest::gtest)
+add_dependencies(test_app_x11 standin_mf98enc standin_bladeenc standin_plugger)
+gtest_discover_tests(test_app_x11
+  DISCOVERY_TIMEOUT 60
+  PROPERTIES TIMEOUT 300 LABELS x11)

@@ -17,6 +17,7 @@
 #include "queues/FileList.h"
 #include "queues/core/StagingDirectory.h"
 #include "queues/QueuePage.h"
+#include "ui/core/ApplicationTitle.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -27,10 +28,13 @@
 #include <QListView>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTimer>
 #include <QToolButton>
 
 #include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -66,10 +70,31 @@ QStringList FilesBelow(const QString &directory)
     return found;
 }
 
-// What a directory holds, hidden entries and directories included.
+// Every entry of a directory, hidden ones and directories included.
 QStringList EntriesOf(const QString &directory)
 {
-    return QDir(directory).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                     QDir::Name);
+}
+
+// A temporary WAV as the conversion names it: `name` in a working directory
+// of its own right below the temporary directory.
+QString TemporaryWavPattern(const QString &tempDir, const QString &name)
+{
+    return QRegularExpression::escape(tempDir + ConvertWorkspace::NamePrefix) + QStringLiteral("[A-Za-z0-9]{6}/")
+        + QRegularExpression::escape(name);
+}
+
+// `text` begins with `start`, where "%W" in `start` stands for the temporary
+// WAV of song.mp3.
+bool StartsWithBox(const QString &text, const QString &start, const QString &tempDir)
+{
+    const QStringList pieces = start.split(QStringLiteral("%W"));
+    QStringList escaped;
+    for (const QString &piece : pieces)
+        escaped << QRegularExpression::escape(piece);
+    const QRegularExpression pattern(QLatin1Char('^') + escaped.join(TemporaryWavPattern(tempDir, QStringLiteral("song.wav"))));
+    return pattern.match(text).hasMatch();
 }
 
 // Fills a volume up to `leave` free bytes.
@@ -177,8 +202,24 @@ protected:
         }
     }
 
-    QString workDir() const { return ConvertWorkDir(tempDir); }
+    // Notes the decoding window's target each time a decode starts, with
+    // whether its directory was open to its owner only right then.
+    void recordDecodeTargets()
+    {
+        QObject::connect(decForm->XPlayer(), &DecodeEngine::OnNotifyPlayerState, decForm.get(), [this](int state) {
+            if (state != DecodeEngine::StatePlaying || !decForm->DecodeActive)
+                return;
+            const QString target = decForm->decoutfile->text();
+            struct stat info {};
+            const QByteArray dir = QFile::encodeName(QFileInfo(target).path());
+            decodeTargets << target;
+            privateWhileDecoding << (::lstat(dir.constData(), &info) == 0 && S_ISDIR(info.st_mode)
+                                     && (info.st_mode & 07777) == 0700 && info.st_uid == ::geteuid());
+        });
+    }
 
+    QStringList decodeTargets;
+    QList<bool> privateWhileDecoding;
     std::unique_ptr<TDecForm> decForm;
     QString tempDir;
     QString outputDir;
@@ -214,7 +255,7 @@ TEST_F(MainConvertTest, ConvertsTwoFilesWithTheirTagsAndLeavesTheTemporaryDirect
     // The caption and the application title are back before the box.
     EXPECT_EQ(titleAtBox, caption);
     EXPECT_EQ(form.windowTitle(), caption);
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), caption);
+    EXPECT_EQ(ApplicationTitle(), caption);
     EXPECT_TRUE(form.convertQueue.isEmpty());
     EXPECT_EQ(form.convertTags.count(), 0);
     EXPECT_EQ(form.convPage->counter->text(), QStringLiteral("0"));
@@ -233,8 +274,7 @@ TEST_F(MainConvertTest, ConvertsTwoFilesWithTheirTagsAndLeavesTheTemporaryDirect
     // The sources are untouched; nothing is left in the temporary directory.
     EXPECT_EQ(Bytes(one), sourceBytes);
     EXPECT_TRUE(QFileInfo::exists(two));
-    EXPECT_TRUE(FilesBelow(tempDir).isEmpty()) << FilesBelow(tempDir).join(' ').toStdString();
-    EXPECT_FALSE(QFileInfo::exists(workDir()));
+    EXPECT_TRUE(EntriesOf(tempDir).isEmpty()) << EntriesOf(tempDir).join(' ').toStdString();
 }
 
 TEST_F(MainConvertTest, AUsersOwnWavOfTheSameNameInTheTemporaryDirectoryIsLeftAlone)
@@ -254,20 +294,19 @@ TEST_F(MainConvertTest, AUsersOwnWavOfTheSameNameInTheTemporaryDirectoryIsLeftAl
 
         EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Converting Done")});
         EXPECT_EQ(Bytes(own), ownBytes);
-        EXPECT_EQ(FilesBelow(tempDir), QStringList{QStringLiteral("song.wav")});
+        EXPECT_EQ(EntriesOf(tempDir), QStringList{QStringLiteral("song.wav")});
         EXPECT_NEAR(fixtures::DecodeMpeg(outputDir + QStringLiteral("song.mp3")).seconds(), 0.5, 0.1);
         EXPECT_TRUE(form.configure->deletesource->isChecked());
         EXPECT_TRUE(QFile::remove(outputDir + QStringLiteral("song.mp3")));
     }
 }
 
-TEST_F(MainConvertTest, CancelInTheDecodingWindowKeepsBothFilesQueuedAndItsPartialWav)
+TEST_F(MainConvertTest, CancelInTheDecodingWindowKeepsBothFilesQueuedAndLeavesNoTemporaryFile)
 {
     const QString first = longMp3(QStringLiteral("music/long.mp3"), 300);
     const QString second = mp3(QStringLiteral("music/two.mp3"));
     TMainForm &form = startConverter();
     queue(form, {first, second});
-    const QString partial = workDir() + QStringLiteral("long.wav");
 
     runBatch(form, [&] {
         if (decForm->isVisible() && decForm->decprogress->value() > 0)
@@ -278,21 +317,89 @@ TEST_F(MainConvertTest, CancelInTheDecodingWindowKeepsBothFilesQueuedAndItsParti
     EXPECT_EQ(form.convertQueue.fullPaths(), (QStringList{first, second}));
     EXPECT_EQ(form.convertTags.count(), 2);
     EXPECT_EQ(form.convPage->counter->text(), QStringLiteral("2"));
-    EXPECT_EQ(FilesBelow(tempDir), QStringList{ConvertWorkDirName + QStringLiteral("/long.wav")});
-    EXPECT_GT(QFileInfo(partial).size(), 44);
+    // The cancelled decode's directory went with its partial WAV.
+    EXPECT_TRUE(EntriesOf(tempDir).isEmpty()) << EntriesOf(tempDir).join(' ').toStdString();
     EXPECT_TRUE(FilesBelow(outputDir).isEmpty());
     EXPECT_TRUE(deleteSourceTickedDuringBatch);
     EXPECT_FALSE(form.configure->deletesource->isChecked());
 
-    // The next conversion of that file replaces the partial WAV unasked.
+    // A conversion of that name afterwards runs as any other.
     form.convPage->queueList->selectAll();
     form.ConvFileRemClick();
     const QString shortOne = mp3(QStringLiteral("other/long.mp3"), 0.4);
     queue(form, {shortOne});
     runBatch(form);
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Converting Done")});
-    EXPECT_TRUE(FilesBelow(tempDir).isEmpty()) << FilesBelow(tempDir).join(' ').toStdString();
+    EXPECT_TRUE(EntriesOf(tempDir).isEmpty()) << EntriesOf(tempDir).join(' ').toStdString();
     EXPECT_NEAR(fixtures::DecodeMpeg(outputDir + QStringLiteral("long.mp3")).seconds(), 0.4, 0.1);
+}
+
+// Each file is decoded in a directory of its own, made afresh for its run,
+// open to this user only, and gone after it: two runs never share one.
+TEST_F(MainConvertTest, EachFileIsDecodedInAFreshPrivateDirectoryThatGoesAfterIt)
+{
+    const QString one = mp3(QStringLiteral("music/one.mp3"), 0.3);
+    const QString two = mp3(QStringLiteral("music/two.mp3"), 0.3);
+    TMainForm &form = startConverter();
+    recordDecodeTargets();
+    queue(form, {one, two});
+    runBatch(form);
+    ASSERT_EQ(boxes.texts(), QStringList{QStringLiteral("Converting Done")});
+    queue(form, {one});
+    form.configure->EncAOW->setChecked(true);
+    runBatch(form);
+    ASSERT_EQ(boxes.texts(), QStringList{QStringLiteral("Converting Done")});
+
+    ASSERT_EQ(decodeTargets.size(), 3) << decodeTargets.join(' ').toStdString();
+    QStringList dirs;
+    for (const QString &target : decodeTargets) {
+        EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(
+                        TemporaryWavPattern(tempDir, QFileInfo(target).fileName())))
+                        .match(target)
+                        .hasMatch())
+            << target.toStdString();
+        dirs << QFileInfo(target).path();
+    }
+    EXPECT_EQ(QFileInfo(decodeTargets.at(0)).fileName(), QStringLiteral("one.wav"));
+    EXPECT_EQ(QFileInfo(decodeTargets.at(1)).fileName(), QStringLiteral("two.wav"));
+    dirs.removeDuplicates();
+    EXPECT_EQ(dirs.size(), 3) << dirs.join(' ').toStdString();
+    EXPECT_EQ(privateWhileDecoding, (QList<bool>{true, true, true}));
+    EXPECT_TRUE(EntriesOf(tempDir).isEmpty()) << EntriesOf(tempDir).join(' ').toStdString();
+}
+
+// A working directory of the old fixed name that another user prepared in a
+// shared temporary directory, open to all and holding links to this user's
+// files under the names the conversion would write, is neither used nor
+// followed: the linked files and the prepared directory stay as they were.
+TEST_F(MainConvertTest, APreparedWorkingDirectoryOfAnotherUserIsNeitherUsedNorFollowed)
+{
+    const QString prepared = tempDir + QStringLiteral(".tonewright-convert");
+    ASSERT_TRUE(QDir().mkpath(prepared));
+    ASSERT_EQ(::chmod(QFile::encodeName(prepared).constData(), 0777), 0);
+    ASSERT_EQ(::chown(QFile::encodeName(prepared).constData(), 65534, 65534), 0);
+    const QString wavTarget = scratch.filePath(QStringLiteral("own/linked.wav"));
+    const QString partTarget = scratch.filePath(QStringLiteral("own/linked.txt"));
+    QDir().mkpath(scratch.filePath(QStringLiteral("own")));
+    ASSERT_TRUE(fixtures::WriteWavSeconds(wavTarget, 0.2));
+    ASSERT_TRUE(fixtures::WriteBytes(partTarget, "a file of the user's own"));
+    const QByteArray wavBytes = Bytes(wavTarget);
+    ASSERT_TRUE(QFile::link(wavTarget, prepared + QStringLiteral("/song.wav")));
+    ASSERT_TRUE(QFile::link(partTarget, prepared + QStringLiteral("/.song.wav.tonewright-part")));
+    const QString source = mp3(QStringLiteral("music/song.mp3"), 0.5);
+    TMainForm &form = startConverter();
+    queue(form, {source});
+
+    runBatch(form);
+
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Converting Done")});
+    EXPECT_NEAR(fixtures::DecodeMpeg(outputDir + QStringLiteral("song.mp3")).seconds(), 0.5, 0.1);
+    EXPECT_EQ(Bytes(wavTarget), wavBytes);
+    EXPECT_EQ(Bytes(partTarget), "a file of the user's own");
+    EXPECT_EQ(EntriesOf(tempDir), QStringList{QStringLiteral(".tonewright-convert")});
+    EXPECT_EQ(EntriesOf(prepared), (QStringList{QStringLiteral(".song.wav.tonewright-part"), QStringLiteral("song.wav")}));
+    EXPECT_TRUE(QFileInfo(prepared + QStringLiteral("/song.wav")).isSymLink());
+    EXPECT_TRUE(QFileInfo(prepared + QStringLiteral("/.song.wav.tonewright-part")).isSymLink());
 }
 
 TEST_F(MainConvertTest, CancelInTheEncodingWindowRemovesThePartialMp3AndTheTemporaryWav)
@@ -330,7 +437,10 @@ TEST_F(MainConvertTest, DecoderOutputFormatRawStillDecodesToWav)
     });
 
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Converting Done")});
-    EXPECT_EQ(decodedInto, workDir() + QStringLiteral("song.wav"));
+    EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(TemporaryWavPattern(tempDir, QStringLiteral("song.wav"))))
+                    .match(decodedInto)
+                    .hasMatch())
+        << decodedInto.toStdString();
     const fixtures::DecodedAudio audio = fixtures::DecodeMpeg(outputDir + QStringLiteral("song.mp3"));
     ASSERT_TRUE(audio.ok);
     EXPECT_NEAR(audio.seconds(), 0.5, 0.1);
@@ -598,9 +708,8 @@ TEST_P(ConvertBadInput, GivesItsStagesBoxAndLosesNothing)
     ASSERT_EQ(texts.size(), 2) << texts.join('|').toStdString();
     const QString box = QString::fromUtf8(c.box)
                             .replace(QStringLiteral("%S"), source)
-                            .replace(QStringLiteral("%W"), workDir() + QStringLiteral("song.wav"))
                             .replace(QStringLiteral("%P"), scratch.filePath(QStringLiteral("encoder/plugger.exe")).toUpper());
-    EXPECT_TRUE(texts.at(0).startsWith(box)) << texts.at(0).toStdString();
+    EXPECT_TRUE(StartsWithBox(texts.at(0), box, tempDir)) << texts.at(0).toStdString();
     EXPECT_EQ(texts.at(1), QStringLiteral("Converting Canceled"));
     EXPECT_EQ(form.convertQueue.fullPaths(), QStringList{source});
     ASSERT_EQ(form.convertTags.count(), 1);
@@ -609,7 +718,7 @@ TEST_P(ConvertBadInput, GivesItsStagesBoxAndLosesNothing)
     EXPECT_EQ(Bytes(source), sourceBytes);
     EXPECT_EQ(QFileInfo::exists(source), c.bad != Bad::VanishedSource);
     locked.reset();
-    QStringList left = FilesBelow(tempDir);
+    QStringList left = EntriesOf(tempDir);
     left.removeAll(QStringLiteral("filler"));
     EXPECT_TRUE(left.isEmpty()) << left.join(' ').toStdString();
     QStringList made = FilesBelow(outputDir);
@@ -627,7 +736,8 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"NoiseMp3", Bad::NoiseMp3, "Error while decoding\r%S: "},
         BadCase{"VanishedSource", Bad::VanishedSource, "Error while decoding\r%S: "},
         BadCase{"MissingTempDir", Bad::MissingTempDir, "Error while decoding\r%S: the temporary directory "},
-        BadCase{"ReadOnlyTempDir", Bad::ReadOnlyTempDir, "Error while decoding\r%S: the directory "},
+        BadCase{"ReadOnlyTempDir", Bad::ReadOnlyTempDir,
+                "Error while decoding\r%S: no working directory could be made in the temporary directory "},
         BadCase{"FullTempDir", Bad::FullTempDir, "Error while decoding\r%S: the output file %W could not be written (No space left on device)"},
         BadCase{"MissingOutputDir", Bad::MissingOutputDir, "Error while encoding\r%S: "},
         BadCase{"ReadOnlyOutputDir", Bad::ReadOnlyOutputDir, "Error while encoding\r%S: "},
@@ -645,7 +755,7 @@ TEST_F(MainConvertTest, EmptyQueueDoesNothing)
     EXPECT_EQ(form.windowTitle(), caption);
     EXPECT_FALSE(deleteSourceTickedDuringBatch);
     EXPECT_FALSE(form.configure->deletesource->isChecked());
-    EXPECT_FALSE(QFileInfo::exists(workDir()));
+    EXPECT_TRUE(EntriesOf(tempDir).isEmpty());
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "queues/DirectoryList.h"
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
+#include "ui/core/ApplicationTitle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -112,7 +113,7 @@ TEST_F(MainDecodeTest, DecodesEveryFileCountsThemAndRestoresTheCaption)
     for (const char *expected : {"Decoding 1 of 3", "Decoding 2 of 3", "Decoding 3 of 3"})
         EXPECT_TRUE(captions.contains(QString::fromLatin1(expected))) << captions.join('|').toStdString();
     EXPECT_EQ(form.windowTitle(), caption);
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), caption);
+    EXPECT_EQ(ApplicationTitle(), caption);
     EXPECT_TRUE(form.decodeQueue.isEmpty());
     EXPECT_EQ(form.decPage->counter->text(), QStringLiteral("0"));
     for (const QString &source : sources) {
@@ -201,6 +202,74 @@ TEST_F(MainDecodeTest, ASecondOutputOfTheSameNameInOneBatchIsAskedAboutEvenWhenA
     EXPECT_EQ(WavFrames(out), fixtures::DecodeMpeg(first).frames);
     EXPECT_TRUE(form.decodeQueue.isEmpty());
 }
+
+// With "Always overwrite", an earlier output stays byte for byte under its
+// name unless the new file is whole: a queued source that has gone, one that
+// holds no MPEG audio and a Cancel all leave it as it was.
+enum class Spoil { Vanished, NotMpeg, Cancel };
+
+struct SpoilCase {
+    const char *name;
+    Spoil spoil;
+    const char *box;   // the first box's start ("%S" the source)
+};
+
+void PrintTo(const SpoilCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class EarlierOutputTest : public MainDecodeTest, public ::testing::WithParamInterface<SpoilCase> {};
+
+TEST_P(EarlierOutputTest, StaysUnlessTheNewOneIsWhole)
+{
+    const SpoilCase &c = GetParam();
+    QString source = scratch.filePath(QStringLiteral("music/song.mp3"));
+    if (c.spoil == Spoil::Cancel) {
+        const QString piece = mp3(QStringLiteral("piece.mp3"), 2.0);
+        QDir().mkpath(scratch.filePath(QStringLiteral("music")));
+        ASSERT_TRUE(fixtures::WriteRepeatedMp3(source, piece, 300));
+    } else {
+        source = mp3(QStringLiteral("music/song.mp3"));
+    }
+    TMainForm &form = startWithDecoder();
+    form.configure->DecAOW->setChecked(true);
+    const QString out = outputDir + QStringLiteral("song.wav");
+    ASSERT_TRUE(fixtures::WriteWavSeconds(out, 0.3));
+    QFile file(out);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    queue(form, {source});
+    if (c.spoil == Spoil::Vanished) {
+        ASSERT_TRUE(QFile::remove(source));
+    } else if (c.spoil == Spoil::NotMpeg) {
+        ASSERT_TRUE(fixtures::WriteBytes(source, QByteArray("not a sound\n").repeated(500)));
+    }
+
+    runBatch(form, [&] {
+        if (c.spoil == Spoil::Cancel && decForm->isVisible() && decForm->decprogress->value() > 0)
+            decForm->DecCancel->click();
+    });
+
+    const QStringList texts = boxes.texts();
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_TRUE(texts.first().startsWith(QString::fromUtf8(c.box).replace(QStringLiteral("%S"), source)))
+        << texts.join('|').toStdString();
+    EXPECT_EQ(texts.last(), QStringLiteral("Decoding Canceled"));
+    EXPECT_EQ(form.decodeQueue.fullPaths(), QStringList{source});
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(QDir(outputDir).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{QStringLiteral("song.wav")});
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, EarlierOutputTest,
+    ::testing::Values(SpoilCase{"VanishedSource", Spoil::Vanished, "Error while decoding\r%S: "},
+                      SpoilCase{"NoMpegAudio", Spoil::NotMpeg, "Error while decoding\r%S: "},
+                      SpoilCase{"Cancel", Spoil::Cancel, "Decoding Canceled"}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MainDecodeTest, EmptyQueueDoesNothing)
 {

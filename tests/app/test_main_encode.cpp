@@ -9,6 +9,7 @@
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
 #include "tags/MP3TagForm.h"
+#include "ui/core/ApplicationTitle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -95,7 +96,7 @@ TEST_F(MainEncodeTest, EncodesTheQueueWritesTagsAndRestoresTheCaption)
     EXPECT_TRUE(captions.contains(QStringLiteral("Encoding 1 of 2")));
     EXPECT_TRUE(captions.contains(QStringLiteral("Encoding 2 of 2")));
     EXPECT_EQ(form.windowTitle(), caption);
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), caption);
+    EXPECT_EQ(ApplicationTitle(), caption);
     EXPECT_TRUE(form.encodeQueue.isEmpty());
     EXPECT_EQ(form.encodeTags.count(), 0);
     EXPECT_EQ(page.counter->text(), QStringLiteral("0"));

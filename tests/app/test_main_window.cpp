@@ -8,6 +8,7 @@
 #include "queues/DirectoryList.h"
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
+#include "ui/core/ApplicationTitle.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -167,7 +168,7 @@ TEST_F(MainWindowTest, PagesMenusAndAboutTexts)
                                      QStringLiteral("Configure"), QStringLiteral("About")}));
     EXPECT_EQ(form.about->verlabel->text(), QStringLiteral("Release 1.5.5"));
     EXPECT_EQ(form.about->Label5->text(), form.windowTitle());
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), form.windowTitle());
+    EXPECT_EQ(ApplicationTitle(), form.windowTitle());
     for (const char *name : {"encstart", "decstart", "Convert", "encplay2", "decpause1", "ConvStop2"})
         EXPECT_NE(form.findChild<QToolButton *>(QString::fromLatin1(name)), nullptr) << name;
 

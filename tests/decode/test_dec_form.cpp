@@ -9,6 +9,8 @@
 #include "PrivateVolume.h"
 #include "ScriptedPrompter.h"
 
+#include "common/PartialName.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -20,6 +22,9 @@
 #include <QWidget>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <optional>
 #include <sndfile.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -52,7 +57,7 @@ WavInfo ReadWavInfo(const QString &path)
 }
 
 class DecodeFileTest : public ::testing::Test {
-protected:
+public:   // the tables' cases prepare through it
     void SetUp() override
     {
         ASSERT_TRUE(scratch.isValid());
@@ -73,11 +78,12 @@ protected:
         return form->DecodeFile(in, target, format, priority, alwaysOverwrite);
     }
 
+    static int ownNice() { return ::getpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid))); }
+
     // The decoding thread's nice value against the test's own.
     int engineNiceAboveOwn() const
     {
-        return ::getpriority(PRIO_PROCESS, id_t(form->XPlayer()->decodingThreadId()))
-            - ::getpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid)));
+        return ::getpriority(PRIO_PROCESS, id_t(form->XPlayer()->decodingThreadId())) - ownNice();
     }
 
     // A source long enough that a decode is still running when the test acts.
@@ -174,7 +180,9 @@ TEST_P(DecodeCancelTest, EndsTheWaitMidFileAndLeavesAValidShorterFile)
     });
     const RunResult result = decode(input, out(), QStringLiteral("wav"), false, 0);
     EXPECT_EQ(result.outcome, RunOutcome::Cancelled);
-    EXPECT_EQ(niceWhileDecoding, 10);        // the lowest priority while it ran
+    // The lowest priority while it ran: ten steps down, as far as the
+    // system's lowest (19) leaves room from where the test runs.
+    EXPECT_EQ(niceWhileDecoding, std::min(10, 19 - ownNice()));
     EXPECT_EQ(engineNiceAboveOwn(), 0);      // back at normal afterwards
     EXPECT_TRUE(boxes.texts().isEmpty());
     const WavInfo partial = ReadWavInfo(out());
@@ -191,6 +199,85 @@ INSTANTIATE_TEST_SUITE_P(
     Ways, DecodeCancelTest,
     ::testing::Values(CancelCase{"CancelButton", [](TDecForm &form) { form.DecCancel->click(); }},
                       CancelCase{"Escape", [](TDecForm &form) { QTest::keyClick(&form, Qt::Key_Escape); }}),
+    [](const auto &info) { return std::string(info.param.name); });
+
+// An earlier output, replaced without a question, stays byte for byte under
+// its name unless the new file is whole: a source that is gone or holds no
+// MPEG audio, a full disk and a Cancel each leave it as it was, and no part
+// file behind.
+struct KeptOutputCase {
+    const char *name;
+    RunOutcome outcome;
+    // Gives the source to decode; may change where the output goes.
+    std::function<QString(DecodeFileTest &, QString &target)> prepare;
+};
+
+void PrintTo(const KeptOutputCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
+
+class KeptOutputTest : public DecodeFileTest, public ::testing::WithParamInterface<KeptOutputCase> {
+public:
+    std::optional<fixtures::PrivateVolume> volume;
+};
+
+struct KeptOutputCases {
+    static QString Vanished(DecodeFileTest &test, QString &)
+    {
+        const QString path = test.scratch.filePath(QStringLiteral("gone.mp3"));
+        EXPECT_TRUE(fixtures::WriteMp3(path, 1.0));
+        EXPECT_TRUE(QFile::remove(path));   // queued, then taken away
+        return path;
+    }
+    static QString NotMpeg(DecodeFileTest &test, QString &)
+    {
+        const QString path = test.scratch.filePath(QStringLiteral("text.mp3"));
+        EXPECT_TRUE(fixtures::WriteBytes(path, QByteArray("not a sound\n").repeated(500)));
+        return path;
+    }
+    static QString FullDisk(DecodeFileTest &test, QString &target)
+    {
+        const QString input = test.longSource();
+        const QString small = test.scratch.filePath(QStringLiteral("small"));
+        EXPECT_TRUE(QDir().mkpath(small));
+        auto &self = static_cast<KeptOutputTest &>(test);
+        self.volume.emplace(small);
+        EXPECT_TRUE(self.volume->mounted()) << self.volume->error().toStdString();
+        // The engine's thread must be one that sees the volume.
+        test.form = std::make_unique<TDecForm>(&test.mainWindow);
+        target = small + QStringLiteral("/long.wav");
+        return input;
+    }
+    static QString Cancelled(DecodeFileTest &test, QString &)
+    {
+        test.onFirstPosition([&test] { test.form->DecCancel->click(); });
+        return test.longSource();
+    }
+};
+
+TEST_P(KeptOutputTest, AnEarlierOutputStaysUnlessTheNewOneIsWhole)
+{
+    QString target = out();
+    const QString input = GetParam().prepare(*this, target);
+    const QByteArray earlier = QByteArray("RIFF an earlier output ").repeated(100);
+    ASSERT_TRUE(fixtures::WriteBytes(target, earlier));
+
+    const RunResult result = decode(input, target, QStringLiteral("wav"), true);
+
+    EXPECT_EQ(result.outcome, GetParam().outcome) << result.reason.toStdString();
+    EXPECT_EQ(Contents(target), earlier);
+    EXPECT_FALSE(QFileInfo::exists(PartialNameFor(target)));
+    EXPECT_TRUE(boxes.texts(ScriptedPrompter::Kind::Confirm).isEmpty());
+    volume.reset();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, KeptOutputTest,
+    ::testing::Values(KeptOutputCase{"VanishedSource", RunOutcome::Failed, KeptOutputCases::Vanished},
+                      KeptOutputCase{"NoMpegAudio", RunOutcome::Failed, KeptOutputCases::NotMpeg},
+                      KeptOutputCase{"FullDisk", RunOutcome::Failed, KeptOutputCases::FullDisk},
+                      KeptOutputCase{"Cancel", RunOutcome::Cancelled, KeptOutputCases::Cancelled}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(DecodeFileTest, TheFrameCannotEndTheWaitMidFile)

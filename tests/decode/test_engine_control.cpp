@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 #include <linux/capability.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
@@ -197,16 +199,22 @@ int OwnNice()
     return NiceOfThread(int(::syscall(SYS_gettid)));
 }
 
+// A nice value as the system takes it: -20 to 19, whatever the caller runs at.
+int Bounded(int nice)
+{
+    return std::clamp(nice, -20, 19);
+}
+
 TEST_F(EngineControl, PrioritiesMapOntoTheDecodingThreadsNiceValue)
 {
     auto engine = MakeEngine();
     const int normal = OwnNice();
-    ASSERT_LE(normal, 9) << "the test needs room to lower the priority";
     __user_cap_header_struct header {_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct caps[2] {};
     ASSERT_EQ(::syscall(SYS_capget, &header, caps), 0);
     const bool privileged = (caps[CAP_SYS_NICE / 32].effective & (1u << (CAP_SYS_NICE % 32))) != 0;
-    const int expected[5] = {normal + 10, normal + 5, normal, normal - 5, normal - 10};
+    const int expected[5] = {Bounded(normal + 10), Bounded(normal + 5), normal, Bounded(normal - 5),
+                             Bounded(normal - 10)};
     for (int priority : {0, 1, 2, 3, 4, 2, 0, 2}) {
         engine->Priority(priority);
         const int want = (priority > 2 && !privileged) ? normal : expected[priority];
@@ -217,7 +225,6 @@ TEST_F(EngineControl, PrioritiesMapOntoTheDecodingThreadsNiceValue)
 TEST_F(EngineControl, WithoutThePrivilegeRefusedPrioritiesRunAtNormal)
 {
     const int normal = OwnNice();
-    ASSERT_LE(normal, 9);
     std::unique_ptr<DecodeEngine> engine;
     {
         const WithoutNiceCapability plainUser;
@@ -227,7 +234,7 @@ TEST_F(EngineControl, WithoutThePrivilegeRefusedPrioritiesRunAtNormal)
         engine->Priority(4);   // refused: normal
         EXPECT_EQ(NiceOfThread(engine->decodingThreadId()), normal);
         engine->Priority(0);
-        EXPECT_EQ(NiceOfThread(engine->decodingThreadId()), normal + 10);
+        EXPECT_EQ(NiceOfThread(engine->decodingThreadId()), Bounded(normal + 10));
         // Back to normal needs the privilege: a fresh thread takes over.
         engine->InputOpen(dir.filePath("song.mp3"));
         engine->OutputOpen("wav:" + dir.filePath("after.wav"));

@@ -2,7 +2,7 @@
 // side and the reason, and never with the end of input: sources that cannot
 // be opened or hold no decodable MPEG audio, outputs that cannot be made or
 // written, format names the engine does not know. Nothing crashes or hangs,
-// and the engine deletes no file.
+// and the engine deletes no file but its own part file.
 #include "AudioFixtures.h"
 #include "EngineFixtures.h"
 #include "FileAccess.h"
@@ -105,9 +105,9 @@ TEST_P(BadSources, GiveAnInputErrorOrTheReferenceDecode)
     }
     EXPECT_FALSE(recorder.states().contains(1));
     EXPECT_FALSE(recorder.states().contains(3));
-    // The output the window asked for stays, as an empty valid WAV file.
-    EXPECT_TRUE(QFile::exists(wav));
-    EXPECT_TRUE(ReadWav(wav).ok);
+    // The output of a decode whose input failed is not kept, not even empty.
+    EXPECT_FALSE(QFile::exists(wav));
+    EXPECT_FALSE(QFile::exists(PartialNameFor(wav)));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -8,6 +8,7 @@
 #include "encode/core/ConsoleRunner.h"
 #include "encode/EncForm.h"
 #include "queues/core/StagingDirectory.h"
+#include "ui/core/ApplicationTitle.h"
 
 #include <QApplication>
 #include <QDir>
@@ -129,7 +130,7 @@ TEST_P(EncodeEachEncoder, TurnsTheQueuedWavIntoAPlayableMp3)
     EXPECT_TRUE(QFileInfo::exists(source));
     EXPECT_FALSE(QFileInfo::exists(bed.startDir + QStringLiteral("codec.exe")));
     EXPECT_EQ(bed.mainWindow.windowTitle(), QStringLiteral("Main caption"));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Main caption"));
+    EXPECT_EQ(ApplicationTitle(), QStringLiteral("Main caption"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -177,7 +178,7 @@ TEST(EncodeBatch, CancelDuringTheSecondFileKeepsItAndTheRestQueued)
     EXPECT_TRUE(QFileInfo::exists(second));
     EXPECT_TRUE(QFileInfo::exists(third));
     EXPECT_EQ(bed.mainWindow.windowTitle(), QStringLiteral("Main caption"));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Main caption"));
+    EXPECT_EQ(ApplicationTitle(), QStringLiteral("Main caption"));
 }
 
 class CancelEachEncoder : public ::testing::TestWithParam<int> {};
@@ -253,7 +254,7 @@ TEST(EncodeBatch, ProgressWindowShowsSourceAndTargetOverTheMiddleOfTheMainWindow
                 continue;
             shownSource = form->encinfile->text();
             shownTarget = form->encoutfile->text();
-            title = QGuiApplication::applicationDisplayName();
+            title = ApplicationTitle();
             commandLine = form->EncStart->Application + QLatin1Char(' ') + form->EncStart->Command;
             priority = form->EncStart->Priority;
             modal = QApplication::activeModalWidget() == form;
@@ -287,12 +288,12 @@ TEST(EncodeBatch, EmptyQueueDoesNothing)
 {
     ScriptedPrompter boxes;
     EncodeTestBed bed;
-    QGuiApplication::setApplicationDisplayName(QStringLiteral("Untouched"));
+    SetApplicationTitle(QStringLiteral("Untouched"));
     bed.run();
     EXPECT_TRUE(boxes.texts().isEmpty());
     EXPECT_EQ(bed.rereads, 0);
     EXPECT_EQ(bed.mainWindow.windowTitle(), QStringLiteral("Main caption"));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Untouched"));
+    EXPECT_EQ(ApplicationTitle(), QStringLiteral("Untouched"));
 }
 
 struct SettingsCase {
@@ -573,7 +574,7 @@ TEST(EncodeBatch, Mf98EncBitrateThatIsNotANumberEndsTheBatch)
     EXPECT_EQ(boxes.texts().at(1), QStringLiteral("Encoding Canceled"));
     EXPECT_EQ(bed.jobs.count(), 1);
     EXPECT_FALSE(QFileInfo::exists(bed.startDir + QStringLiteral("codec.exe")));
-    EXPECT_EQ(QGuiApplication::applicationDisplayName(), QStringLiteral("Main caption"));
+    EXPECT_EQ(ApplicationTitle(), QStringLiteral("Main caption"));
 }
 
 } // namespace

@@ -4,39 +4,95 @@
 #include <QtEndian>
 
 #include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <unistd.h>
 
 namespace fixtures {
 
-PrivatePulse::PrivatePulse()
+namespace {
+
+// Starts the daemon, says "started" (or "failed") on its output, then waits
+// for the end of its input: the test process's end. Then it ends the daemon
+// (whichever runs now, by its pid file), waits until it is gone and removes
+// the runtime directory given as $1.
+constexpr char kGuardScript[] = R"(
+if pulseaudio --daemonize=yes --exit-idle-time=-1 -n --load=module-null-sink \
+        --load=module-native-protocol-unix; then
+    echo started
+else
+    echo failed
+fi
+exec >/dev/null
+cat >/dev/null
+pid=$(cat "$1/pulse/pid" 2>/dev/null)
+if [ -n "$pid" ]; then
+    kill -TERM "$pid" 2>/dev/null
+    tries=0
+    while kill -0 "$pid" 2>/dev/null && [ "$tries" -lt 600 ]; do
+        sleep 0.05
+        tries=$((tries + 1))
+    done
+    kill -KILL "$pid" 2>/dev/null
+fi
+rm -rf "$1"
+)";
+
+// Starts the guard in a session of its own (a signal to the test's process
+// group leaves it running); true once it says the daemon runs.
+bool StartGuard(const QByteArray &runtime)
 {
-    qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
-    qputenv("PULSE_SERVER", ("unix:" + runtime_.filePath("pulse/native")).toLocal8Bit());
-    started_ = QProcess::execute(QStringLiteral("pulseaudio"),
-                                 {"--daemonize=yes", "--exit-idle-time=-1", "-n", "--load=module-null-sink",
-                                  "--load=module-native-protocol-unix"})
-               == 0;
+    int life[2];
+    int ready[2];
+    if (::pipe2(life, O_CLOEXEC) != 0)
+        return false;
+    if (::pipe2(ready, O_CLOEXEC) != 0) {
+        ::close(life[0]);
+        ::close(life[1]);
+        return false;
+    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, life[0], STDIN_FILENO);
+    posix_spawn_file_actions_adddup2(&actions, ready[1], STDOUT_FILENO);
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
+    const char *arguments[] = {"sh", "-c", kGuardScript, "sh", runtime.constData(), nullptr};
+    pid_t guard = -1;
+    const bool spawned = ::posix_spawn(&guard, "/bin/sh", &actions, &attributes,
+                                       const_cast<char **>(arguments), environ)
+        == 0;
+    posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    ::close(life[0]);
+    ::close(ready[1]);
+    // life[1] stays open, unused, until this process ends: its end is the
+    // guard's signal.
+    if (!spawned)
+        ::close(life[1]);
+    QByteArray said;
+    char byte = 0;
+    while (spawned && ::read(ready[0], &byte, 1) == 1 && byte != '\n')
+        said.append(byte);
+    ::close(ready[0]);
+    return said == "started";
 }
 
-namespace {
-PrivatePulse *shared = nullptr;
+} // namespace
+
+PrivatePulse::PrivatePulse()
+{
+    runtime_.setAutoRemove(false);   // the guard removes it once the daemon is gone
+    qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
+    qputenv("PULSE_SERVER", ("unix:" + runtime_.filePath("pulse/native")).toLocal8Bit());
+    started_ = StartGuard(QFile::encodeName(runtime_.path()));
 }
 
 PrivatePulse &PrivatePulse::Shared()
 {
-    if (!shared) {
-        shared = new PrivatePulse;
-        std::atexit(&PrivatePulse::KillAtExit);
-    }
-    return *shared;
-}
-
-// After main has returned: the application object is gone.
-void PrivatePulse::KillAtExit()
-{
-    if (shared->started_)
-        (void)std::system("pulseaudio --kill");
-    delete shared;
-    shared = nullptr;
+    static PrivatePulse pulse;
+    return pulse;
 }
 
 void UseNoSoundServer()

@@ -13,9 +13,13 @@ namespace fixtures {
 // One PulseAudio daemon for this test process, private to it: its own
 // XDG_RUNTIME_DIR, reached through PULSE_SERVER. Ask for it before anything
 // in the process reaches for sound. Every test of the process shares it (Qt
-// keeps its connection to the first server for the life of the process), and
-// it is killed only after the application object is gone: Qt's sound service
-// must not see its server vanish while it still runs.
+// keeps its connection to the first server for the life of the process).
+//
+// A guard process started with it ends it, and removes its runtime
+// directory, only once this process is gone, however it ended (a normal
+// exit, an abort, a kill): the guard waits for the end of a pipe whose only
+// writer is this process, so Qt's sound service never sees its server vanish
+// while it still runs, and nothing is left behind.
 class PrivatePulse {
 public:
     static PrivatePulse &Shared();
@@ -27,7 +31,6 @@ public:
 
 private:
     PrivatePulse();
-    static void KillAtExit();
 
     QTemporaryDir runtime_;
     bool started_ = false;

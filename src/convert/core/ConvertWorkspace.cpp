@@ -2,46 +2,105 @@
 
 #include "queues/core/PathHelpers.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
-const QString ConvertWorkDirName = QStringLiteral(".tonewright-convert");
+const QString ConvertWorkspace::NamePrefix = QStringLiteral(".tonewright-convert-");
 
-QString ConvertWorkDir(const QString &temporaryDir)
+namespace {
+
+// Unlinks every entry of the open directory `fd` (only plain files of the
+// conversion's own are expected there; a link is removed, never followed),
+// then the directory itself, under its name in `parent`.
+void RemoveOpenDirectory(int fd, int parent, const char *name)
 {
-    return WithTrailingSeparator(temporaryDir) + ConvertWorkDirName + QLatin1Char('/');
+    if (DIR *entries = ::fdopendir(::fcntl(fd, F_DUPFD_CLOEXEC, 0))) {
+        while (const dirent *entry = ::readdir(entries)) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                ::unlinkat(fd, entry->d_name, 0);
+        }
+        ::closedir(entries);
+    }
+    ::unlinkat(parent, name, AT_REMOVEDIR);
 }
 
-QString TemporaryWavFor(const QString &temporaryDir, const QString &source)
+// Workspaces of this user that a killed run left in the temporary directory:
+// nobody holds their lock. A live run's workspace is locked and stays.
+void RemoveLeftoverWorkspaces(const QByteArray &temporaryDir)
 {
-    return ConvertWorkDir(temporaryDir) + BaseNameWithExt(source, QStringLiteral("wav"));
+    const int parent = ::open(temporaryDir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0)
+        return;
+    const QByteArray prefix = QFile::encodeName(ConvertWorkspace::NamePrefix);
+    if (DIR *entries = ::fdopendir(::fcntl(parent, F_DUPFD_CLOEXEC, 0))) {
+        while (const dirent *entry = ::readdir(entries)) {
+            if (std::strncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) != 0)
+                continue;
+            const int fd = ::openat(parent, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            if (fd < 0)
+                continue;
+            struct stat info {};
+            if (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+                RemoveOpenDirectory(fd, parent, entry->d_name);
+            ::close(fd);
+        }
+        ::closedir(entries);
+    }
+    ::close(parent);
 }
 
-QString PrepareConvertWorkDir(const QString &temporaryDir)
+} // namespace
+
+ConvertWorkspace::~ConvertWorkspace()
 {
-    const QFileInfo parent(temporaryDir);
-    if (temporaryDir.isEmpty() || !parent.isDir())
+    Remove();
+}
+
+QString ConvertWorkspace::Make(const QString &temporaryDir)
+{
+    Remove();
+    if (temporaryDir.isEmpty() || !QFileInfo(temporaryDir).isDir())
         return QStringLiteral("the temporary directory ") + temporaryDir
             + QStringLiteral(" does not exist");
-    const QString work = ConvertWorkDir(temporaryDir);
-    const QFileInfo existing(work.chopped(1));   // without the separator: a link is seen as one
-    if (existing.isDir() && !existing.isSymLink())
-        return {};
-    if (existing.exists() || existing.isSymLink())
-        return QStringLiteral("the temporary directory holds ") + work.chopped(1)
-            + QStringLiteral(", which is not a directory of its own");
-    if (::mkdir(QFile::encodeName(work).constData(), 0700) != 0)
-        return QStringLiteral("the directory ") + work + QStringLiteral(" could not be made (")
-            + QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char(')');
+    RemoveLeftoverWorkspaces(QFile::encodeName(temporaryDir));
+    QByteArray name = QFile::encodeName(WithTrailingSeparator(temporaryDir) + NamePrefix + QStringLiteral("XXXXXX"));
+    if (!::mkdtemp(name.data()))
+        return QStringLiteral("no working directory could be made in the temporary directory ") + temporaryDir
+            + QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char(')');
+    fd_ = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        const int code = errno;
+        if (fd_ >= 0)
+            ::close(fd_);
+        fd_ = -1;
+        ::rmdir(name.constData());
+        return QStringLiteral("the working directory ") + QFile::decodeName(name)
+            + QStringLiteral(" could not be opened (") + QString::fromLocal8Bit(std::strerror(code)) + QLatin1Char(')');
+    }
+    path_ = QFile::decodeName(name) + QLatin1Char('/');
     return {};
 }
 
-void TidyConvertWorkDir(const QString &temporaryDir)
+QString ConvertWorkspace::TemporaryWavFor(const QString &source) const
 {
-    QDir().rmdir(ConvertWorkDir(temporaryDir));   // only when empty
+    return path_ + BaseNameWithExt(source, QStringLiteral("wav"));
+}
+
+void ConvertWorkspace::Remove()
+{
+    if (fd_ < 0)
+        return;
+    RemoveOpenDirectory(fd_, AT_FDCWD, QFile::encodeName(path_).constData());
+    ::close(fd_);
+    fd_ = -1;
+    path_.clear();
 }

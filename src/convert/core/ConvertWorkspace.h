@@ -2,28 +2,42 @@
 
 #include <QString>
 
-// Where the conversion keeps its temporary WAV files: a subdirectory of the
-// converter's temporary directory that only the conversion writes. What lies
-// there is the conversion's own, so it replaces an old temporary WAV without
-// asking; a WAV file of the user's in the temporary directory itself is never
-// read, replaced or deleted.
+// Where one file's conversion keeps its temporary WAV: a directory of its own,
+// made afresh (mkdtemp, mode 0700) inside the converter's temporary directory
+// for each run, so that nothing another user prepared there is used or
+// followed, and two runs never share one. The directory is locked (flock on
+// its descriptor) while it lives, so that a clean-up of leftovers can tell it
+// from one a killed run left, and it goes, with everything in it, when the
+// workspace is removed or destroyed: after the run, whatever its outcome.
+// Workspaces of this user that killed runs left (unlocked) are removed when
+// the next one is made in the same temporary directory.
+class ConvertWorkspace {
+public:
+    ConvertWorkspace() = default;
+    ~ConvertWorkspace();
+    ConvertWorkspace(const ConvertWorkspace &) = delete;
+    ConvertWorkspace &operator=(const ConvertWorkspace &) = delete;
 
-// The subdirectory's name.
-extern const QString ConvertWorkDirName;   // ".tonewright-convert"
+    // The start of every workspace's name.
+    static const QString NamePrefix;   // ".tonewright-convert-"
 
-// The working directory below temporaryDir (with or without its trailing
-// separator), ending in '/'.
-QString ConvertWorkDir(const QString &temporaryDir);
+    // Makes the directory below temporaryDir (with or without its trailing
+    // separator), which must exist: it is the user's choice and is never made
+    // here. Empty on success, else the reason in words.
+    QString Make(const QString &temporaryDir);
 
-// The temporary WAV of a queued MP3 file: the working directory followed by
-// the source's name with its last three characters replaced by "wav"
-// ("/music/song.mp3" gives ".../.tonewright-convert/song.wav").
-QString TemporaryWavFor(const QString &temporaryDir, const QString &source);
+    // The directory, ending in '/'; empty unless made.
+    const QString &path() const { return path_; }
 
-// Makes the working directory when it is missing. The temporary directory
-// itself must exist: it is the user's choice and is never made here. Empty
-// when the working directory is there, else the reason in words.
-QString PrepareConvertWorkDir(const QString &temporaryDir);
+    // The temporary WAV of a queued MP3 file: the directory followed by the
+    // source's name with its last three characters replaced by "wav"
+    // ("/music/song.mp3" gives "<directory>/song.wav").
+    QString TemporaryWavFor(const QString &source) const;
 
-// Removes the working directory when nothing is left in it.
-void TidyConvertWorkDir(const QString &temporaryDir);
+    // Removes the directory and what lies in it; never follows a link.
+    void Remove();
+
+private:
+    QString path_;
+    int fd_ = -1;   // the directory, opened and locked
+};

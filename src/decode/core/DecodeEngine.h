@@ -67,12 +67,17 @@ public:
     // thread runs at normal, on a fresh thread where that is the only way.
     void Priority(int priority);
     void InputOpen(const QString &path);     // replaces any open input; next Play starts at its beginning
-    void OutputOpen(const QString &target);  // "wav:" + path or "raw:" + path; creates the file
+    void OutputOpen(const QString &target);  // "wav:" + path or "raw:" + path; creates its part file
     void Play();        // into the open output, else the sound output when no output name is set; resumes after Pause
     void Pause();
     void Stop();
     void InputClose();
-    void OutputClose(); // returns once the file is complete and closed
+    // Returns once the file is closed and dealt with: the file of a decode that
+    // reached the end of its input takes the name, replacing whatever had it;
+    // that of a decode stopped early (Stop, Pause, the engine's end) takes it
+    // only when nothing has it; that of a failed decode, or of one that never
+    // played, is removed. Until then it lives under its partial name.
+    void OutputClose();
     void SetOutputName(const QString &name); // "" forgets the file output
 
     // The kernel's id of the decoding thread (for a look at its nice value).

@@ -40,6 +40,9 @@ void DecodeWorker::Handle(const DecodeCommand &command)
         break;
     case DecodeCommand::Stop:
         EndPlay();
+        // A stopped decode counts as cut short, even when its input had just ended.
+        if (output_.ending() == PcmFileOutput::Ending::Replace)
+            output_.SetEnding(PcmFileOutput::Ending::KeepIfFree);
         break;
     case DecodeCommand::InputClose:
         EndPlay();
@@ -107,6 +110,8 @@ void DecodeWorker::Play(const DecodeCommand &command)
         pendingStart_ = 0;
     }
     SetState(Playing);
+    if (toFile_)
+        output_.SetEnding(PcmFileOutput::Ending::KeepIfFree);   // until the input ends
     if (!toFile_ && !soundRequested_) {
         const long bytesPerSecond = input_.sampleRate() * input_.channels() * long(sizeof(qint16));
         sound_->setLimit(std::size_t(std::max(bytesPerSecond / kSoundAheadDivisor, 4096L)));
@@ -203,6 +208,7 @@ void DecodeWorker::WorkToFile()
             EndPlay();
             return;
         }
+        output_.SetEnding(PcmFileOutput::Ending::Replace);
         PostPosition(true);
         SetState(EndOfInput);
         return;
@@ -260,6 +266,9 @@ void DecodeWorker::Post(DecodeEvent event)
 
 void DecodeWorker::PostError(Failure failure, const QString &reason)
 {
+    // The file of a decode whose input failed is not kept, not even a shorter one.
+    if (failure == InputFailed)
+        output_.SetEnding(PcmFileOutput::Ending::Drop);
     DecodeEvent event;
     event.kind = DecodeEvent::Error;
     event.failure = int(failure);

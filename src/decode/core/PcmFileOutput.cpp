@@ -7,8 +7,10 @@
 
 #include <cerrno>
 #include <cstring>
+#include <cstdio>
 #include <fcntl.h>
 #include <sndfile.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,6 +48,42 @@ void SyncDirectoryOf(const QString &path)
     }
 }
 
+// A part file that a killed run left is a regular file nobody holds a lock
+// on: it goes. True when it is gone; false for a part file another run still
+// writes, or anything else of that name (a link, a directory), which stays.
+bool RemoveUnlockedLeftover(const QByteArray &path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    struct stat opened {};
+    struct stat named {};
+    bool removed = false;
+    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
+        && ::lstat(path.constData(), &named) == 0 && named.st_dev == opened.st_dev
+        && named.st_ino == opened.st_ino)
+        removed = ::unlink(path.constData()) == 0;
+    ::close(fd);
+    return removed;
+}
+
+// Gives `from` the name `to` unless something has that name already; false
+// with errno EEXIST then. A file system that cannot tell it in one step is
+// asked first.
+bool RenameUnlessTaken(const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    struct stat taken {};
+    if (::lstat(to.constData(), &taken) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.constData(), to.constData()) == 0;
+}
+
 } // namespace
 
 PcmFileOutput::~PcmFileOutput()
@@ -65,17 +103,44 @@ QString PcmFileOutput::Create(OutputTarget::Format format, const QString &path)
     buffer_.reserve(kBufferBytes);
     finalPath_.clear();
     writtenPath_ = path;
-    // A regular file grows under its partial name (replacing one a killed run
-    // left) and gets the final name in Close; anything else, such as a device
-    // or a pipe, is written in place.
+    ending_ = Ending::Drop;
+    // A regular file grows under its partial name and gets the final name in
+    // Close; anything else, such as a device or a pipe, is written in place.
     struct stat existing {};
-    if (::stat(QFile::encodeName(path).constData(), &existing) != 0 || S_ISREG(existing.st_mode)) {
-        finalPath_ = path;
-        writtenPath_ = PartialNameFor(path);
+    if (::stat(QFile::encodeName(path).constData(), &existing) == 0 && !S_ISREG(existing.st_mode)) {
+        fd_ = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CLOEXEC);
+        if (fd_ < 0)
+            return QString::fromLocal8Bit(std::strerror(errno));
+        return {};
     }
-    fd_ = ::open(QFile::encodeName(writtenPath_).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd_ < 0)
-        return QString::fromLocal8Bit(std::strerror(errno));
+    finalPath_ = path;
+    writtenPath_ = PartialNameFor(path);
+    return OpenPartial();
+}
+
+QString PcmFileOutput::OpenPartial()
+{
+    const QByteArray partial = QFile::encodeName(writtenPath_);
+    constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
+    fd_ = ::open(partial.constData(), kFlags, 0666);
+    int code = errno;
+    if (fd_ < 0 && code == EEXIST && RemoveUnlockedLeftover(partial)) {
+        fd_ = ::open(partial.constData(), kFlags, 0666);
+        code = errno;
+    }
+    if (fd_ < 0) {
+        if (code == EEXIST)
+            return writtenPath_ + QStringLiteral(" is in the way: another run writes it, or it is not a file of this program");
+        return QString::fromLocal8Bit(std::strerror(code));
+    }
+    // Held until Close has named or removed the file.
+    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
+        code = errno;
+        ::unlink(partial.constData());
+        ::close(fd_);
+        fd_ = -1;
+        return QString::fromLocal8Bit(std::strerror(code));
+    }
     return {};
 }
 
@@ -142,24 +207,40 @@ QString PcmFileOutput::Close()
         sndfile_ = nullptr;
         Flush();
     }
-    if (!finalPath_.isEmpty() && error_.isEmpty() && ::fsync(fd_) != 0)
-        Fail(errno);
-    if (::close(fd_) != 0 && error_.isEmpty())
-        Fail(errno);
+    if (finalPath_.isEmpty()) {
+        if (::close(fd_) != 0)
+            Fail(errno);
+    } else {
+        if (error_.isEmpty() && ending_ != Ending::Drop && ::fsync(fd_) != 0)
+            Fail(errno);
+        Publish();   // while the lock is held
+        ::close(fd_);   // everything is on disk already
+    }
     fd_ = -1;
     buffer_.clear();
     buffer_.shrink_to_fit();
-    if (!finalPath_.isEmpty()) {
-        const QByteArray partial = QFile::encodeName(writtenPath_);
-        // A file that failed is not a shorter file but a broken one: it goes.
-        if (error_.isEmpty() && ::rename(partial.constData(), QFile::encodeName(finalPath_).constData()) != 0)
-            Fail(errno);
-        if (!error_.isEmpty())
-            ::unlink(partial.constData());
-        else
-            SyncDirectoryOf(finalPath_);
-    }
     return error_;
+}
+
+void PcmFileOutput::Publish()
+{
+    const QByteArray partial = QFile::encodeName(writtenPath_);
+    const QByteArray target = QFile::encodeName(finalPath_);
+    bool named = false;
+    if (error_.isEmpty() && ending_ == Ending::Replace) {
+        named = ::rename(partial.constData(), target.constData()) == 0;
+        if (!named)
+            Fail(errno);
+    } else if (error_.isEmpty() && ending_ == Ending::KeepIfFree) {
+        named = RenameUnlessTaken(partial, target);
+        // What has the name stays; the shorter file is not wanted then.
+        if (!named && errno != EEXIST)
+            Fail(errno);
+    }
+    if (named)
+        SyncDirectoryOf(finalPath_);
+    else
+        ::unlink(partial.constData());
 }
 
 void PcmFileOutput::Fail(int code)

@@ -18,12 +18,24 @@ struct sf_private_tag;
 // its real length also when the decode stops early. Writes go through a buffer
 // of our own; every failure carries the system's reason.
 //
-// A regular file is written under its partial name (common/PartialName.h) and
-// only Close, once everything is on disk, renames it to the path asked for:
-// the path never names a cut-off file, also when the program is killed. A
-// file that failed is removed on Close instead.
+// A regular file is written under its partial name (common/PartialName.h),
+// made afresh (never through a link, never a file that was there) and locked
+// (flock) from its creation until Close has named or removed it, so that a
+// clean-up of leftovers can tell a live part file from one a killed run left.
+// A leftover there is removed first; a locked one belongs to a live run and is
+// left alone. Close, once everything is on disk, deals with it by its ending:
+// - Replace: the whole input is in; renamed over whatever has the final name;
+// - KeepIfFree: cut short (a Stop); named only when nothing has the final
+//   name, else removed, so an existing file is never replaced by a shorter one;
+// - Drop (from Create on, until a play writes into it), and after any failure:
+//   removed.
+// An existing file under the final name thus stays, byte for byte, until a
+// complete successor replaces it; the path never names a cut-off file, also
+// when the program is killed.
 class PcmFileOutput {
 public:
+    enum class Ending { Drop, KeepIfFree, Replace };
+
     PcmFileOutput() = default;
     ~PcmFileOutput();
     PcmFileOutput(const PcmFileOutput &) = delete;
@@ -35,6 +47,9 @@ public:
     QString Write(const qint16 *samples, std::size_t count);
     QString Finish();   // everything written so far on disk, the header telling it
     QString Close();    // Finish, then close; nothing more can be written
+
+    void SetEnding(Ending ending) { ending_ = ending; }
+    Ending ending() const { return ending_; }
 
     bool isOpen() const { return fd_ >= 0; }
     bool hasFormat() const { return formatSet_; }
@@ -49,6 +64,8 @@ public:
 private:
     bool Flush();
     void Fail(int code);
+    QString OpenPartial();
+    void Publish();
 
     OutputTarget::Format format_ = OutputTarget::Format::Wav;
     int fd_ = -1;
@@ -60,4 +77,5 @@ private:
     QString error_;              // the first failure; every later call reports it
     QString writtenPath_;        // the file being written
     QString finalPath_;          // the name it gets on Close; empty when written in place
+    Ending ending_ = Ending::Drop;
 };

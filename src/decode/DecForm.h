@@ -32,9 +32,12 @@ public:
     // Decodes InFile into OutFile in OutFormat ("wav" or "raw") at the engine
     // priority Priority (0 to 4). An existing OutFile is replaced without a
     // question when AlwaysOverwrite is set; otherwise the user is asked, and
-    // No keeps it (KeptExisting). A failure is shown in one error box naming
-    // the file and the reason, and its partial output is removed; a Cancel
-    // leaves the partial output as a valid shorter file.
+    // No keeps it (KeptExisting). A source with damage that cannot be decoded
+    // is asked about once its frames have been read, before any output is
+    // made: Yes decodes what can be decoded, No ends the run as Cancelled
+    // with nothing made or replaced. A failure is shown in one error box
+    // naming the file and the reason, and its partial output is removed; a
+    // Cancel leaves the partial output as a valid shorter file.
     RunResult DecodeFile(const QString &InFile, const QString &OutFile, const QString &OutFormat,
                          int Priority, bool AlwaysOverwrite);
     // "PLAY", "PAUSE" or "STOP" (any letter case) a preview of FileName
@@ -59,6 +62,7 @@ public:
     void decinfileMouseMove();
     void decoutfileMouseMove();
     void DecCancelClick();
+    void XPlayerNotifyInputOpened(double LostSeconds, double DamageAt);
     void XPlayerNotifyPlayerState(int State);
     void XPlayerNotifyInputPosition(quint32 Offset, quint32 Range);
     void XPlayerNotifyError(DecodeEngine::Failure failure, const QString &reason);
@@ -85,4 +89,11 @@ private:
     bool engineHasInput_ = false;
     QString decodeFailure_;        // the current decode's failure, in words
     bool waiting_ = false;         // the modal wait of a decode runs
+    // The output of the current decode, made once its input is open.
+    QString inFile_;
+    QString outFile_;
+    QString outTarget_;            // as the engine takes it: format ':' path
+    bool replaceExisting_ = false; // an existing file of that name goes first
+    bool outputOpened_ = false;
+    bool damageDeclined_ = false;  // the user chose not to go on without the damaged part
 };

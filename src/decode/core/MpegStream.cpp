@@ -146,22 +146,32 @@ bool MpegStream::NoFrameCanStartFrom(off_t offset)
             at = bufferStart_ + off_t(filled_);
         }
         std::vector<char> block(kBufferBytes);
+        const off_t resume = bufferStart_ + off_t(filled_);   // where the descriptor stands
         for (;;) {
+            // A hole of a sparse file holds zeros only: on to its end.
+            const off_t data = ::lseek(fd_, at, SEEK_DATA);
+            if (data < 0 && errno == ENXIO)
+                break;
+            if (data > at)
+                at = data;
             const ssize_t got = ::pread(fd_, block.data(), block.size(), at);
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0) {
                 syncSearchFrom_ = -1;   // the read itself tells what failed
-                return false;
+                break;
             }
             if (got == 0)
                 break;
             if (const void *found = std::memchr(block.data(), 0xFF, size_t(got))) {
                 syncAt_ = at + (static_cast<const char *>(found) - block.data());
-                return false;
+                break;
             }
             at += got;
         }
+        ::lseek(fd_, resume, SEEK_SET);
+        if (syncSearchFrom_ < 0)
+            return false;
     }
     return syncAt_ < 0;
 }

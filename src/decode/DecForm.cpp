@@ -1,6 +1,7 @@
 #include "decode/DecForm.h"
 
 #include "decode/core/PreviewPlan.h"
+#include "decode/core/SoundTime.h"
 #include "ui/PathLabel.h"
 #include "ui/WindowPlacement.h"
 #include "ui/core/ApplicationTitle.h"
@@ -89,6 +90,7 @@ TDecForm::TDecForm(QWidget *mainWindow)
         return;
     }
     engine_->Priority(2);
+    connect(engine_.get(), &DecodeEngine::OnNotifyInputOpened, this, &TDecForm::XPlayerNotifyInputOpened);
     connect(engine_.get(), &DecodeEngine::OnNotifyPlayerState, this,
             &TDecForm::XPlayerNotifyPlayerState);
     connect(engine_.get(), &DecodeEngine::OnNotifyInputPosition, this,
@@ -149,25 +151,29 @@ RunResult TDecForm::Decode(const QString &InFile, const QString &OutFile,
         // It stays under its name until the complete new file replaces it.
     }
 
-    // The decode takes the engine over from any preview.
+    // The decode takes the engine over from any preview. The output follows
+    // once the input is open (XPlayerNotifyInputOpened).
     PreviewPaused = false;
     engine_->Priority(Priority);
     engine_->InputOpen(InFile);
     engineHasInput_ = true;
-    engine_->OutputOpen(OutFormat + QLatin1Char(':') + OutFile);
-    engine_->Play();
+    inFile_ = InFile;
+    outFile_ = OutFile;
+    outTarget_ = OutFormat + QLatin1Char(':') + OutFile;
+    outputOpened_ = false;
+    damageDeclined_ = false;
 
     ShowPaths(InFile, OutFile);
     CentreOverMainWindow();
     waiting_ = true;
-    exec();   // ends by the end of the input, Cancel or a failure
+    exec();   // ends by the end of the input, Cancel, a No to the damage or a failure
     waiting_ = false;
 
     RunResult result;
     if (!decodeFailure_.isEmpty()) {
         engine_->Stop();
         result = {RunOutcome::Failed, decodeFailure_};
-    } else if (CancelRequested) {
+    } else if (CancelRequested || damageDeclined_) {
         engine_->Stop();
         result = {RunOutcome::Cancelled, {}};
     }
@@ -203,6 +209,26 @@ void TDecForm::PreviewCommand(const QString &FileName, const QString &Command)
         }
     }
     PreviewPaused = plan.pausedAfter;
+}
+
+// The decode's input is open and its frames read: damage is asked about
+// before anything is made; then the output and the play.
+void TDecForm::XPlayerNotifyInputOpened(double LostSeconds, double DamageAt)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (!DecodeActive || !waiting_ || outputOpened_)
+        return;   // a preview plays through damage without a question
+    if (LostSeconds > 0
+        && !prompter().confirm(inFile_ + QStringLiteral(" is damaged: ") + TenthsOfSeconds(LostSeconds)
+                               + QStringLiteral(" s of sound could not be decoded at ") + MinutesSeconds(DamageAt)
+                               + QStringLiteral(". Go on without it?"))) {
+        damageDeclined_ = true;
+        EndWait();
+        return;
+    }
+    outputOpened_ = true;
+    engine_->OutputOpen(outTarget_);
+    engine_->Play();
 }
 
 void TDecForm::XPlayerNotifyPlayerState(int State)

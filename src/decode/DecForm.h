@@ -33,10 +33,13 @@ public:
     // priority Priority (0 to 4). An existing OutFile is replaced without a
     // question when AlwaysOverwrite is set; otherwise the user is asked, and
     // No keeps it (KeptExisting). It stays, byte for byte, until the complete
-    // new file replaces it. A failure is shown in one error box naming the
-    // file and the reason, and its partial output is removed; a Cancel keeps
-    // an existing OutFile, and where there was none leaves the partial output
-    // as a valid shorter file.
+    // new file replaces it. A source with damage that cannot be decoded is
+    // asked about once its frames have been read, before any output is made:
+    // Yes decodes what can be decoded, No ends the run as Cancelled with
+    // nothing made or replaced. A failure is shown in one error box naming
+    // the file and the reason, and its partial output is removed; a Cancel
+    // keeps an existing OutFile, and where there was none leaves the partial
+    // output as a valid shorter file.
     RunResult DecodeFile(const QString &InFile, const QString &OutFile, const QString &OutFormat,
                          int Priority, bool AlwaysOverwrite);
     // "PLAY", "PAUSE" or "STOP" (any letter case) a preview of FileName
@@ -61,6 +64,7 @@ public:
     void decinfileMouseMove();
     void decoutfileMouseMove();
     void DecCancelClick();
+    void XPlayerNotifyInputOpened(double LostSeconds, double DamageAt);
     void XPlayerNotifyPlayerState(int State);
     void XPlayerNotifyInputPosition(quint32 Offset, quint32 Range);
     void XPlayerNotifyError(DecodeEngine::Failure failure, const QString &reason);
@@ -87,4 +91,10 @@ private:
     bool engineHasInput_ = false;
     QString decodeFailure_;        // the current decode's failure, in words
     bool waiting_ = false;         // the modal wait of a decode runs
+    // The output of the current decode, made once its input is open.
+    QString inFile_;
+    QString outFile_;
+    QString outTarget_;            // as the engine takes it: format ':' path
+    bool outputOpened_ = false;
+    bool damageDeclined_ = false;  // the user chose not to go on without the damaged part
 };

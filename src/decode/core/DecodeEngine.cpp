@@ -200,6 +200,9 @@ void DecodeEngine::Deliver(DecodeEvent &event)
     case DecodeEvent::Error:
         emit OnNotifyError(Failure(event.failure), event.reason);
         break;
+    case DecodeEvent::Opened:
+        emit OnNotifyInputOpened(event.lostSeconds, event.damageAt);
+        break;
     }
 }
 

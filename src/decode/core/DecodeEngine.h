@@ -30,6 +30,10 @@ class SoundThread;
 //
 // Notifications reach the owner's thread through an ordered channel: in order,
 // one at a time, never re-entrantly, also while a handler runs a modal box.
+// - OnNotifyInputOpened once InputOpen has opened its input and read its frame
+//   headers (a failure is an error instead): the seconds of sound that damage
+//   in the file costs (0 when none) and where the first damage lies, in
+//   seconds of sound. A Play decodes through the damage and leaves that out.
 // - OnNotifyPlayerState on every change of state: 1 when a play starts, 2 on
 //   Pause, 0 when a play ends early (Stop, InputClose, a new input or output,
 //   a failure), 3 when the whole input has been consumed: in the file, with
@@ -86,6 +90,7 @@ public:
     bool soundActive() const;
 
 signals:
+    void OnNotifyInputOpened(double lostSeconds, double damageAtSeconds);
     void OnNotifyPlayerState(int state);
     void OnNotifyInputPosition(quint32 offset, quint32 range);
     void OnNotifyError(DecodeEngine::Failure failure, const QString &reason);

@@ -18,9 +18,11 @@ struct DecodeCommand {
 
 // A notification on its way from the decoding thread to the owner thread.
 struct DecodeEvent {
-    enum Kind { State, Position, Error };
+    enum Kind { State, Position, Error, Opened };
     Kind kind = State;
     int state = 0;
+    double lostSeconds = 0;   // Opened: sound the input's damage costs, 0 when none
+    double damageAt = 0;      // Opened: where the first damage lies, in seconds of sound
     quint32 offset = 0;
     quint32 range = 0;
     int failure = 0;   // DecodeEngine::Failure

@@ -20,8 +20,17 @@ void DecodeWorker::Handle(const DecodeCommand &command)
         EndPlay();
         inputSerial_ = command.serial;
         const QString reason = input_.Open(command.text);
-        if (!reason.isEmpty())
+        if (!reason.isEmpty()) {
             PostError(InputFailed, reason);
+            break;
+        }
+        DecodeEvent opened;
+        opened.kind = DecodeEvent::Opened;
+        if (input_.damaged()) {
+            opened.lostSeconds = input_.lostSeconds();
+            opened.damageAt = input_.damageAt();
+        }
+        Post(std::move(opened));
         break;
     }
     case DecodeCommand::OutputOpen:

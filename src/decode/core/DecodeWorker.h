@@ -17,8 +17,8 @@
 // chunk (or hands waiting samples to the sound buffer), so that the thread
 // looks at its commands between chunks.
 //
-// Notifications go out through `post`: a state event on every change of the
-// player state, positions at most every 20 ms and while no more than a few
+// Notifications go out through `post`: an opened event for every input opened
+// (with what its damage costs), a state event on every change of the player state, positions at most every 20 ms and while no more than a few
 // wait for delivery (a final one always, before the end of input), and an
 // error event for every failure, after which that play ends (state 0, never 3).
 // Playing to the sound output, the end of input is not announced here: the

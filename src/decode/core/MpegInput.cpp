@@ -1,7 +1,10 @@
 #include "decode/core/MpegInput.h"
 
+#include "decode/core/SoundTime.h"
+
 #include <QFile>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
@@ -15,8 +18,6 @@ QString SystemReason(int code)
 {
     return QString::fromLocal8Bit(std::strerror(code));
 }
-
-const QString kNoAudio = QStringLiteral("The file holds no MPEG audio frame that can be decoded");
 
 } // namespace
 
@@ -42,45 +43,54 @@ QString MpegInput::Open(const QString &path)
         return SystemReason(EISDIR);
     }
     size_ = S_ISREG(info.st_mode) ? quint64(info.st_size) : 0;
-    const QString reason = Start();
+    QString reason = Scan();
+    if (reason.isEmpty())
+        reason = Start();
     if (!reason.isEmpty())
         Close();
     return reason;
 }
 
+// Reads the frame headers of a regular file, then goes back to its start.
+QString MpegInput::Scan()
+{
+    scanned_ = false;
+    scan_ = {};
+    if (size_ == 0)
+        return {};   // not a regular file (an empty one has nothing to scan)
+    const QString reason = ScanMpegFrames(fd_, scan_);
+    if (!reason.isEmpty())
+        return reason;
+    if (::lseek(fd_, 0, SEEK_SET) < 0)
+        return SystemReason(errno);
+    scanned_ = true;
+    return {};
+}
+
 // Makes a decoder on the open file at its current place and finds the format.
 QString MpegInput::Start()
 {
-    int error = MPG123_OK;
-    handle_ = mpg123_new(nullptr, &error);
-    if (!handle_)
-        return QString::fromLatin1(mpg123_plain_strerror(error));
-    mpg123_param(handle_, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
-    // Every rate and channel count the stream has, always as 16-bit samples.
-    mpg123_format_none(handle_);
-    const long *rates = nullptr;
-    size_t count = 0;
-    mpg123_rates(&rates, &count);
-    for (size_t i = 0; i < count; ++i)
-        mpg123_format(handle_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    if (mpg123_open_fd(handle_, fd_) != MPG123_OK)
-        return QString::fromLatin1(mpg123_strerror(handle_));
     atStart_ = true;
+    skipping_ = false;
+    framesOut_ = 0;
+    pendingFailure_.clear();
+    if (const QString reason = stream_.Open(fd_, scanned_ && scan_.mixedChannels()); !reason.isEmpty())
+        return reason;
     int encoding = 0;
-    if (mpg123_getformat(handle_, &rate_, &channels_, &encoding) != MPG123_OK) {
+    if (mpg123_getformat(stream_.handle(), &rate_, &channels_, &encoding) != MPG123_OK) {
         // A read error of the system tells more than "no frame".
-        return mpg123_errcode(handle_) == MPG123_ERR_READER && errno != 0 ? SystemReason(errno) : kNoAudio;
+        const QString system = stream_.ReadFailure();
+        return system.isEmpty() ? NoAudioReason() : system;
     }
+    stream_.ResyncWithoutLimit();
     return {};
 }
 
 QString MpegInput::Rewind()
 {
-    if (!handle_)
-        return kNoAudio;
-    mpg123_close(handle_);   // leaves our descriptor open
-    mpg123_delete(handle_);
-    handle_ = nullptr;
+    if (!isOpen())
+        return NoAudioReason();
+    stream_.Close();   // leaves our descriptor open
     if (::lseek(fd_, 0, SEEK_SET) < 0)
         return SystemReason(errno);
     return Start();
@@ -88,62 +98,118 @@ QString MpegInput::Rewind()
 
 void MpegInput::Close()
 {
-    if (handle_) {
-        mpg123_close(handle_);
-        mpg123_delete(handle_);
-        handle_ = nullptr;
-    }
+    stream_.Close();
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
     }
     size_ = 0;
+    scanned_ = false;
+    scan_ = {};
     rate_ = 0;
     channels_ = 0;
     atStart_ = true;
+    skipping_ = false;
+    framesOut_ = 0;
+    pendingFailure_.clear();
 }
 
 MpegInput::Read MpegInput::ReadSamples(unsigned char *buffer, std::size_t capacity, std::size_t &got,
                                        QString *reason)
 {
     got = 0;
-    if (!handle_) {
-        *reason = kNoAudio;
+    if (!isOpen()) {
+        *reason = NoAudioReason();
+        return Read::Failed;
+    }
+    if (!pendingFailure_.isEmpty()) {
+        *reason = pendingFailure_;
         return Read::Failed;
     }
     for (;;) {
-        errno = 0;
-        const int result = mpg123_read(handle_, buffer, capacity, &got);
+        std::size_t bytes = 0;
+        const int result = mpg123_read(stream_.handle(), buffer, capacity, &bytes);
+        // The samples of this call are in the format that held before any
+        // change it announces.
+        if (!skipping_) {
+            got = bytes;
+            framesOut_ += bytes / (sizeof(qint16) * std::size_t(channels_));
+        }
         if (got > 0)
             atStart_ = false;
         switch (result) {
         case MPG123_OK:
+            if (got == 0 && skipping_)
+                continue;
             return Read::Data;
         case MPG123_DONE:
-            return Read::End;
-        case MPG123_NEW_FORMAT:
-            // A later frame with another format: the samples keep coming at
-            // the first frame's settings, as the mpg123 program writes them.
-            if (got > 0)
-                return Read::Data;
-            continue;
-        default:
-            // The system failed to read: a failure. Anything else is data that
-            // does not decode after the audio (junk, a frame cut short): the
-            // mpg123 program ends the file there, and so do we.
-            if (mpg123_errcode(handle_) == MPG123_ERR_READER) {
-                *reason = errno != 0 ? SystemReason(errno) : QString::fromLatin1(mpg123_strerror(handle_));
+            // libmpg123 ends only at the end of the input; should it stop
+            // before the last frame the scan found, that is no end.
+            if (scanned_ && quint64(std::max<off_t>(0, mpg123_tell_stream(stream_.handle()))) < scan_.audioEnd) {
+                pendingFailure_ = QStringLiteral("Decoding stopped at %1, before the end of the sound")
+                                      .arg(MinutesSeconds(secondsOut()));
+                if (got > 0)
+                    return Read::Data;
+                *reason = pendingFailure_;
                 return Read::Failed;
             }
             return Read::End;
+        case MPG123_NEW_FORMAT:
+            pendingFailure_ = FollowFormat();
+            if (got > 0)
+                return Read::Data;
+            if (!pendingFailure_.isEmpty()) {
+                *reason = pendingFailure_;
+                return Read::Failed;
+            }
+            continue;
+        default:
+            // Past damage libmpg123 looks for the next frame to the end of
+            // the input: whatever else stops it is a failure.
+            pendingFailure_ = stream_.Failure();
+            if (got > 0)
+                return Read::Data;
+            *reason = pendingFailure_;
+            return Read::Failed;
         }
     }
 }
 
+// A later frame with another format: frames of another rate in a scanned file
+// are damaged headers (a real change was refused on opening) and are left
+// out; anywhere else a change of format ends the decode.
+QString MpegInput::FollowFormat()
+{
+    long rate = 0;
+    int channels = 0;
+    int encoding = 0;
+    if (mpg123_getformat(stream_.handle(), &rate, &channels, &encoding) != MPG123_OK)
+        return stream_.Failure();
+    if (rate != rate_) {
+        if (scanned_) {
+            skipping_ = true;
+            return {};
+        }
+        return RateChangeReason(rate_, rate, secondsOut());
+    }
+    skipping_ = false;
+    if (channels != channels_)
+        return QStringLiteral("The channel count changes from %1 to %2 at %3")
+            .arg(channels_)
+            .arg(channels)
+            .arg(MinutesSeconds(secondsOut()));
+    return {};
+}
+
+double MpegInput::secondsOut() const
+{
+    return rate_ > 0 ? double(framesOut_) / double(rate_) : 0.0;
+}
+
 quint64 MpegInput::consumed() const
 {
-    if (!handle_)
+    if (!isOpen())
         return 0;
-    const off_t position = mpg123_tell_stream(handle_);
+    const off_t position = mpg123_tell_stream(stream_.handle());
     return position > 0 ? quint64(position) : 0;
 }

@@ -271,6 +271,33 @@ INSTANTIATE_TEST_SUITE_P(
                       SpoilCase{"Cancel", Spoil::Cancel, "Decoding Canceled"}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// A WAV file queued on the encode page is a source: an output that would
+// replace it is asked about even with "Always overwrite", and No keeps it.
+TEST_F(MainDecodeTest, AFileQueuedAsASourceIsAskedAboutEvenWhenAlwaysOverwriting)
+{
+    const QString source = mp3(QStringLiteral("a/song.mp3"), 0.5);
+    TMainForm &form = startWithDecoder();
+    form.configure->DecAOW->setChecked(true);
+    const QString out = outputDir + QStringLiteral("song.wav");
+    ASSERT_TRUE(fixtures::WriteWavSeconds(out, 0.2));
+    QFile queued(out);
+    ASSERT_TRUE(queued.open(QIODevice::ReadOnly));
+    const QByteArray queuedBytes = queued.readAll();
+    queued.close();
+    ASSERT_TRUE(form.AddFile(TMainForm::Queue::Encode, out, QStringLiteral("song.wav")));
+    queue(form, {source});
+
+    runBatch(form);   // the question is answered No
+
+    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("The file ") + out
+                                              + QStringLiteral(" exists\rDo you want to overwrite ?"),
+                                          QStringLiteral("Decoding Done")}));
+    ASSERT_TRUE(queued.open(QIODevice::ReadOnly));
+    EXPECT_EQ(queued.readAll(), queuedBytes);
+    EXPECT_TRUE(form.decodeQueue.isEmpty());
+    EXPECT_EQ(form.encodeQueue.fullPaths(), QStringList{out});
+}
+
 TEST_F(MainDecodeTest, EmptyQueueDoesNothing)
 {
     TMainForm &form = startWithDecoder();

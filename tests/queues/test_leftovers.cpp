@@ -5,6 +5,7 @@
 #include "AudioFixtures.h"
 
 #include "queues/core/Leftovers.h"
+#include "queues/core/PublishFile.h"
 #include "queues/core/StagingDirectory.h"
 
 #include <QDir>
@@ -133,6 +134,29 @@ TEST_F(Leftovers, AStagingDirectoryIsPrivateLockedAndGoesWithItsRun)
 
     EXPECT_FALSE(StagingDirectory::Make(path(QStringLiteral("missing")), &why));
     EXPECT_FALSE(why.isEmpty());
+}
+
+// Publishing replaces the file of the final name in one step, also in an
+// output directory reached through a link.
+TEST_F(Leftovers, PublishingReplacesTheFinalNameInOneStep)
+{
+    QString why;
+    const QString real = path(QStringLiteral("real"));
+    ASSERT_TRUE(QDir().mkpath(real));
+    ASSERT_TRUE(QFile::link(real, path(QStringLiteral("linked"))));
+    const QString out = path(QStringLiteral("linked/song.mp3"));
+    ASSERT_TRUE(fixtures::WriteBytes(out, "old"));
+    auto staging = StagingDirectory::Make(path(QStringLiteral("linked")), &why);
+    ASSERT_TRUE(staging) << why.toStdString();
+    ASSERT_TRUE(fixtures::WriteBytes(staging->path() + QStringLiteral("song.mp3"), "new"));
+
+    EXPECT_EQ(PublishFile(staging->path() + QStringLiteral("song.mp3"), out), QString());
+    staging.reset();
+
+    EXPECT_EQ(Bytes(out), QByteArray("new"));
+    EXPECT_EQ(EntriesOf(real), QStringList{QStringLiteral("song.mp3")});
+    EXPECT_FALSE(PublishFile(path(QStringLiteral("missing.mp3")), out).isEmpty());
+    EXPECT_EQ(Bytes(out), QByteArray("new"));
 }
 
 } // namespace

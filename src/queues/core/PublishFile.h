@@ -5,6 +5,7 @@
 // Gives a complete, checked file its final name: the file is flushed to disk,
 // renamed over `finalPath` (an existing file of that name is replaced in one
 // step, never moved away first), and the directory flushed so that the new
-// name survives a power loss. Both paths lie on one file system. Empty when
-// done, else the reason in words; on failure `finalPath` is as it was.
+// name survives a power loss (where the file system can). Both paths lie on
+// one file system. Empty when the file has its name, else the reason in
+// words; on failure `finalPath` is as it was.
 QString PublishFile(const QString &staged, const QString &finalPath);

@@ -37,21 +37,6 @@ QByteArray WithDamage(Damage damage)
     return Damaged(TenSeconds(), damage, 192);
 }
 
-QByteArray JoinedRates()
-{
-    Mp3Format second;
-    second.sampleRate = 48000;
-    return EncodeMp3(2.0) + EncodeMp3(2.0, second);
-}
-
-QByteArray JoinedChannels()
-{
-    Mp3Format first;
-    first.channels = 1;
-    first.bitrateKbps = 64;
-    return EncodeMp3(1.0, first) + EncodeMp3(1.0);
-}
-
 // What a finished decode must hold.
 enum class Expect {
     // The undamaged decode up to the damage and from a little after it, in
@@ -83,9 +68,9 @@ const SourceCase kCases[] = {
      "0.1 s of sound could not be decoded at 0:05. Go on without it?", "", Expect::DamagedOnly},
     {"WrongSampleRateInAHeader", [] { return WithDamage(Damage::WrongSampleRate); },
      "0.1 s of sound could not be decoded at 0:05. Go on without it?", "", Expect::DamagedOnly},
-    {"JoinedFilesOfTwoRates", JoinedRates, "", "The sample rate changes from 44100 Hz to 48000 Hz at 0:02",
+    {"JoinedFilesOfTwoRates", JoinedRatesMp3, "", "The sample rate changes from 44100 Hz to 48000 Hz at 0:02",
      Expect::Failure},
-    {"JoinedFilesOfTwoChannelCounts", JoinedChannels, "", "", Expect::StereoReference},
+    {"JoinedFilesOfTwoChannelCounts", JoinedChannelsMp3, "", "", Expect::StereoReference},
 };
 
 std::string CaseName(const ::testing::TestParamInfo<SourceCase> &info)
@@ -217,7 +202,7 @@ TEST(DamagedPreview, AChangingRateIsRefusedOnOpeningWithThePlace)
 {
     QTemporaryDir dir;
     const QString input = dir.filePath(QStringLiteral("joined.mp3"));
-    ASSERT_TRUE(WriteBytes(input, JoinedRates()));
+    ASSERT_TRUE(WriteBytes(input, JoinedRatesMp3()));
     QString reason;
     auto engine = DecodeEngine::Create(&reason);
     ASSERT_TRUE(engine) << reason.toStdString();

@@ -171,6 +171,21 @@ QByteArray Damaged(const QByteArray &mpeg, Damage damage, int frame)
     return bytes;
 }
 
+QByteArray JoinedRatesMp3()
+{
+    Mp3Format second;
+    second.sampleRate = 48000;
+    return EncodeMp3(2.0) + EncodeMp3(2.0, second);
+}
+
+QByteArray JoinedChannelsMp3()
+{
+    Mp3Format first;
+    first.channels = 1;
+    first.bitrateKbps = 64;
+    return EncodeMp3(1.0, first) + EncodeMp3(1.0);
+}
+
 bool WriteRepeatedMp3(const QString &path, const QString &piece, int copies)
 {
     QFile in(piece);

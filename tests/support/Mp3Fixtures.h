@@ -38,6 +38,12 @@ enum class Damage {
 };
 QByteArray Damaged(const QByteArray &mpeg, Damage damage, int frame);
 
+// Two MP3 files one after the other, as joined files are: two seconds at
+// 44.1 kHz and two at 48 kHz (both stereo, 128 kbit/s); one second of mono
+// (64 kbit/s) and one of stereo (128 kbit/s) at 44.1 kHz.
+QByteArray JoinedRatesMp3();
+QByteArray JoinedChannelsMp3();
+
 // An MP3 file made of `copies` copies of the MP3 file `piece` one after the
 // other: a long input made in no time.
 bool WriteRepeatedMp3(const QString &path, const QString &piece, int copies);

@@ -42,7 +42,9 @@ struct ConvertBatchContext {
 // Converts the queue, entry 0 first: each MP3 file is decoded into a
 // temporary WAV file of the conversion's own, that WAV encoded into the
 // converter output directory under the source's name, and the file's pending
-// tags written into the new MP3 file; then it leaves the queue. The first
+// tags written into the new MP3 file; then it leaves the queue. A damaged
+// source is asked about before its encode stage (the decoding window asks);
+// a No ends the batch as a Cancel does. The first
 // file that is cancelled or fails at either stage ends the batch and stays
 // queued with its tags; every temporary WAV the batch wrote is removed,
 // except the partial one of a cancelled decode (the next conversion of that

@@ -180,7 +180,7 @@ TEST_P(DamageDeclined, NoCancelsAndLeavesAnExistingOutputAsItWas)
 
     EXPECT_EQ(result.outcome, RunOutcome::Cancelled);
     EXPECT_EQ(boxes.texts(), QStringList{question()});
-    EXPECT_EQ(FileBytes(out), QByteArray("an earlier output"));
+    EXPECT_TRUE(FileBytes(out) == QByteArray("an earlier output"));
     EXPECT_EQ(FilesIn(scratch.path()), (QStringList{QStringLiteral("song.mp3"), QStringLiteral("song.wav")}));
     EXPECT_FALSE(form->isVisible());
 

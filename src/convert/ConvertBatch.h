@@ -46,11 +46,13 @@ struct ConvertBatchContext {
 // (ConvertWorkspace.h), that WAV encoded into the converter output directory
 // under the source's name, and the file's pending tags written into the new
 // MP3 file before it replaces anything under that name (a source converted in
-// place stays whole until then); then it leaves the queue. The encode stage's
-// boxes name the queued MP3 file. The first file that is cancelled or fails
-// at either stage ends the batch and stays queued with its tags; each file's
-// directory goes with everything in it as its run ends, whatever the
-// outcome. "Delete source files after encoding" is ticked while the
+// place stays whole until then); then it leaves the queue. A damaged source
+// is asked about before its encode stage (the decoding window asks); a No
+// ends the batch as a Cancel does. The encode stage's boxes name the queued
+// MP3 file. The first file that is cancelled or fails at either stage ends
+// the batch and stays queued with its tags; each file's directory goes with
+// everything in it as its run ends, whatever the outcome. "Delete source
+// files after encoding" is ticked while the
 // batch runs and restored at its end. Between files the waiting window
 // messages are processed once, with no user input among them. An output that
 // this batch has already made, or a file queued as a source on any page

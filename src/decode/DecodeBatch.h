@@ -24,8 +24,8 @@ struct DecodeBatchContext {
 
 // Decodes the queue, entry 0 first, each file into the decoder output
 // directory under its own name with the format as extension; stops at the
-// first file that is cancelled or fails, which stays queued. An output that
-// this batch has already written, or a file queued as a source on any page,
-// is asked about before it is replaced, even when existing files are always
-// overwritten.
+// first file that is cancelled or fails, which stays queued (a No to the
+// question about a damaged source is a cancel). An output that this batch has
+// already written, or a file queued as a source on any page, is asked about
+// before it is replaced, even when existing files are always overwritten.
 void RunDecodeBatch(const DecodeBatchContext &context);

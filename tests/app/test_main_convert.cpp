@@ -422,6 +422,80 @@ TEST_F(MainConvertTest, CancelInTheEncodingWindowRemovesThePartialMp3AndTheTempo
     EXPECT_TRUE(form.configure->deletesource->isChecked());
 }
 
+// Damaged and joined sources in the conversion: damage is asked about before
+// the encode stage (No ends the batch as Cancel does: nothing written, the
+// source queued and untouched), a sample rate that changes fails the file with
+// the place of the change, and mono and stereo parts give a stereo MP3 of the
+// whole length.
+struct ConvertSource {
+    const char *name;
+    QByteArray (*make)();
+    std::optional<bool> answer;   // to the damage question
+    const char *firstBox;         // with %1 for the source; "" for none
+    const char *lastBox;
+    double seconds;               // of the new MP3; 0 when none may be made
+};
+
+QByteArray ZerosInTheMiddle()
+{
+    return fixtures::Damaged(fixtures::EncodeMp3(10.0), fixtures::Damage::Zeros, 192);
+}
+
+const char *const kDamageQuestion = "%1 is damaged: 0.5 s of sound could not be decoded at 0:05. Go on without it?";
+const char *const kRateChange = "Error while decoding\r%1: The sample rate changes from 44100 Hz to 48000 Hz at 0:02";
+
+class MainConvertSources : public MainConvertTest, public ::testing::WithParamInterface<ConvertSource> {};
+
+TEST_P(MainConvertSources, DamageIsAskedAboutBeforeTheEncodeAndFormatsNeverMix)
+{
+    const ConvertSource &param = GetParam();
+    const QString source = scratch.filePath(QStringLiteral("music/song.mp3"));
+    QDir().mkpath(QFileInfo(source).path());
+    const QByteArray sourceBytes = param.make();
+    ASSERT_TRUE(fixtures::WriteBytes(source, sourceBytes));
+    TMainForm &form = startConverter();
+    queue(form, {source});
+    if (param.answer)
+        boxes.answerConfirm(*param.answer);
+    bool encoderStartedBeforeTheQuestion = false;
+    boxes.onBox([&](const ScriptedPrompter::Box &) {
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            encoderStartedBeforeTheQuestion |= qobject_cast<TEncForm *>(widget) && widget->isVisible();
+    });
+
+    runBatch(form);
+
+    QStringList expected;
+    if (*param.firstBox)
+        expected << QString::fromUtf8(param.firstBox).arg(source);
+    expected << QString::fromUtf8(param.lastBox);
+    EXPECT_EQ(boxes.texts(), expected);
+    EXPECT_FALSE(encoderStartedBeforeTheQuestion);
+    EXPECT_EQ(Bytes(source), sourceBytes);
+    EXPECT_TRUE(FilesBelow(tempDir).isEmpty()) << FilesBelow(tempDir).join(' ').toStdString();
+    if (param.seconds == 0) {
+        EXPECT_EQ(form.convertQueue.fullPaths(), QStringList{source});
+        EXPECT_EQ(form.convertTags.count(), 1);
+        EXPECT_TRUE(FilesBelow(outputDir).isEmpty()) << FilesBelow(outputDir).join(' ').toStdString();
+        return;
+    }
+    EXPECT_TRUE(form.convertQueue.isEmpty());
+    const fixtures::DecodedAudio audio = fixtures::DecodeMpeg(outputDir + QStringLiteral("song.mp3"));
+    ASSERT_TRUE(audio.ok) << audio.error.toStdString();
+    EXPECT_EQ(audio.channels, 2);
+    EXPECT_EQ(audio.sampleRate, 44100);
+    EXPECT_NEAR(audio.seconds(), param.seconds, 0.15);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, MainConvertSources,
+    ::testing::Values(
+        ConvertSource{"DamageAnsweredYes", ZerosInTheMiddle, true, kDamageQuestion, "Converting Done", 9.5},
+        ConvertSource{"DamageAnsweredNo", ZerosInTheMiddle, false, kDamageQuestion, "Converting Canceled", 0},
+        ConvertSource{"RateChanges", fixtures::JoinedRatesMp3, std::nullopt, kRateChange, "Converting Canceled", 0},
+        ConvertSource{"ChannelsChange", fixtures::JoinedChannelsMp3, std::nullopt, "", "Converting Done", 2.0}),
+    [](const auto &info) { return std::string(info.param.name); });
+
 TEST_F(MainConvertTest, DecoderOutputFormatRawStillDecodesToWav)
 {
     const QString source = mp3(QStringLiteral("music/song.mp3"), 0.5);

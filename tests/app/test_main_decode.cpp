@@ -24,16 +24,25 @@
 
 #include <sndfile.h>
 
+#include <optional>
+
 namespace {
 
-qint64 WavFrames(const QString &path)
+// libsndfile's view of a WAV file; frames -1 when it cannot be read.
+SF_INFO WavInfo(const QString &path)
 {
     SF_INFO info{};
     SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
     if (!file)
-        return -1;
-    sf_close(file);
-    return info.frames;
+        info.frames = -1;
+    else
+        sf_close(file);
+    return info;
+}
+
+qint64 WavFrames(const QString &path)
+{
+    return WavInfo(path).frames;
 }
 
 class MainDecodeTest : public MainWindowTest {
@@ -297,6 +306,75 @@ TEST_F(MainDecodeTest, AFileQueuedAsASourceIsAskedAboutEvenWhenAlwaysOverwriting
     EXPECT_TRUE(form.decodeQueue.isEmpty());
     EXPECT_EQ(form.encodeQueue.fullPaths(), QStringList{out});
 }
+
+
+// Damaged and joined sources in the batch: damage is asked about before the
+// file is decoded (No ends the batch as Cancel does, with nothing written),
+// a sample rate that changes fails the file with the place of the change, and
+// mono and stereo parts give one stereo file.
+struct BatchSource {
+    const char *name;
+    QByteArray (*make)();
+    std::optional<bool> answer;   // to the damage question
+    const char *firstBox;         // with %1 for the source; "" for none
+    const char *lastBox;
+    double seconds;               // of the output; 0 when none may be written
+};
+
+QByteArray ZerosInTheMiddle()
+{
+    return fixtures::Damaged(fixtures::EncodeMp3(10.0), fixtures::Damage::Zeros, 192);
+}
+
+const char *const kDamageQuestion = "%1 is damaged: 0.5 s of sound could not be decoded at 0:05. Go on without it?";
+const char *const kRateChange = "Error while decoding\r%1: The sample rate changes from 44100 Hz to 48000 Hz at 0:02";
+
+class MainDecodeSources : public MainDecodeTest, public ::testing::WithParamInterface<BatchSource> {};
+
+TEST_P(MainDecodeSources, DamageIsAskedAboutAndFormatsNeverMix)
+{
+    const BatchSource &param = GetParam();
+    const QString source = scratch.filePath(QStringLiteral("music/song.mp3"));
+    QDir().mkpath(QFileInfo(source).path());
+    const QByteArray sourceBytes = param.make();
+    ASSERT_TRUE(fixtures::WriteBytes(source, sourceBytes));
+    TMainForm &form = startWithDecoder();
+    queue(form, {source});
+    if (param.answer)
+        boxes.answerConfirm(*param.answer);
+
+    runBatch(form);
+
+    QStringList expected;
+    if (*param.firstBox)
+        expected << QString::fromUtf8(param.firstBox).arg(source);
+    expected << QString::fromUtf8(param.lastBox);
+    EXPECT_EQ(boxes.texts(), expected);
+    QFile kept(source);
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), sourceBytes);
+    const QString out = outputDir + QStringLiteral("song.wav");
+    if (param.seconds == 0) {
+        EXPECT_EQ(form.decodeQueue.fullPaths(), QStringList{source});
+        EXPECT_TRUE(QDir(outputDir).entryList(QDir::Files | QDir::Hidden).isEmpty());
+        return;
+    }
+    EXPECT_TRUE(form.decodeQueue.isEmpty());
+    const SF_INFO written = WavInfo(out);
+    EXPECT_EQ(written.channels, 2);
+    EXPECT_EQ(written.samplerate, 44100);
+    EXPECT_NEAR(double(written.frames) / 44100.0, param.seconds, 0.15);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Sources, MainDecodeSources,
+    ::testing::Values(BatchSource{"DamageAnsweredYes", ZerosInTheMiddle, true, kDamageQuestion, "Decoding Done", 9.5},
+                      BatchSource{"DamageAnsweredNo", ZerosInTheMiddle, false, kDamageQuestion, "Decoding Canceled", 0},
+                      BatchSource{"RateChanges", fixtures::JoinedRatesMp3, std::nullopt, kRateChange,
+                                  "Decoding Canceled", 0},
+                      BatchSource{"ChannelsChange", fixtures::JoinedChannelsMp3, std::nullopt, "", "Decoding Done",
+                                  2.0}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MainDecodeTest, EmptyQueueDoesNothing)
 {

@@ -112,12 +112,13 @@ void DecodeLikeTheWindow(DecodeEngine &engine, const QString &input, const QStri
     recorder.Settle();
 }
 
-bool ReferenceDecode(const QString &input, const QString &wavOut)
+bool ReferenceDecode(const QString &input, const QString &wavOut, const QStringList &options)
 {
     QFile::remove(wavOut);
     QProcess mpg123;
     mpg123.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    mpg123.start(QStringLiteral("/usr/bin/mpg123"), {QStringLiteral("-q"), QStringLiteral("-w"), wavOut, input});
+    mpg123.start(QStringLiteral("/usr/bin/mpg123"),
+                 QStringList{QStringLiteral("-q")} + options + QStringList{QStringLiteral("-w"), wavOut, input});
     mpg123.waitForFinished(-1);
     return QFile::exists(wavOut);
 }

@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <memory>
@@ -56,8 +57,8 @@ private:
 void DecodeLikeTheWindow(DecodeEngine &engine, const QString &input, const QString &target,
                          EngineRecorder &recorder);
 
-// Runs `mpg123 -w out in`; false when it wrote no file.
-bool ReferenceDecode(const QString &input, const QString &wavOut);
+// Runs `mpg123 [options] -w out in`; false when it wrote no file.
+bool ReferenceDecode(const QString &input, const QString &wavOut, const QStringList &options = {});
 
 // A WAV file's format and samples, read by libsndfile.
 struct WavContent {

@@ -384,6 +384,28 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const auto &info) { return std::string(info.param.name); });
 
+// Each failure's reason is that failure's own, whatever failed before on the
+// same engine: a file of text gives the same reason every time.
+TEST_F(DecodeFileTest, AnEngineThatFailedBeforeGivesEachFailureItsOwnReason)
+{
+    const QString text = scratch.filePath(QStringLiteral("notes.mp3"));
+    ASSERT_TRUE(fixtures::WriteBytes(text, QByteArray("plain text, no sound\n").repeated(100)));
+    const QString missing = scratch.filePath(QStringLiteral("gone.mp3"));
+    const QString noAudio = QStringLiteral("The file holds no MPEG audio frame that can be decoded");
+    struct Step {
+        QString in;
+        QString reason;
+    };
+    const QList<Step> steps = {{text, noAudio}, {text, noAudio}, {missing, QStringLiteral("No such file or directory")},
+                               {text, noAudio}};
+    for (const Step &step : steps) {
+        boxes.clear();
+        EXPECT_EQ(decode(step.in, out()).outcome, RunOutcome::Failed);
+        EXPECT_EQ(boxes.texts(),
+                  QStringList{QStringLiteral("Error while decoding\r") + step.in + QStringLiteral(": ") + step.reason});
+    }
+}
+
 TEST_F(DecodeFileTest, ReadOnlyOutputDirectoryFailsWithTheSystemsReason)
 {
     const QString locked = scratch.filePath(QStringLiteral("locked"));

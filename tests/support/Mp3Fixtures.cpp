@@ -1,10 +1,12 @@
 #include "Mp3Fixtures.h"
 
 #include <QFile>
+#include <QTemporaryFile>
 
 #include <algorithm>
 #include <cmath>
 #include <lame/lame.h>
+#include <mpg123.h>
 #include <numbers>
 #include <twolame.h>
 #include <vector>
@@ -114,6 +116,74 @@ bool WriteMp3(const QString &path, double seconds, const Mp3Format &format, QStr
         return false;
     }
     return true;
+}
+
+QList<qint64> FrameStarts(const QByteArray &mpeg)
+{
+    QList<qint64> starts;
+    QTemporaryFile file;
+    if (!file.open() || file.write(mpeg) != mpeg.size() || !file.flush())
+        return starts;
+    mpg123_init();
+    mpg123_handle *handle = mpg123_new(nullptr, nullptr);
+    if (!handle)
+        return starts;
+    mpg123_param(handle, MPG123_ADD_FLAGS, MPG123_QUIET, 0);
+    if (mpg123_open(handle, QFile::encodeName(file.fileName()).constData()) == MPG123_OK) {
+        for (;;) {
+            const int result = mpg123_framebyframe_next(handle);
+            if (result != MPG123_OK && result != MPG123_NEW_FORMAT)
+                break;
+            starts << qint64(mpg123_framepos(handle));
+        }
+    }
+    mpg123_delete(handle);
+    return starts;
+}
+
+QByteArray Damaged(const QByteArray &mpeg, Damage damage, int frame)
+{
+    const QList<qint64> starts = FrameStarts(mpeg);
+    if (frame < 0 || frame + 1 >= starts.size())
+        return mpeg;
+    const qint64 at = starts[frame];
+    const qint64 length = starts[frame + 1] - at;
+    QByteArray bytes = mpeg;
+    switch (damage) {
+    case Damage::Zeros:
+        bytes.replace(at, 8192, QByteArray(8192, '\0'));
+        break;
+    case Damage::CutFrame:
+        bytes.remove(at + length / 2 - 100, 200);
+        break;
+    case Damage::Garbage:
+        bytes.insert(at, QByteArray("this is no sound; ").repeated(200).left(3000));
+        break;
+    case Damage::WrongBitrate:
+        // Bitrate index 5 in place of what the frame has (LAME's 128 kbit/s is 9).
+        bytes[at + 2] = char((quint8(bytes[at + 2]) & 0x0F) | 0x50);
+        break;
+    case Damage::WrongSampleRate:
+        // Sample rate index 1 (48 kHz for MPEG-1) in place of 0 (44.1 kHz).
+        bytes[at + 2] = char((quint8(bytes[at + 2]) & 0xF3) | 0x04);
+        break;
+    }
+    return bytes;
+}
+
+QByteArray JoinedRatesMp3()
+{
+    Mp3Format second;
+    second.sampleRate = 48000;
+    return EncodeMp3(2.0) + EncodeMp3(2.0, second);
+}
+
+QByteArray JoinedChannelsMp3()
+{
+    Mp3Format first;
+    first.channels = 1;
+    first.bitrateKbps = 64;
+    return EncodeMp3(1.0, first) + EncodeMp3(1.0);
 }
 
 bool WriteRepeatedMp3(const QString &path, const QString &piece, int copies)

@@ -20,8 +20,9 @@ class SoundThread;
 // little-endian interleaved values without a header) or, with no output name
 // set, to the sound output (a QAudioSink on a sound thread of the engine's own,
 // so that no command waits for the sound device). The samples
-// are those the mpg123 program writes with -w. Input is read as a stream:
-// memory stays flat whatever the file's length.
+// are those the mpg123 program writes with -w, for a file that keeps one
+// format and has no damage (see MpegInput for damage and joined files). Input
+// is read as a stream: memory stays flat whatever the file's length.
 //
 // Commands are called on the thread that owns the engine. Each returns at once
 // and is handled on the decoding thread in the order given, except OutputClose,
@@ -70,7 +71,7 @@ public:
     // needs a privilege, and so does going back down after lowering), the
     // thread runs at normal, on a fresh thread where that is the only way.
     void Priority(int priority);
-    void InputOpen(const QString &path);     // replaces any open input; next Play starts at its beginning
+    void InputOpen(const QString &path);     // replaces any open input and reads its frame headers; next Play starts at its beginning
     void OutputOpen(const QString &target);  // "wav:" + path or "raw:" + path; creates its part file
     void Play();        // into the open output, else the sound output when no output name is set; resumes after Pause
     void Pause();

@@ -210,6 +210,9 @@ quint64 MpegInput::consumed() const
 {
     if (!isOpen())
         return 0;
+    // libmpg123 skips a tag by seeking past it, also past the end of a file
+    // whose tag claims more than the file holds.
     const off_t position = mpg123_tell_stream(stream_.handle());
-    return position > 0 ? quint64(position) : 0;
+    const quint64 at = position > 0 ? quint64(position) : 0;
+    return size_ > 0 ? std::min(at, size_) : at;
 }

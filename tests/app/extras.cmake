@@ -51,7 +51,13 @@ target_link_libraries(tw_convert_runner PRIVATE tw_app)
 set_target_properties(tw_convert_runner PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 add_library(tw_hold_rename MODULE ${CMAKE_CURRENT_LIST_DIR}/programs/HoldRename.cpp)
 target_link_libraries(tw_hold_rename PRIVATE ${CMAKE_DL_LIBS})
-set_target_properties(tw_hold_rename PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+# Never instrumented, even in the sanitizer build: it is preloaded ahead of the
+# sanitizer runtime and into every program the runner starts (shells, the
+# stand-ins), so it must not need that runtime.
+target_compile_options(tw_hold_rename PRIVATE -fno-sanitize=all)
+target_link_options(tw_hold_rename PRIVATE -fno-sanitize=all)
+set_target_properties(tw_hold_rename PROPERTIES AUTOMOC OFF
+  LIBRARY_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 if(TARGET test_app)
   add_dependencies(test_app tw_convert_runner tw_hold_rename)
   target_compile_definitions(test_app PRIVATE

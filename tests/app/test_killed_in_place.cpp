@@ -108,6 +108,8 @@ protected:
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("XDG_CONFIG_HOME"), root + QStringLiteral("config"));
         if (holdRename) {
+            // In the sanitizer build the preload comes ahead of the sanitizer
+            // runtime, which then must not insist on being first.
             env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TW_HOLD_RENAME));
             env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS"))
                                                            + QStringLiteral(":verify_asan_link_order=0"));
@@ -220,6 +222,9 @@ TEST_P(KilledInPlace, LeavesEachSourceWholeAndTheNextRunConvertsIt)
     ASSERT_TRUE(again.waitForFinished(300000));
     const QString output = QString::fromLocal8Bit(again.readAllStandardOutput());
     EXPECT_EQ(output, QStringLiteral("box Converting Done\nconverted\n"));
+    // A sanitizer's report (a leak found at exit among them) ends it otherwise.
+    EXPECT_TRUE(again.exitStatus() == QProcess::NormalExit && again.exitCode() == 0)
+        << again.readAllStandardError().toStdString();
     ExpectOriginalOrChecked();
     for (int i = 0; i < sources.size(); ++i)
         EXPECT_NE(Bytes(sources.at(i)), originals.at(i)) << sources.at(i).toStdString();

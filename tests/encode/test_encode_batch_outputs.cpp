@@ -116,8 +116,9 @@ TEST_P(ReplacedOutput, SurvivesARunThatDoesNotFinish)
 
     EXPECT_EQ(boxes.texts(Kind::Confirm).size(), c.alwaysOverwrite ? 0 : 1);
     EXPECT_EQ(boxes.texts(Kind::Information), QStringList{QStringLiteral("Encoding Canceled")});
-    if (c.ending != Ending::Cancelled)
+    if (c.ending != Ending::Cancelled) {
         EXPECT_EQ(atTheBox, old);
+    }
     EXPECT_EQ(Bytes(out), old);
     EXPECT_EQ(QDir(bed.settings.outputDir).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("a.mp3")});

@@ -42,8 +42,9 @@ protected:
         const QString dir = path(StagingDirectory::NamePrefix + suffix);
         EXPECT_TRUE(QDir().mkpath(dir));
         EXPECT_TRUE(fixtures::WriteBytes(dir + QStringLiteral("/song.mp3"), "half"));
-        if (withLock)
+        if (withLock) {
             EXPECT_TRUE(fixtures::WriteBytes(dir + QLatin1Char('/') + StagingDirectory::LockName, {}));
+        }
         return dir;
     }
 

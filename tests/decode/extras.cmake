@@ -14,3 +14,11 @@ gtest_discover_tests(test_decode_sound
 gtest_discover_tests(test_decode_nosound
   DISCOVERY_TIMEOUT 60
   PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen" TIMEOUT 300)
+
+# A program that starts the private sound server and aborts, for the test
+# that nothing of the server outlives it.
+add_executable(tw_abort_with_pulse ${CMAKE_CURRENT_LIST_DIR}/programs/AbortWithPulse.cpp)
+target_link_libraries(tw_abort_with_pulse PRIVATE tw_fixtures)
+set_target_properties(tw_abort_with_pulse PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+add_dependencies(test_decode_sound tw_abort_with_pulse)
+target_compile_definitions(test_decode_sound PRIVATE TW_ABORT_WITH_PULSE="$<TARGET_FILE:tw_abort_with_pulse>")

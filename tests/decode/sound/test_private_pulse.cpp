@@ -4,9 +4,7 @@
 #include "PulseFixtures.h"
 #include "QtPrinting.h"
 
-#include <QCoreApplication>
 #include <QDeadlineTimer>
-#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QThread>
@@ -14,28 +12,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
-#include <cstdlib>
-#include <iostream>
 #include <sys/resource.h>
 #include <sys/types.h>
 
 namespace {
 
 using namespace fixtures;
-
-// Run only as the child of the test below: starts the daemon, tells where it
-// lives and dies the hard way.
-TEST(PrivatePulse, DISABLED_AbortsWithItsDaemonRunning)
-{
-    PrivatePulse &pulse = PrivatePulse::Shared();
-    ASSERT_TRUE(pulse.started());
-    QFile pidFile(pulse.path(QStringLiteral("pulse/pid")));
-    ASSERT_TRUE(pidFile.open(QIODevice::ReadOnly));
-    std::cout << "runtime " << pulse.path(QString()).toStdString() << '\n'
-              << "pid " << pidFile.readAll().trimmed().toStdString() << '\n'
-              << std::flush;
-    std::abort();
-}
 
 // Polls `gone` until it holds, for at most a minute: the guard acts once the
 // aborted program is gone, a moment later.
@@ -58,9 +40,7 @@ TEST(PrivatePulse, AnAbortedTestProgramLeavesNoDaemonAndNoRuntimeDirectory)
         const rlimit none{0, 0};
         ::setrlimit(RLIMIT_CORE, &none);
     });
-    child.start(QCoreApplication::applicationFilePath(),
-                {QStringLiteral("--gtest_also_run_disabled_tests"),
-                 QStringLiteral("--gtest_filter=PrivatePulse.DISABLED_AbortsWithItsDaemonRunning")});
+    child.start(QStringLiteral(TW_ABORT_WITH_PULSE), {});
     ASSERT_TRUE(child.waitForFinished(120'000));
     EXPECT_EQ(child.exitStatus(), QProcess::CrashExit);
     QString runtime;

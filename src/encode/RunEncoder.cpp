@@ -31,10 +31,10 @@ RunResult Refuse(const QString &source, const QString &reason)
 
 } // namespace
 
-RunResult RunEncoder(const QString &program, const QString &source, const QString &mode,
-                     const QString &bitrate, const QString &layer,
+RunResult RunEncoder(EncoderKind kind, const QString &program, const QString &source,
+                     const QString &mode, const QString &bitrate, const QString &layer,
                      const QString &outputDir, bool alwaysOverwrite, int priorityIndex,
-                     const QString &startDir, QWidget *mainWindow)
+                     QWidget *mainWindow)
 {
     const QString out = Mp3NameFor(source, outputDir);
     // An earlier run that never came back left the old output aside.
@@ -53,35 +53,21 @@ RunResult RunEncoder(const QString &program, const QString &source, const QStrin
                                + QStringLiteral(" exists\rDo you want to overwrite ?")))
         return {RunOutcome::KeptExisting, {}};
 
-    const std::optional<EncoderKind> kind = RecognizeEncoder(program, startDir);
     qint64 sourceSizeKB = 0;
-
-    EncoderCommandLine line;
-    // An unknown program is asked for nothing in particular: its output is
-    // checked for whole, decodable sound of the source's length alone.
-    OutputExpectation expected;
-    if (kind) {
-        expected = ExpectedOutput(*kind, mode, bitrate, layer);
-        if (*kind == EncoderKind::Mf98Enc) {
-            QFile file(source);
-            if (!file.open(QIODevice::ReadOnly))
-                return Refuse(source, QStringLiteral("the file cannot be read (") + file.errorString()
-                                          + QLatin1Char(')'));
-            sourceSizeKB = file.size() / 1024;
-            file.close();
-        }
-        const std::optional<EncoderCommandLine> built = BuildEncoderCommandLine(
-            {*kind, program, source, outputDir, mode, bitrate, layer});
-        if (!built)
-            return Refuse(source, QStringLiteral("the bitrate \"") + bitrate
-                                      + QStringLiteral("\" is not a number"));
-        line = *built;
-    } else {
-        // An unknown program gets the source alone.
-        line.application = program + QLatin1Char(' ');
-        line.command = QLatin1Char('"') + source + QStringLiteral("\" ");
-        line.arguments = {source};
+    if (kind == EncoderKind::Mf98Enc) {
+        QFile file(source);
+        if (!file.open(QIODevice::ReadOnly))
+            return Refuse(source, QStringLiteral("the file cannot be read (") + file.errorString()
+                                      + QLatin1Char(')'));
+        sourceSizeKB = file.size() / 1024;
+        file.close();
     }
+    const OutputExpectation expected = ExpectedOutput(kind, mode, bitrate, layer);
+    const std::optional<EncoderCommandLine> line =
+        BuildEncoderCommandLine({kind, program, source, outputDir, mode, bitrate, layer});
+    if (!line)
+        return Refuse(source, QStringLiteral("the bitrate \"") + bitrate
+                                  + QStringLiteral("\" is not a number"));
 
     QThread::Priority priority = QThread::NormalPriority;
     if (const std::optional<QThread::Priority> chosen = EncoderPriorityFor(priorityIndex))
@@ -98,15 +84,15 @@ RunResult RunEncoder(const QString &program, const QString &source, const QStrin
     }
 
     auto form = std::make_unique<TEncForm>(mainWindow);
-    form->RunKind = kind.value_or(EncoderKind::Mf98Enc);
+    form->RunKind = kind;
     form->SourceSizeKB = sourceSizeKB;
     form->encinfile->setText(source);
     form->encoutfile->setText(out);
     form->adjustSize();
     form->PlaceOver(mainWindow);
-    form->EncStart->Application = line.application;
-    form->EncStart->Command = line.command;
-    form->EncStart->Arguments = line.arguments;
+    form->EncStart->Application = line->application;
+    form->EncStart->Command = line->command;
+    form->EncStart->Arguments = line->arguments;
     form->EncStart->Priority = priority;
     form->Expected = expected;
     form->StartAndWait();

@@ -18,7 +18,6 @@ file(CREATE_LINK ../${TW_PROGRAM_DIR}/tonewright ${TW_LINK_DIR}/tonewright SYMBO
 install(FILES ${TW_LINK_DIR}/tonewright DESTINATION bin)
 
 # The desktop's view of it: menu entry, icons, AppStream metadata.
-string(TIMESTAMP TW_RELEASE_DATE "%Y-%m-%d" UTC)
 configure_file(${PROJECT_SOURCE_DIR}/data/${TW_APP_ID}.metainfo.xml.in
                ${CMAKE_BINARY_DIR}/data/${TW_APP_ID}.metainfo.xml @ONLY)
 install(FILES ${PROJECT_SOURCE_DIR}/data/${TW_APP_ID}.desktop DESTINATION share/applications)

@@ -94,6 +94,10 @@ TEST_F(PackageTest, InstallsTheProgramDirectoryAndARelativeLinkToIt)
     EXPECT_TRUE(QFileInfo(root() + QStringLiteral("/usr/share/doc/tonewright/changelog.gz")).isFile());
     EXPECT_TRUE(ReadText(root() + QStringLiteral("/usr/share/doc/tonewright/copyright"))
                     .contains(QStringLiteral("/usr/share/common-licenses/GPL-3")));
+    // The changelog's latest entry is this version.
+    const Ran changelog = RunProgram(QStringLiteral("gzip"),
+                                     {QStringLiteral("-dc"), root() + QStringLiteral("/usr/share/doc/tonewright/changelog.gz")});
+    EXPECT_TRUE(changelog.output.startsWith(QStringLiteral("tonewright (" TW_VERSION ") "))) << changelog.output;
 }
 
 TEST_F(PackageTest, DesktopEntryValidatesWithoutARemark)

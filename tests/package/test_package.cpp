@@ -97,7 +97,7 @@ TEST_F(PackageTest, InstallsTheProgramDirectoryAndARelativeLinkToIt)
     // The changelog's latest entry is this version.
     const Ran changelog = RunProgram(QStringLiteral("gzip"),
                                      {QStringLiteral("-dc"), root() + QStringLiteral("/usr/share/doc/tonewright/changelog.gz")});
-    EXPECT_TRUE(changelog.output.startsWith(QStringLiteral("tonewright (" TW_VERSION ") "))) << changelog.output;
+    EXPECT_TRUE(changelog.output.startsWith(QStringLiteral("tonewright (" TW_VERSION ") "))) << changelog.output.toStdString();
 }
 
 TEST_F(PackageTest, DesktopEntryValidatesWithoutARemark)

@@ -155,9 +155,14 @@ TEST_F(PackageTest, EveryPngIconHasTheSizeItsDirectoryNames)
 // tree from an unrelated directory, with its program directory mounted
 // read-only in a private mount namespace (as root, permission bits alone
 // would not stop a write) and private settings, data, cache and runtime
-// directories. The test driver plugin works its window (see driver/).
-TEST_F(PackageTest, InstalledProgramEncodesWithEachCodecFromAReadOnlyDirectory)
+// directories. The test driver plugin works its window (see driver/). In the
+// second case the runtime directory lies on a file system mounted noexec:
+// Mf98Enc's run copy must then be made in the cache directory instead.
+class InstalledProgramTest : public PackageTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(InstalledProgramTest, EncodesWithEachCodecFromAReadOnlyDirectory)
 {
+    const bool noexecRuntime = GetParam();
     QTemporaryDir scratch;
     ASSERT_TRUE(scratch.isValid());
     const QString base = scratch.path() + QLatin1Char('/');
@@ -193,10 +198,13 @@ TEST_F(PackageTest, InstalledProgramEncodesWithEachCodecFromAReadOnlyDirectory)
     const QString script = QStringLiteral(
         "mount --bind \"$1\" \"$1\" && mount -o remount,bind,ro \"$1\" || exit 97\n"
         "touch \"$1/.probe\" 2>/dev/null && exit 98\n"
+        "if [ \"$4\" = noexec ]; then mount -t tmpfs -o noexec,mode=0700 tw-runtime \"$3\" || exit 97; fi\n"
         "exec \"$2\"\n");
     const Ran ran = RunProgram(QStringLiteral("unshare"),
                         unshare + QStringList{QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"),
-                                              programDir, root() + QStringLiteral("/usr/bin/tonewright")},
+                                              programDir, root() + QStringLiteral("/usr/bin/tonewright"),
+                                              base + QStringLiteral("runtime"),
+                                              noexecRuntime ? QStringLiteral("noexec") : QStringLiteral("exec")},
                         environment, base + QStringLiteral("elsewhere"));
     if (ran.exitCode == 97)
         GTEST_SKIP() << "no private read-only mount here: " << ran.output.toStdString();
@@ -227,6 +235,10 @@ TEST_F(PackageTest, InstalledProgramEncodesWithEachCodecFromAReadOnlyDirectory)
     EXPECT_EQ(QDir(programDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
     EXPECT_TRUE(QDir(base + QStringLiteral("runtime")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     EXPECT_TRUE(QDir(base + QStringLiteral("elsewhere")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    EXPECT_TRUE(QDir(base + QStringLiteral("cache/Tonewright")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
+
+INSTANTIATE_TEST_SUITE_P(RuntimeDirectory, InstalledProgramTest, ::testing::Values(false, true),
+                         [](const auto &info) { return info.param ? "Noexec" : "Plain"; });
 
 } // namespace

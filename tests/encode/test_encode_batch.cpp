@@ -595,6 +595,7 @@ struct OwnProgramCase {
     const char *name;
     int codec;
     const char *relative;
+    friend void PrintTo(const OwnProgramCase &c, std::ostream *out) { *out << c.name; }
 };
 
 class UserOwnEncoder : public ::testing::TestWithParam<OwnProgramCase> {};

@@ -1,5 +1,6 @@
 #include "app/Application.h"
 
+#include "app/AppIdentity.h"
 #include "app/MainForm.h"
 #include "decode/DecForm.h"
 #include "tags/MP3TagForm.h"
@@ -17,6 +18,10 @@ int RunTonewright(int argc, char **argv)
     std::signal(SIGXFSZ, SIG_IGN);
     QApplication app(argc, argv);
     SetApplicationTitle(QStringLiteral("Tonewright"));
+    QGuiApplication::setApplicationVersion(AppVersion());
+    // Docks and task bars find the desktop entry, and with it the icon, by this.
+    QGuiApplication::setDesktopFileName(AppDesktopId());
+    QApplication::setWindowIcon(AppIcon());
     MessageBoxPrompter boxes;
     setDefaultPrompter(&boxes);
 

@@ -1,6 +1,7 @@
 #include "app/MainForm.h"
 
 #include "app/AboutPage.h"
+#include "app/AppIdentity.h"
 #include "app/ConfigurePage.h"
 #include "app/core/DropRouting.h"
 #include "app/core/StartDirectory.h"
@@ -28,8 +29,6 @@
 #include <QUrl>
 
 namespace {
-
-const QString kCaption = QStringLiteral("Marrowfield's Tonewright 1.5");
 
 QueuePage::Names encodeNames()
 {
@@ -65,7 +64,8 @@ TMainForm::TMainForm(QWidget *parent, const QString &startDir)
                   Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
                       | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
 {
-    setWindowTitle(kCaption);
+    setWindowTitle(QStringLiteral("Marrowfield's Tonewright ") + AppVersionShort());
+    setWindowIcon(AppIcon());
     StartDir = startDir.isEmpty() ? ProgramStartDir() : WithTrailingSeparator(startDir);
 
     MainBoard = new QTabWidget(this);
@@ -162,7 +162,7 @@ void TMainForm::FormCreate()
 {
     setAcceptDrops(true);
     SetApplicationTitle(windowTitle());
-    about->setRelease(QStringLiteral("Release 1.5.5"));
+    about->setRelease(QStringLiteral("Release ") + AppVersion());
     about->setCaption(windowTitle());
     if (LoadSettings())
         configure->CodecChange();

@@ -3,7 +3,9 @@
 #include "encode/core/EncodeFailure.h"
 
 #include "encode/core/EncoderCommandLine.h"
+#include "encode/core/EncoderProgram.h"
 #include "encode/core/ExistingFile.h"
+#include "encode/core/Mf98EncRunCopy.h"
 #include "encode/RunEncoder.h"
 #include "queues/core/PathHelpers.h"
 #include "ui/core/ApplicationTitle.h"
@@ -24,19 +26,6 @@ std::optional<EncoderKind> ChosenEncoder(const EncoderSettings &settings)
             return kinds[i];
     }
     return std::nullopt;
-}
-
-// Copies the stored Mf98Enc program to the name it runs under, replacing any
-// file of that name and keeping its permissions (the copy must stay
-// executable). Empty when done, else the reason.
-QString MakeRunCopy(const QString &stored, const QString &runCopy)
-{
-    QFile::remove(runCopy);
-    QFile copy(stored);
-    if (!copy.copy(runCopy))
-        return copy.errorString();
-    QFile::setPermissions(runCopy, QFile::permissions(stored));
-    return {};
 }
 
 } // namespace
@@ -64,13 +53,13 @@ bool CheckEncodeSettings(const EncoderSettings &settings)
     return false;
 }
 
-RunResult RunEncode(const QString &program, const QString &source, const QString &outputDir,
-                    const EncoderSettings &settings, const QString &startDir, QWidget *mainWindow,
+RunResult RunEncode(EncoderKind kind, const QString &program, const QString &source,
+                    const QString &outputDir, const EncoderSettings &settings, QWidget *mainWindow,
                     const EncodeRunOptions &options)
 {
     const RunResult result =
-        RunEncoder(program, source, settings.mode, settings.bitrate, settings.layer, outputDir,
-                   settings.alwaysOverwrite, settings.priorityIndex, startDir, mainWindow, options);
+        RunEncoder(kind, program, source, settings.mode, settings.bitrate, settings.layer, outputDir,
+                   settings.alwaysOverwrite, settings.priorityIndex, mainWindow, options);
     // Only a run whose output is published deletes its source: a kept output
     // was not made from it, and a cancelled or failed run has published none.
     if (result.outcome == RunOutcome::Done && settings.deleteSource)
@@ -93,37 +82,35 @@ RunResult EncodeFile(const QString &source, const QString &outputDir, const Enco
 
     switch (*kind) {
     case EncoderKind::Mf98Enc: {
-        const QString stored = startDir + QStringLiteral("mp3.dll");
+        const QString stored = EncoderProgramPath(QStringLiteral("mp3.dll"), startDir);
         if (!IsExistingFile(stored)) {
             prompter().error(QStringLiteral("File ") + UpperAscii(startDir)
                              + QStringLiteral("MP3.DLL not found"));
             return {RunOutcome::Failed, stored + QStringLiteral(" is missing")};
         }
-        const QString runCopy = startDir + QStringLiteral("codec.exe");
-        const QString copyFailure = MakeRunCopy(stored, runCopy);
-        if (!copyFailure.isEmpty()) {
-            // Whatever still carries the run copy's name is not this program:
-            // the run cannot be started.
-            const QString reason = EncoderNotRunReason(
-                runCopy, QStringLiteral("it could not be copied from ") + stored + QStringLiteral(": ") + copyFailure);
+        // Each run has its own copy, in a directory of its own that goes with it.
+        QString copyFailure;
+        const std::unique_ptr<Mf98EncRunCopy> runCopy =
+            Mf98EncRunCopy::Make(stored, Mf98EncRunCopy::CandidateBases(), &copyFailure);
+        if (!runCopy) {
+            const QString reason = EncoderNotRunReason(stored, copyFailure);
             ReportEncodeFailure(options.shown(source), reason);
             return {RunOutcome::Failed, reason};
         }
-        const RunResult result = RunEncode(runCopy, source, outputDir, settings, startDir, mainWindow, options);
-        QFile::remove(runCopy);
-        return result;
+        return RunEncode(*kind, runCopy->program(), source, outputDir, settings, mainWindow, options);
     }
     case EncoderKind::BladeEnc:
     case EncoderKind::Plugger: {
-        const QString program = startDir
-            + (*kind == EncoderKind::BladeEnc ? QStringLiteral("bladeenc/bladeenc.exe")
-                                              : QStringLiteral("encoder/plugger.exe"));
+        const QString program = EncoderProgramPath(
+            *kind == EncoderKind::BladeEnc ? QStringLiteral("bladeenc/bladeenc.exe")
+                                           : QStringLiteral("encoder/plugger.exe"),
+            startDir);
         if (!IsExistingFile(program)) {
             prompter().error(QStringLiteral("File ") + UpperAscii(program)
                              + QStringLiteral(" not found"));
             return {RunOutcome::Failed, program + QStringLiteral(" is missing")};
         }
-        return RunEncode(program, source, outputDir, settings, startDir, mainWindow, options);
+        return RunEncode(*kind, program, source, outputDir, settings, mainWindow, options);
     }
     }
     return {RunOutcome::Failed, QStringLiteral("no codec is chosen")};

@@ -2,6 +2,7 @@
 
 #include "common/RunResult.h"
 #include "encode/core/EncodeRunOptions.h"
+#include "encode/core/EncoderLineRules.h"
 #include "encode/core/EncoderSettings.h"
 
 #include <QString>
@@ -23,11 +24,13 @@ bool CheckEncodeSettings(const EncoderSettings &settings);
 
 // One encoder run (encode/RunEncoder.h) followed by the deletion of the
 // source, when asked for and the new output has been published.
-RunResult RunEncode(const QString &program, const QString &source, const QString &outputDir,
-                    const EncoderSettings &settings, const QString &startDir, QWidget *mainWindow,
+RunResult RunEncode(EncoderKind kind, const QString &program, const QString &source,
+                    const QString &outputDir, const EncoderSettings &settings, QWidget *mainWindow,
                     const EncodeRunOptions &options = {});
 
-// Encodes one WAV file into an MP3 file in outputDir (empty or ending in '/').
+// Encodes one WAV file into an MP3 file in outputDir (empty or ending in '/')
+// with the encoder of the codec chosen, its program found by
+// encode/core/EncoderProgram.h.
 // Done when the encoder ran to its end without cancel or error; KeptExisting
 // when the user kept an existing output file; Cancelled; Failed when nothing
 // could be encoded (no codec, a setting or the program missing) or the run

@@ -30,10 +30,10 @@ RunResult Refuse(const QString &shownSource, const QString &reason)
 
 } // namespace
 
-RunResult RunEncoder(const QString &program, const QString &source, const QString &mode,
-                     const QString &bitrate, const QString &layer,
+RunResult RunEncoder(EncoderKind kind, const QString &program, const QString &source,
+                     const QString &mode, const QString &bitrate, const QString &layer,
                      const QString &outputDir, bool alwaysOverwrite, int priorityIndex,
-                     const QString &startDir, QWidget *mainWindow, const EncodeRunOptions &options)
+                     QWidget *mainWindow, const EncodeRunOptions &options)
 {
     const QString shownSource = options.shown(source);
     const QString out = Mp3NameFor(source, outputDir);
@@ -48,9 +48,8 @@ RunResult RunEncoder(const QString &program, const QString &source, const QStrin
                                + QStringLiteral(" exists\rDo you want to overwrite ?")))
         return {RunOutcome::KeptExisting, {}};
 
-    const std::optional<EncoderKind> kind = RecognizeEncoder(program, startDir);
     qint64 sourceSizeKB = 0;
-    if (kind && *kind == EncoderKind::Mf98Enc) {
+    if (kind == EncoderKind::Mf98Enc) {
         QFile file(source);
         if (!file.open(QIODevice::ReadOnly))
             return Refuse(shownSource, QStringLiteral("the file cannot be read (") + file.errorString()
@@ -71,24 +70,12 @@ RunResult RunEncoder(const QString &program, const QString &source, const QStrin
                                        + QStringLiteral(" (") + why + QLatin1Char(')'));
     const QString staged = Mp3NameFor(source, staging->path());
 
-    EncoderCommandLine line;
-    // An unknown program is asked for nothing in particular: its output is
-    // checked for whole, decodable sound of the source's length alone.
-    OutputExpectation expected;
-    if (kind) {
-        expected = ExpectedOutput(*kind, mode, bitrate, layer);
-        const std::optional<EncoderCommandLine> built = BuildEncoderCommandLine(
-            {*kind, program, source, staging->path(), mode, bitrate, layer});
-        if (!built)
-            return Refuse(shownSource, QStringLiteral("the bitrate \"") + bitrate
-                                           + QStringLiteral("\" is not a number"));
-        line = *built;
-    } else {
-        // An unknown program gets the source alone.
-        line.application = program + QLatin1Char(' ');
-        line.command = QLatin1Char('"') + source + QStringLiteral("\" ");
-        line.arguments = {source};
-    }
+    const OutputExpectation expected = ExpectedOutput(kind, mode, bitrate, layer);
+    const std::optional<EncoderCommandLine> line =
+        BuildEncoderCommandLine({kind, program, source, staging->path(), mode, bitrate, layer});
+    if (!line)
+        return Refuse(shownSource, QStringLiteral("the bitrate \"") + bitrate
+                                       + QStringLiteral("\" is not a number"));
 
     QThread::Priority priority = QThread::NormalPriority;
     if (const std::optional<QThread::Priority> chosen = EncoderPriorityFor(priorityIndex))
@@ -97,7 +84,7 @@ RunResult RunEncoder(const QString &program, const QString &source, const QStrin
         prompter().error(QStringLiteral("No priority choosen, using Normal"));
 
     auto form = std::make_unique<TEncForm>(mainWindow);
-    form->RunKind = kind.value_or(EncoderKind::Mf98Enc);
+    form->RunKind = kind;
     form->SourceSizeKB = sourceSizeKB;
     form->SourceFile = source;
     form->ShownSource = shownSource;
@@ -106,9 +93,9 @@ RunResult RunEncoder(const QString &program, const QString &source, const QStrin
     form->encoutfile->setText(out);
     form->adjustSize();
     form->PlaceOver(mainWindow);
-    form->EncStart->Application = line.application;
-    form->EncStart->Command = line.command;
-    form->EncStart->Arguments = line.arguments;
+    form->EncStart->Application = line->application;
+    form->EncStart->Command = line->command;
+    form->EncStart->Arguments = line->arguments;
     form->EncStart->Priority = priority;
     form->Expected = expected;
     form->StartAndWait();

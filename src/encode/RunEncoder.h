@@ -2,6 +2,7 @@
 
 #include "common/RunResult.h"
 #include "encode/core/EncodeRunOptions.h"
+#include "encode/core/EncoderLineRules.h"
 
 #include <QString>
 
@@ -27,10 +28,10 @@ class QWidget;
 // The result: Done (the new output is published), KeptExisting (the user kept
 // the existing output; nothing ran), Cancelled, or Failed (its box has been
 // shown).
-// program is startDir + "codec.exe", "bladeenc/bladeenc.exe" or
-// "encoder/plugger.exe"; outputDir is empty or ends in '/'; priorityIndex is the
+// kind is the encoder of the codec chosen, whatever its program's path;
+// outputDir is empty or ends in '/'; priorityIndex is the
 // chosen index of the priority list, -1 for none.
-RunResult RunEncoder(const QString &program, const QString &source, const QString &mode,
-                     const QString &bitrate, const QString &layer,
+RunResult RunEncoder(EncoderKind kind, const QString &program, const QString &source,
+                     const QString &mode, const QString &bitrate, const QString &layer,
                      const QString &outputDir, bool alwaysOverwrite, int priorityIndex,
-                     const QString &startDir, QWidget *mainWindow, const EncodeRunOptions &options = {});
+                     QWidget *mainWindow, const EncodeRunOptions &options = {});

@@ -75,3 +75,12 @@ add_dependencies(test_app_x11 standin_mf98enc standin_bladeenc standin_plugger)
 gtest_discover_tests(test_app_x11
   DISCOVERY_TIMEOUT 60
   PROPERTIES TIMEOUT 300 LABELS x11)
+
+# Prints ProgramStartDir(), for the test that starts it through a link.
+add_executable(tw_print_start_dir ${CMAKE_CURRENT_LIST_DIR}/programs/PrintStartDir.cpp)
+target_link_libraries(tw_print_start_dir PRIVATE tw_app_core)
+set_target_properties(tw_print_start_dir PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
+if(TARGET test_app)
+  add_dependencies(test_app tw_print_start_dir)
+  target_compile_definitions(test_app PRIVATE TW_PRINT_START_DIR="$<TARGET_FILE:tw_print_start_dir>")
+endif()

@@ -167,18 +167,6 @@ TEST(CommandLine, Mf98EncNeedsANumericBitrate)
     }
 }
 
-TEST(RecognizeEncoder, ComparesWithAsciiLettersUpperCased)
-{
-    const QString start = QStringLiteral("/Tools/tw/");
-    EXPECT_EQ(RecognizeEncoder(QStringLiteral("/Tools/tw/codec.exe"), start), EncoderKind::Mf98Enc);
-    EXPECT_EQ(RecognizeEncoder(QStringLiteral("/TOOLS/TW/BladeEnc/BLADEENC.exe"), start),
-              EncoderKind::BladeEnc);
-    EXPECT_EQ(RecognizeEncoder(QStringLiteral("/tools/tw/encoder/plugger.EXE"), start),
-              EncoderKind::Plugger);
-    EXPECT_FALSE(RecognizeEncoder(QStringLiteral("/tools/other/codec.exe"), start));
-    EXPECT_FALSE(RecognizeEncoder(QStringLiteral("/Tools/tw/mp3.dll"), start));
-}
-
 TEST(EncoderPriority, MapsTheListIndexToTheWorkerPriority)
 {
     EXPECT_EQ(EncoderPriorityFor(0), QThread::TimeCriticalPriority);

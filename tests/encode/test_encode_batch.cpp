@@ -3,6 +3,7 @@
 #include "AudioFixtures.h"
 #include "FileAccess.h"
 #include "ScriptedPrompter.h"
+#include "ScopedEnvironment.h"
 #include "test_encode_batch_bed.h"
 
 #include "encode/core/ConsoleRunner.h"
@@ -17,6 +18,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QPointer>
 #include <QTimer>
 
@@ -277,8 +279,15 @@ TEST(EncodeBatch, ProgressWindowShowsSourceAndTargetOverTheMiddleOfTheMainWindow
     EXPECT_EQ(QFileInfo(staged).fileName(), QStringLiteral("a.mp3"));
     EXPECT_TRUE(QFileInfo(QFileInfo(staged).path()).fileName().startsWith(StagingDirectory::NamePrefix)) << staged.toStdString();
     EXPECT_EQ(QFileInfo(QFileInfo(staged).path()).path() + QLatin1Char('/'), bed.settings.outputDir);
-    EXPECT_EQ(commandLine, bed.startDir + QStringLiteral("codec.exe  \"") + source + QStringLiteral("\" \"")
-                               + staged + QStringLiteral("\" -M1 -B64 -L2"));
+    // The run copy lies in a private directory of its own in the runtime directory.
+    const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/');
+    const qsizetype copyEnd = commandLine.indexOf(QStringLiteral("/codec.exe  "));
+    ASSERT_GT(copyEnd, 0) << commandLine.toStdString();
+    const QString copyDir = commandLine.left(copyEnd);
+    EXPECT_TRUE(copyDir.startsWith(runtimeDir + QStringLiteral("tonewright-run-"))) << copyDir.toStdString();
+    EXPECT_EQ(commandLine.mid(copyEnd), QStringLiteral("/codec.exe  \"") + source + QStringLiteral("\" \"")
+                                            + staged + QStringLiteral("\" -M1 -B64 -L2"));
+    EXPECT_FALSE(QFileInfo::exists(copyDir));
     EXPECT_EQ(priority, QThread::LowestPriority);
     EXPECT_TRUE(modal);
     EXPECT_EQ(offset, QPoint(0, 0));
@@ -397,56 +406,64 @@ INSTANTIATE_TEST_SUITE_P(
                                          "ENCODER/PLUGGER.EXE not found"}),
     [](const auto &info) { return std::string(info.param.name); });
 
-TEST(EncodeBatch, Mf98EncReplacesAStaleRunCopyAndRemovesIt)
+// The start directory is only read: a file named like the run copy there is
+// neither run nor touched, and the start directory may be write-protected
+// (as an installed one is) without Mf98Enc failing.
+TEST(EncodeBatch, Mf98EncRunsFromAWriteProtectedStartDirectory)
 {
     ScriptedPrompter boxes;
     EncodeTestBed bed;
     bed.settings.codec = EncodeTestBed::Codec(0);
     const QString stale = bed.startDir + QStringLiteral("codec.exe");
-    {
-        QFile file(stale);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write("#!/bin/sh\nexit 3\n");
-    }
+    const QString ranMark = bed.scratch.path() + QStringLiteral("/stale ran");
+    const QByteArray staleBytes = ("#!/bin/sh\ntouch '" + ranMark + "'\nexit 3\n").toUtf8();
+    ASSERT_TRUE(fixtures::WriteBytes(stale, staleBytes));
     QFile::setPermissions(stale, QFile::permissions(stale) | QFileDevice::ExeOwner);
     bed.queue(bed.wav(QStringLiteral("in/a.wav"), 0.3));
+    {
+        fixtures::WriteProtectedDirectory protectedStart(bed.startDir);
+        if (!protectedStart.active())
+            GTEST_SKIP() << "cannot write-protect a directory here";
 
-    bed.run();
+        bed.run();
+    }
 
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Encoding Done")});
     EXPECT_TRUE(fixtures::DecodeMpeg(bed.settings.outputDir + QStringLiteral("a.mp3")).ok);
-    EXPECT_FALSE(QFileInfo::exists(stale));
+    EXPECT_FALSE(QFileInfo::exists(ranMark));
+    QFile file(stale);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), staleBytes);
+    // Nothing is left of the run copy in the runtime directory.
+    EXPECT_TRUE(QDir(qEnvironmentVariable("XDG_RUNTIME_DIR"))
+                    .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+                    .isEmpty());
 }
 
-// A run copy that cannot be made leaves whatever carries its name unrun: the
-// file fails as a program that cannot be started would.
+// Without a runtime or cache directory to put the run copy in, nothing runs:
+// the file fails with the reason, and stays queued.
 TEST(EncodeBatch, Mf98EncRunCopyThatCannotBeMadeRunsNothing)
 {
     ScriptedPrompter boxes;
     EncodeTestBed bed;
     bed.settings.codec = EncodeTestBed::Codec(0);
     bed.settings.deleteSource = true;
-    const QString stale = bed.startDir + QStringLiteral("codec.exe");
-    const QString ranMark = bed.scratch.path() + QStringLiteral("/stale ran");
-    ASSERT_TRUE(fixtures::WriteBytes(stale, ("#!/bin/sh\ntouch '" + ranMark + "'\n").toUtf8()));
-    QFile::setPermissions(stale, QFile::permissions(stale) | QFileDevice::ExeOwner);
     const QString source = bed.wav(QStringLiteral("in/a.wav"), 0.3);
     bed.queue(source);
-    fixtures::WriteProtectedDirectory protectedStart(bed.startDir);
-    if (!protectedStart.active()) {
-        GTEST_SKIP() << "cannot write-protect a directory here";
-    }
+    const QString blocker = bed.scratch.path() + QStringLiteral("/a file");
+    ASSERT_TRUE(fixtures::WriteBytes(blocker, "x"));
+    const fixtures::ScopedEnvironment runtime("XDG_RUNTIME_DIR", bed.scratch.path() + QStringLiteral("/none"));
+    const fixtures::ScopedEnvironment cache("XDG_CACHE_HOME", blocker + QStringLiteral("/cache"));
 
     bed.run();
 
     const QStringList texts = boxes.texts();
     ASSERT_EQ(texts.size(), 2) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(texts.at(0).startsWith(QStringLiteral("Error while encoding\r") + source
-                                       + QStringLiteral(": the encoder ") + stale
-                                       + QStringLiteral(" could not be run")))
+                                       + QStringLiteral(": the encoder ") + bed.startDir
+                                       + QStringLiteral("mp3.dll could not be run (no directory to copy it into: ")))
         << texts.at(0).toStdString();
     EXPECT_EQ(texts.at(1), QStringLiteral("Encoding Canceled"));
-    EXPECT_FALSE(QFileInfo::exists(ranMark));
     EXPECT_TRUE(QFileInfo::exists(source));
     EXPECT_EQ(bed.jobs.fullPaths(), QStringList{source});
     EXPECT_FALSE(QFileInfo::exists(bed.settings.outputDir + QStringLiteral("a.mp3")));
@@ -578,3 +595,47 @@ TEST(EncodeBatch, Mf98EncBitrateThatIsNotANumberEndsTheBatch)
 }
 
 } // namespace
+
+// An encoder program of the user's own, below $XDG_DATA_HOME/Tonewright/
+// under the name it has below the start directory, is run in place of the
+// one in the start directory.
+struct OwnProgramCase {
+    const char *name;
+    int codec;
+    const char *relative;
+    friend void PrintTo(const OwnProgramCase &c, std::ostream *out) { *out << c.name; }
+};
+
+class UserOwnEncoder : public ::testing::TestWithParam<OwnProgramCase> {};
+
+TEST_P(UserOwnEncoder, IsRunInsteadOfTheStartDirectorysOne)
+{
+    const OwnProgramCase &c = GetParam();
+    ScriptedPrompter boxes;
+    EncodeTestBed bed;
+    bed.settings.codec = EncodeTestBed::Codec(c.codec);
+    const QString own = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Tonewright/")
+        + QString::fromLatin1(c.relative);
+    const QString ranMark = bed.scratch.path() + QStringLiteral("/own ran");
+    QDir().mkpath(QFileInfo(own).path());
+    const auto removeOwn = qScopeGuard(
+        [] { QDir(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Tonewright")).removeRecursively(); });
+    // The user's program: leaves a mark, then encodes with the stand-in.
+    ASSERT_TRUE(fixtures::WriteBytes(own, ("#!/bin/sh\ntouch '" + ranMark + "'\nexec '" + bed.startDir
+                                           + QString::fromLatin1(c.relative) + "' \"$@\"\n")
+                                              .toUtf8()));
+    QFile::setPermissions(own, QFile::permissions(own) | QFileDevice::ExeOwner);
+    bed.queue(bed.wav(QStringLiteral("in/a.wav"), 0.3));
+
+    bed.run();
+
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Encoding Done")});
+    EXPECT_TRUE(QFileInfo::exists(ranMark));
+    EXPECT_TRUE(fixtures::DecodeMpeg(bed.settings.outputDir + QStringLiteral("a.mp3")).ok);
+}
+
+INSTANTIATE_TEST_SUITE_P(Programs, UserOwnEncoder,
+                         ::testing::Values(OwnProgramCase{"Mf98Enc", 0, "mp3.dll"},
+                                           OwnProgramCase{"BladeEnc", 1, "bladeenc/bladeenc.exe"},
+                                           OwnProgramCase{"Plugger", 2, "encoder/plugger.exe"}),
+                         [](const auto &info) { return std::string(info.param.name); });

@@ -117,15 +117,3 @@ std::optional<EncoderCommandLine> BuildEncoderCommandLine(const EncoderCommandIn
     line.arguments += SplitOptionText(optionText);
     return line;
 }
-
-std::optional<EncoderKind> RecognizeEncoder(const QString &program, const QString &startDir)
-{
-    const QString upper = UpperAscii(program);
-    if (upper == UpperAscii(startDir + QStringLiteral("codec.exe")))
-        return EncoderKind::Mf98Enc;
-    if (upper == UpperAscii(startDir + QStringLiteral("bladeenc/bladeenc.exe")))
-        return EncoderKind::BladeEnc;
-    if (upper == UpperAscii(startDir + QStringLiteral("encoder/plugger.exe")))
-        return EncoderKind::Plugger;
-    return std::nullopt;
-}

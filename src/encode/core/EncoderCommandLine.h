@@ -42,8 +42,3 @@ struct EncoderCommandInput {
 // Builds the command line of one run. An Mf98Enc run needs a bitrate that is a
 // whole number: without one there is no command line.
 std::optional<EncoderCommandLine> BuildEncoderCommandLine(const EncoderCommandInput &input);
-
-// Which encoder a program path denotes: the path compared, ASCII letters
-// upper-cased, with startDir + "codec.exe", "bladeenc/bladeenc.exe" and
-// "encoder/plugger.exe".
-std::optional<EncoderKind> RecognizeEncoder(const QString &program, const QString &startDir);

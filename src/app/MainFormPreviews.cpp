@@ -7,6 +7,7 @@
 #include "queues/QueuePage.h"
 #include "ui/core/Prompter.h"
 
+#include <QMediaDevices>
 #include <QThread>
 #include <QToolButton>
 
@@ -26,6 +27,12 @@ void ShowWavPlayerError(const QString &fileName, const QString &reason)
 
 void TMainForm::connectPreviews()
 {
+    // Qt keeps one connection to the sound server for the whole process and,
+    // when the server goes away, tries it again every few seconds on the
+    // thread that made Qt's list of audio devices. Made here, at start-up on
+    // the user-interface thread, that list lives as long as the window: a
+    // server that restarts is found again, and the previews sound again.
+    soundDevices_ = new QMediaDevices(this);
     wavplayer = new WavPlayer(this);
     // A device that fails after it was opened (the sound server went away)
     // is told like a failed open; the marker stays until Stop or a new Play.

@@ -11,6 +11,7 @@
 #include "encode/core/ExistingFile.h"
 #include "encode/core/OutputAside.h"
 #include "encode/core/OutputCheck.h"
+#include "queues/core/InputFile.h"
 #include "ui/core/Prompter.h"
 
 #include <QFile>
@@ -63,10 +64,12 @@ RunResult RunEncoder(const QString &program, const QString &source, const QStrin
     if (kind) {
         expected = ExpectedOutput(*kind, mode, bitrate, layer);
         if (*kind == EncoderKind::Mf98Enc) {
-            QFile file(source);
-            if (!file.open(QIODevice::ReadOnly))
-                return Refuse(source, QStringLiteral("the file cannot be read (") + file.errorString()
-                                          + QLatin1Char(')'));
+            QString why;
+            QFile file;
+            const int fd = OpenInputFile(source, &why);   // a named pipe is refused, never waited for
+            if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+                return Refuse(source, QStringLiteral("the file cannot be read (")
+                                          + (fd < 0 ? why : file.errorString()) + QLatin1Char(')'));
             sourceSizeKB = file.size() / 1024;
             file.close();
         }

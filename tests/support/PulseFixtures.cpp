@@ -1,20 +1,48 @@
 #include "PulseFixtures.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QThread>
 #include <QtEndian>
 
 #include <cstdlib>
 
 namespace fixtures {
 
+namespace {
+
+// Starts the daemon of XDG_RUNTIME_DIR; returns once it takes clients.
+bool StartDaemon()
+{
+    return QProcess::execute(QStringLiteral("pulseaudio"),
+                             {"--daemonize=yes", "--exit-idle-time=-1", "-n", "--load=module-null-sink",
+                              "--load=module-native-protocol-unix"})
+        == 0;
+}
+
+} // namespace
+
 PrivatePulse::PrivatePulse()
 {
     qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
     qputenv("PULSE_SERVER", ("unix:" + runtime_.filePath("pulse/native")).toLocal8Bit());
-    started_ = QProcess::execute(QStringLiteral("pulseaudio"),
-                                 {"--daemonize=yes", "--exit-idle-time=-1", "-n", "--load=module-null-sink",
-                                  "--load=module-native-protocol-unix"})
-               == 0;
+    started_ = StartDaemon();
+}
+
+bool PrivatePulse::Restart(const std::function<void()> &whileAway)
+{
+    if (!started_)
+        return false;
+    (void)QProcess::execute(QStringLiteral("pulseaudio"), {"--kill"});
+    // Gone once --check finds no daemon; no fixed wait.
+    QDeadlineTimer deadline(60000);
+    while (QProcess::execute(QStringLiteral("pulseaudio"), {"--check"}) == 0 && !deadline.hasExpired())
+        QThread::msleep(50);
+    const bool gone = QProcess::execute(QStringLiteral("pulseaudio"), {"--check"}) != 0;
+    if (gone && whileAway)
+        whileAway();
+    started_ = StartDaemon();
+    return gone && started_;
 }
 
 namespace {

@@ -33,6 +33,8 @@ void WavSink::Play()
     sink_ = std::make_unique<QAudioSink>(device_, format_);
     connect(sink_.get(), &QAudioSink::stateChanged, this, &WavSink::StateChanged);
     sink_->start(stream_.get());
+    if (told_)
+        return;   // a start that failed at once has told so through StateChanged
     const QString reason = SinkReason(sink_->error());
     if (!reason.isEmpty() || sink_->state() == QAudio::StoppedState) {
         told_ = true;

@@ -325,11 +325,8 @@ int Run(const QDir &dir, TerminalPrompter &boxes)
 
     int result = 0;
     {
-        auto form = std::make_unique<TMainForm>();
-        auto decForm = std::make_unique<TDecForm>(form.get());
-        form->setDecForm(decForm.get());
-        form->show();
-
+        // The recording first, as a sound device that is there before the
+        // application starts: the window's start-up is measured with it.
         const QString recordingPath = pulse.path("monitor.raw");
         MonitorRecording recording(recordingPath, kRecordPieceMs);
         if (!recording.started()) {
@@ -337,6 +334,11 @@ int Run(const QDir &dir, TerminalPrompter &boxes)
             return 1;
         }
         GrowthWatch watch(recordingPath);
+        Spin(500);   // the recorder is connected
+        auto form = std::make_unique<TMainForm>();
+        auto decForm = std::make_unique<TDecForm>(form.get());
+        form->setDecForm(decForm.get());
+        form->show();
         Spin(500);   // the recording is under way
         const std::vector<Press> wav =
             PressRounds(*form, TMainForm::EncodePage, form->encPage, "tone.wav", "encplay", "encstop", watch);

@@ -8,7 +8,8 @@
 // thread watches the recording grow and notes when each piece arrived (one
 // clock with the presses). The delay of a press is from the press to the
 // arrival of the piece that holds the first non-silent sample after it.
-// Reported: median, spread and first press per kind (goal: median < 150 ms).
+// Reported: median, spread and first press per kind, and the presses never
+// heard (goal: every press heard, median < 150 ms, the first within 50 ms).
 //
 // Cost: the process's CPU time (all threads, getrusage) over 10 s of a
 // playing MP3 preview, as a share of one core (goal: < 3 %); the same for a
@@ -209,6 +210,8 @@ struct Figures {
     std::vector<double> delays;   // ms, in press order: arrival at the recorder
     std::vector<double> bySampleClock;   // ms: the sample's place in the recording
     int unheard = 0;
+    std::vector<size_t> unheardPresses;   // their numbers, from 1
+    bool firstHeard = false;              // the very first press was heard
 };
 
 // The first sound after each press (before the next press) and its arrival.
@@ -228,8 +231,11 @@ Figures Delays(const std::vector<Press> &presses, const std::vector<qint16> &sam
         const auto arrival = heard ? watch.ArrivalOf(*heard * 2) : std::nullopt;
         if (!arrival) {
             ++figures.unheard;
+            figures.unheardPresses.push_back(p + 1);
             continue;
         }
+        if (p == 0)
+            figures.firstHeard = true;
         figures.delays.push_back(Ms(*arrival - presses[p].at));
         const double sampleMs = 1000.0 * double(*heard / MonitorRecording::kChannels) / MonitorRecording::kRate;
         figures.bySampleClock.push_back(Ms(watch.Start() - presses[p].at) + sampleMs);
@@ -255,9 +261,16 @@ void Report(const char *kind, const Figures &figures)
     const size_t n = sorted.size();
     const double median = Median(sorted);
     std::printf("%s: Play to first sound, %zu presses: median %.1f ms, min %.1f, max %.1f, "
-                "quartiles %.1f..%.1f, first press %.1f ms%s (goal: median < 150 ms)\n",
+                "quartiles %.1f..%.1f, first press %s%.1f ms%s (goal: median < 150 ms, first < 50 ms)\n",
                 kind, n, median, sorted.front(), sorted.back(), sorted[n / 4], sorted[(3 * n) / 4],
-                figures.delays.front(), figures.unheard ? " - SOME PRESSES UNHEARD" : "");
+                figures.firstHeard ? "" : "UNHEARD, first heard ", figures.delays.front(),
+                figures.unheard ? " - SOME PRESSES UNHEARD" : "");
+    if (figures.unheard) {
+        std::printf("%s: unheard presses:", kind);
+        for (const size_t press : figures.unheardPresses)
+            std::printf(" #%zu", press);
+        std::printf("\n");
+    }
     std::printf("%s: each press (ms):", kind);
     for (const double d : figures.delays)
         std::printf(" %.0f", d);
@@ -312,11 +325,8 @@ int Run(const QDir &dir, TerminalPrompter &boxes)
 
     int result = 0;
     {
-        auto form = std::make_unique<TMainForm>();
-        auto decForm = std::make_unique<TDecForm>(form.get());
-        form->setDecForm(decForm.get());
-        form->show();
-
+        // The recording first, as a sound device that is there before the
+        // application starts: the window's start-up is measured with it.
         const QString recordingPath = pulse.path("monitor.raw");
         MonitorRecording recording(recordingPath, kRecordPieceMs);
         if (!recording.started()) {
@@ -324,6 +334,11 @@ int Run(const QDir &dir, TerminalPrompter &boxes)
             return 1;
         }
         GrowthWatch watch(recordingPath);
+        Spin(500);   // the recorder is connected
+        auto form = std::make_unique<TMainForm>();
+        auto decForm = std::make_unique<TDecForm>(form.get());
+        form->setDecForm(decForm.get());
+        form->show();
         Spin(500);   // the recording is under way
         const std::vector<Press> wav =
             PressRounds(*form, TMainForm::EncodePage, form->encPage, "tone.wav", "encplay", "encstop", watch);

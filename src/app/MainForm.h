@@ -8,6 +8,7 @@
 
 class AboutPage;
 class ConfigurePage;
+class QMediaDevices;
 class QMenu;
 class QTabWidget;
 class QueuePage;
@@ -93,6 +94,7 @@ public:
     // Each page's marker says which row its Pause and Stop act on: 0 none,
     // 1 the browser's current file, 2 the queue's current entry.
     WavPlayer *wavplayer;
+    QMediaDevices *soundDevices_ = nullptr;   // Qt's audio device list, kept from start-up
     int WavPreviewSource = 0;
     int DecPreviewSource = 0;
     int ConvPreviewSource = 0;

@@ -7,6 +7,7 @@
 #include "queues/QueuePage.h"
 #include "ui/core/Prompter.h"
 
+#include <QMediaDevices>
 #include <QThread>
 #include <QToolButton>
 
@@ -26,6 +27,13 @@ void ShowWavPlayerError(const QString &fileName, const QString &reason)
 
 void TMainForm::connectPreviews()
 {
+    // Qt keeps one connection to the sound server for the whole process;
+    // when the server goes away, it tries again a few seconds later on the
+    // thread that first asked for the audio devices. Asked here, at start-up
+    // on the user-interface thread (whose event loop runs as long as the
+    // application), that retry always runs: a server that has restarted
+    // meanwhile is found again, and the previews sound again.
+    soundDevices_ = new QMediaDevices(this);
     wavplayer = new WavPlayer(this);
     // A device that fails after it was opened (the sound server went away)
     // is told like a failed open; the marker stays until Stop or a new Play.

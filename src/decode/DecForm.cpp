@@ -2,6 +2,7 @@
 
 #include "decode/core/PreviewPlan.h"
 #include "decode/core/SoundTime.h"
+#include "queues/core/InputFile.h"
 #include "ui/PathLabel.h"
 #include "ui/WindowPlacement.h"
 #include "ui/core/ApplicationTitle.h"
@@ -141,6 +142,10 @@ RunResult TDecForm::Decode(const QString &InFile, const QString &OutFile,
     if (SameFile(InFile, OutFile))
         return {RunOutcome::Failed,
                 QStringLiteral("the output file ") + OutFile + QStringLiteral(" would replace the source")};
+    // A named pipe or a device in place of the source is refused before the
+    // engine sees it (the engine refuses it too, should it be put there later).
+    if (const QString problem = InputFileProblem(InFile); !problem.isEmpty())
+        return {RunOutcome::Failed, problem};
 
     const QFileInfo existing(OutFile);
     if (existing.exists() && !existing.isDir()) {
@@ -198,6 +203,7 @@ void TDecForm::PreviewCommand(const QString &FileName, const QString &Command)
         case EngineCall::InputOpen:
             engine_->InputOpen(FileName);
             engineHasInput_ = true;
+            previewFile_ = FileName;
             break;
         case EngineCall::Play: engine_->Play(); break;
         case EngineCall::Pause: engine_->Pause(); break;
@@ -262,8 +268,11 @@ void TDecForm::XPlayerNotifyInputPosition(quint32 Offset, quint32 Range)
 void TDecForm::XPlayerNotifyError(DecodeEngine::Failure failure, const QString &reason)
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    // A preview that cannot sound stays silent; only a decode reports.
-    if (!DecodeActive || !waiting_ || failure == DecodeEngine::Failure::Sound)
+    if (!DecodeActive) {
+        PreviewFailed(failure, reason);
+        return;
+    }
+    if (!waiting_ || failure == DecodeEngine::Failure::Sound)
         return;
     if (failure == DecodeEngine::Failure::Output)
         decodeFailure_ = QStringLiteral("the output file ") + decoutfile->text()
@@ -271,6 +280,17 @@ void TDecForm::XPlayerNotifyError(DecodeEngine::Failure failure, const QString &
     else
         decodeFailure_ = reason;
     EndWait();
+}
+
+// A preview that cannot sound stays silent. One whose file cannot be read
+// says so; the engine then holds no input, so the next Play opens its file.
+void TDecForm::PreviewFailed(DecodeEngine::Failure failure, const QString &reason)
+{
+    if (failure != DecodeEngine::Failure::Input)
+        return;
+    engineHasInput_ = false;
+    PreviewPaused = false;
+    prompter().error(QStringLiteral("The MP3 preview failed\r") + previewFile_ + QStringLiteral(": ") + reason);
 }
 
 void TDecForm::DecCancelClick()

@@ -44,6 +44,9 @@ public:
                          int Priority, bool AlwaysOverwrite);
     // "PLAY", "PAUSE" or "STOP" (any letter case) a preview of FileName
     // through the sound output; FileName matters only when a file is opened.
+    // A file the engine cannot read (missing, no MPEG audio, a named pipe) is
+    // told in one error box naming it and the reason; a preview that cannot
+    // sound (no sound server) stays silent.
     void PreviewCommand(const QString &FileName, const QString &Command);
 
     DecodeEngine *XPlayer() const { return engine_.get(); }
@@ -81,6 +84,7 @@ private:
     // Everything between the checks and the clean-up of one decode.
     RunResult Decode(const QString &InFile, const QString &OutFile, const QString &OutFormat,
                      int Priority, bool AlwaysOverwrite);
+    void PreviewFailed(DecodeEngine::Failure failure, const QString &reason);
     // Ends the modal wait (end of input, Cancel or a failure).
     void EndWait();
     void ShowPaths(const QString &in, const QString &out);
@@ -89,6 +93,7 @@ private:
     std::unique_ptr<DecodeEngine> engine_;
     QString engineStartFailure_;   // why there is no engine
     bool engineHasInput_ = false;
+    QString previewFile_;          // the file the latest preview opened
     QString decodeFailure_;        // the current decode's failure, in words
     bool waiting_ = false;         // the modal wait of a decode runs
     // The output of the current decode, made once its input is open.

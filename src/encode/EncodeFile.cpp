@@ -7,6 +7,7 @@
 #include "encode/core/ExistingFile.h"
 #include "encode/core/Mf98EncRunCopy.h"
 #include "encode/RunEncoder.h"
+#include "queues/core/InputFile.h"
 #include "queues/core/PathHelpers.h"
 #include "ui/core/ApplicationTitle.h"
 #include "ui/core/Prompter.h"
@@ -79,6 +80,12 @@ RunResult EncodeFile(const QString &source, const QString &outputDir, const Enco
     }
     if (!CheckEncodeSettings(settings))
         return {RunOutcome::Failed, QStringLiteral("an encoder setting is not chosen")};
+    // A named pipe or a device queued as the WAV file would hold the encoder
+    // waiting for a writer: it is refused before anything runs.
+    if (const QString problem = InputFileProblem(source); !problem.isEmpty()) {
+        ReportEncodeFailure(source, problem);
+        return {RunOutcome::Failed, problem};
+    }
 
     switch (*kind) {
     case EncoderKind::Mf98Enc: {

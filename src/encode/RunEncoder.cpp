@@ -7,6 +7,7 @@
 #include "encode/core/EncoderPriority.h"
 #include "encode/core/ExistingFile.h"
 #include "encode/core/OutputCheck.h"
+#include "queues/core/InputFile.h"
 #include "queues/core/Leftovers.h"
 #include "queues/core/PublishFile.h"
 #include "queues/core/StagingDirectory.h"
@@ -50,10 +51,12 @@ RunResult RunEncoder(EncoderKind kind, const QString &program, const QString &so
 
     qint64 sourceSizeKB = 0;
     if (kind == EncoderKind::Mf98Enc) {
-        QFile file(source);
-        if (!file.open(QIODevice::ReadOnly))
-            return Refuse(shownSource, QStringLiteral("the file cannot be read (") + file.errorString()
-                                           + QLatin1Char(')'));
+        QString why;
+        QFile file;
+        const int fd = OpenInputFile(source, &why);   // a named pipe is refused, never waited for
+        if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
+            return Refuse(shownSource, QStringLiteral("the file cannot be read (")
+                                           + (fd < 0 ? why : file.errorString()) + QLatin1Char(')'));
         sourceSizeKB = file.size() / 1024;
     }
 

@@ -5,6 +5,7 @@
 #include "AudioFixtures.h"
 #include "MainWindowFixture.h"
 #include "Mp3Fixtures.h"
+#include "NamedPipe.h"
 
 #include "app/ConfigurePage.h"
 #include "decode/DecForm.h"
@@ -174,6 +175,34 @@ TEST_F(MainDecodeTest, AFileThatCannotBeDecodedEndsTheBatchWithItStillQueued)
     EXPECT_EQ(form.decodeQueue.fullPaths(), QStringList{bad});
     EXPECT_EQ(form.windowTitle(), caption);
     EXPECT_FALSE(decForm->isVisible());
+}
+
+// A named pipe put where a queued file was is refused with a box naming it;
+// the window never waits on it, and a Cancel pressed meanwhile is answered.
+TEST_F(MainDecodeTest, AQueuedFileReplacedByANamedPipeIsRefusedAndTheWindowStaysResponsive)
+{
+    const QString good = mp3(QStringLiteral("good.mp3"));
+    const QString replaced = mp3(QStringLiteral("replaced.mp3"));
+    TMainForm &form = startWithDecoder();
+    queue(form, {good, replaced});
+    ASSERT_TRUE(QFile::remove(replaced));
+    const fixtures::NamedPipe pipe(replaced);
+    ASSERT_TRUE(pipe.made());
+
+    runBatch(form, [&] {
+        if (form.windowTitle() == QStringLiteral("Decoding 2 of 2") && decForm->isVisible())
+            decForm->DecCancel->click();
+    });
+
+    EXPECT_EQ(boxes.texts(),
+              QStringList({QStringLiteral("Error while decoding\r") + replaced
+                               + QStringLiteral(": it is a named pipe, not a regular file"),
+                           QStringLiteral("Decoding Canceled")}));
+    EXPECT_EQ(form.decodeQueue.fullPaths(), QStringList{replaced});
+    EXPECT_EQ(WavFrames(outputDir + QStringLiteral("good.wav")), fixtures::DecodeMpeg(good).frames);
+    EXPECT_FALSE(QFileInfo::exists(outputDir + QStringLiteral("replaced.wav")));
+    EXPECT_FALSE(decForm->isVisible());
+    EXPECT_FALSE(pipe.rescued()) << "the decoder waited for a writer";
 }
 
 TEST_F(MainDecodeTest, OutputsAreNamedByTheFormatAndTheLastThreeCharacters)

@@ -76,27 +76,3 @@ QByteArray FileBytes(const QString &path);
 QByteArray WavDataChunk(const QString &path);
 
 } // namespace fixtures
-
-namespace fixtures {
-
-// A named pipe as an input whose bytes arrive when the test says: a writer
-// thread writes `first`, waits for Release(), then writes `rest` and closes.
-// A reader that goes away early just ends the writing.
-class FifoSource {
-public:
-    FifoSource(const QString &path, QByteArray first, QByteArray rest);
-    ~FifoSource();
-    FifoSource(const FifoSource &) = delete;
-    FifoSource &operator=(const FifoSource &) = delete;
-
-    bool ok() const { return ok_; }
-    bool FirstWritten();   // waits until `first` is in the pipe or read
-    void Release();
-
-private:
-    struct State;
-    std::shared_ptr<State> state_;
-    bool ok_ = false;
-};
-
-} // namespace fixtures

@@ -6,6 +6,7 @@
 #include "AudioFixtures.h"
 #include "FileAccess.h"
 #include "Mp3Fixtures.h"
+#include "NamedPipe.h"
 #include "PrivateVolume.h"
 #include "ScriptedPrompter.h"
 
@@ -404,6 +405,23 @@ TEST_F(DecodeFileTest, AnEngineThatFailedBeforeGivesEachFailureItsOwnReason)
         EXPECT_EQ(boxes.texts(),
                   QStringList{QStringLiteral("Error while decoding\r") + step.in + QStringLiteral(": ") + step.reason});
     }
+}
+
+// A named pipe as the source is refused in one box before anything else
+// happens: the existing output stays and the window is never shown to wait.
+TEST_F(DecodeFileTest, ANamedPipeIsRefusedBeforeTheOutputIsTouched)
+{
+    const QString pipePath = scratch.filePath(QStringLiteral("pipe.mp3"));
+    const fixtures::NamedPipe pipe(pipePath);
+    ASSERT_TRUE(pipe.made());
+    fixtures::WriteBytes(out(), "old");
+    const RunResult result = decode(pipePath, out(), QStringLiteral("wav"), true);
+    EXPECT_EQ(result.outcome, RunOutcome::Failed);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Error while decoding\r") + pipePath
+                                         + QStringLiteral(": it is a named pipe, not a regular file")});
+    EXPECT_EQ(Contents(out()), "old");
+    EXPECT_TRUE(form->decinfile->text().isEmpty());
+    EXPECT_FALSE(pipe.rescued()) << "the decoder waited for a writer";
 }
 
 TEST_F(DecodeFileTest, ReadOnlyOutputDirectoryFailsWithTheSystemsReason)

@@ -44,21 +44,43 @@ protected:
         return engine;
     }
 
+    // Thirty copies of the song: ten minutes of sound, long enough that a
+    // decode is still running when the test acts on its first progress.
+    QString LongSource()
+    {
+        const QString path = dir.filePath("long.mp3");
+        EXPECT_TRUE(WriteRepeatedMp3(path, dir.filePath("song.mp3"), 30));
+        return path;
+    }
+    WavContent LongReference(const QString &input)
+    {
+        EXPECT_TRUE(ReferenceDecode(input, dir.filePath("long reference.wav")));
+        return ReadWav(dir.filePath("long reference.wav"));
+    }
+    // The decode has written samples: a position beyond the start came.
+    static bool WaitUnderWay(EngineRecorder &recorder)
+    {
+        return recorder.WaitFor([&] {
+            const QList<EngineEvent> positions = recorder.positions();
+            return !positions.isEmpty() && positions.last().offset > 0;
+        });
+    }
+
     // The decoded file is a valid 16-bit WAV file holding the start of the
     // reference decode, shorter than the whole.
-    void ExpectValidShorterWav(const QString &path)
+    void ExpectValidShorterWav(const QString &path, const WavContent &whole)
     {
         const WavContent partial = ReadWav(path);
         ASSERT_TRUE(partial.ok);
         EXPECT_EQ(partial.format, SF_FORMAT_WAV | SF_FORMAT_PCM_16);
-        EXPECT_EQ(partial.channels, reference.channels);
-        EXPECT_EQ(partial.sampleRate, reference.sampleRate);
+        EXPECT_EQ(partial.channels, whole.channels);
+        EXPECT_EQ(partial.sampleRate, whole.sampleRate);
         EXPECT_GT(partial.frames(), 0);
-        EXPECT_LT(partial.frames(), reference.frames());
+        EXPECT_LT(partial.frames(), whole.frames());
         // The header tells the real length: the file holds exactly that much.
         EXPECT_EQ(QFile(path).size(), 44 + partial.frames() * partial.channels * 2);
-        ASSERT_LE(partial.samples.size(), reference.samples.size());
-        EXPECT_TRUE(std::equal(partial.samples.begin(), partial.samples.end(), reference.samples.begin()));
+        ASSERT_LE(partial.samples.size(), whole.samples.size());
+        EXPECT_TRUE(std::equal(partial.samples.begin(), partial.samples.end(), whole.samples.begin()));
     }
 
     QTemporaryDir dir;
@@ -68,42 +90,35 @@ protected:
 
 TEST_F(EngineControl, StopMidFileLeavesAValidShorterWav)
 {
-    const QString pipe = dir.filePath("pipe.mp3");
-    FifoSource source(pipe, bytes.left(bytes.size() / 2), bytes.mid(bytes.size() / 2));
-    ASSERT_TRUE(source.ok());
+    const QString input = LongSource();
     auto engine = MakeEngine();
     EngineRecorder recorder(*engine);
     const QString wav = dir.filePath("partial.wav");
-    engine->InputOpen(pipe);
+    engine->InputOpen(input);
     engine->OutputOpen("wav:" + wav);
     engine->Play();
-    // Half the file is in: more than a pipe holds, so the decode is well under
-    // way; the rest cannot end it before the Stop is seen.
-    source.FirstWritten();
+    // Under way: the rest of a long input cannot end it before the Stop is seen.
+    ASSERT_TRUE(WaitUnderWay(recorder));
     engine->Stop();
     engine->InputClose();
-    source.Release();
     engine->OutputClose();
     recorder.Settle();
     EXPECT_TRUE(recorder.errors().isEmpty());
     EXPECT_EQ(recorder.states(), QList<int>({1, 0}));
-    ExpectValidShorterWav(wav);
+    ExpectValidShorterWav(wav, LongReference(input));
 }
 
 TEST_F(EngineControl, PauseHoldsTheDecodeAndPlayCarriesOnWhereItStopped)
 {
-    const QString pipe = dir.filePath("pipe.mp3");
-    FifoSource source(pipe, bytes.left(bytes.size() / 2), bytes.mid(bytes.size() / 2));
-    ASSERT_TRUE(source.ok());
+    const QString input = LongSource();
     auto engine = MakeEngine();
     EngineRecorder recorder(*engine);
     const QString wav = dir.filePath("paused.wav");
-    engine->InputOpen(pipe);
+    engine->InputOpen(input);
     engine->OutputOpen("wav:" + wav);
     engine->Play();
-    source.FirstWritten();
+    ASSERT_TRUE(WaitUnderWay(recorder));
     engine->Pause();
-    source.Release();   // the rest waits in the pipe while the decode holds
     ASSERT_TRUE(recorder.WaitFor([&] { return recorder.states().contains(2); }));
     engine->Play();
     ASSERT_TRUE(recorder.WaitForEnd());
@@ -113,25 +128,24 @@ TEST_F(EngineControl, PauseHoldsTheDecodeAndPlayCarriesOnWhereItStopped)
     EXPECT_TRUE(recorder.errors().isEmpty());
     EXPECT_EQ(recorder.states(), QList<int>({1, 2, 1, 3, 0}));
     const WavContent whole = ReadWav(wav);
-    EXPECT_TRUE(whole.samples == reference.samples);
+    EXPECT_TRUE(whole.samples == LongReference(input).samples);
 }
 
 TEST_F(EngineControl, EngineDestroyedMidFileClosesAValidWav)
 {
-    const QString pipe = dir.filePath("pipe.mp3");
-    FifoSource source(pipe, bytes.left(bytes.size() / 2), bytes.mid(bytes.size() / 2));
-    ASSERT_TRUE(source.ok());
+    const QString input = LongSource();
     const QString wav = dir.filePath("cut.wav");
     {
         auto engine = MakeEngine();
-        engine->InputOpen(pipe);
+        auto recorder = std::make_unique<EngineRecorder>(*engine);
+        engine->InputOpen(input);
         engine->OutputOpen("wav:" + wav);
         engine->Play();
-        source.FirstWritten();
-        source.Release();
-        engine.reset();
+        ASSERT_TRUE(WaitUnderWay(*recorder));
+        recorder.reset();
+        engine.reset();   // mid-file
     }
-    ExpectValidShorterWav(wav);
+    ExpectValidShorterWav(wav, LongReference(input));
 }
 
 TEST_F(EngineControl, PlayAfterTheEndStartsTheInputAgainFromItsBeginning)

@@ -7,6 +7,7 @@
 #include "EngineFixtures.h"
 #include "FileAccess.h"
 #include "Mp3Fixtures.h"
+#include "NamedPipe.h"
 #include "QtPrinting.h"
 
 #include <QDir>
@@ -76,6 +77,13 @@ QString TagLargerThanFile(const QDir &dir)
     return dir.filePath("tag.mp3");
 }
 
+QString LinkToAnMp3(const QDir &dir)
+{
+    WriteBytes(dir.filePath("song.mp3"), EncodeMp3(1.0));
+    QFile::link(dir.filePath("song.mp3"), dir.filePath("link.mp3"));
+    return dir.filePath("link.mp3");
+}
+
 const QString kNoAudio = QStringLiteral("The file holds no MPEG audio frame that can be decoded");
 
 class BadSources : public ::testing::TestWithParam<BadSource> {};
@@ -118,7 +126,8 @@ INSTANTIATE_TEST_SUITE_P(
                       BadSource{"RandomBytes", Random, ""},
                       BadSource{"WavNamedMp3", WavNamedMp3, ""},
                       BadSource{"Id3v2TagLargerThanTheFile", TagLargerThanFile,
-                                "The file holds no MPEG audio frame that can be decoded"}),
+                                "The file holds no MPEG audio frame that can be decoded"},
+                      BadSource{"LinkToAnMp3File", LinkToAnMp3, ""}),
     [](const ::testing::TestParamInfo<BadSource> &info) { return std::string(info.param.name); });
 
 TEST(EngineFailures, UnreadableSourceGivesTheSystemsReason)
@@ -142,6 +151,28 @@ TEST(EngineFailures, UnreadableSourceGivesTheSystemsReason)
     EXPECT_EQ(recorder.errors().first().failure, DecodeEngine::Failure::Input);
     EXPECT_EQ(recorder.errors().first().reason, QStringLiteral("Permission denied"));
     EXPECT_FALSE(engine->soundActive());
+}
+
+// A named pipe where a source was expected (or a link to one) is refused at
+// once: the decoding thread never waits for a writer, so nothing after it
+// waits for the decoding thread.
+TEST(EngineFailures, ANamedPipeIsRefusedAtOnceAlsoThroughALink)
+{
+    QTemporaryDir dir;
+    const QString pipePath = dir.filePath("pipe.mp3");
+    const NamedPipe pipe(pipePath);
+    ASSERT_TRUE(pipe.made());
+    ASSERT_TRUE(QFile::link(pipePath, dir.filePath("link.mp3")));
+    for (const QString &input : {pipePath, dir.filePath("link.mp3")}) {
+        auto engine = MakeEngine();
+        EngineRecorder recorder(*engine);
+        DecodeLikeTheWindow(*engine, input, "wav:" + dir.filePath("out.wav"), recorder);
+        ASSERT_EQ(recorder.errors().size(), 1) << input.toStdString();
+        EXPECT_EQ(recorder.errors().first().failure, DecodeEngine::Failure::Input);
+        EXPECT_EQ(recorder.errors().first().reason, QStringLiteral("it is a named pipe, not a regular file"));
+        EXPECT_FALSE(recorder.states().contains(1));
+    }
+    EXPECT_FALSE(pipe.rescued()) << "the engine opened the pipe and waited for a writer";
 }
 
 struct BadTarget {

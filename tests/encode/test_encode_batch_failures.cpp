@@ -2,6 +2,7 @@
 
 #include "AudioFixtures.h"
 #include "FileAccess.h"
+#include "NamedPipe.h"
 #include "ScriptedPrompter.h"
 #include "test_encode_batch_bed.h"
 
@@ -32,7 +33,7 @@ QStringList Mp3FilesBelow(const QString &directory)
     return found;
 }
 
-enum class Input { Truncated, NotWav, Empty, Vanished, MissingOutputDir, OutputDirIsFile, ReadOnlyOutputDir };
+enum class Input { Truncated, NotWav, Empty, Vanished, NamedPipe, MissingOutputDir, OutputDirIsFile, ReadOnlyOutputDir };
 
 struct BadInputCase {
     const char *name;
@@ -73,6 +74,7 @@ TEST_P(BadInput, IsReportedAndLeavesSourceAndQueueAlone)
         ASSERT_TRUE(fixtures::WriteBytes(source, QByteArray()));
         break;
     case Input::Vanished:
+    case Input::NamedPipe:
         break;
     case Input::MissingOutputDir:
         bed.settings.outputDir = bed.scratch.path() + QStringLiteral("/no such dir/");
@@ -91,8 +93,14 @@ TEST_P(BadInput, IsReportedAndLeavesSourceAndQueueAlone)
         break;
     }
     bed.queue(source);
-    if (c.input == Input::Vanished) {
+    if (c.input == Input::Vanished || c.input == Input::NamedPipe) {
         ASSERT_TRUE(QFile::remove(source));
+    }
+    // Put where the queued file was: no encoder may be left waiting on it.
+    std::optional<fixtures::NamedPipe> pipe;
+    if (c.input == Input::NamedPipe) {
+        pipe.emplace(source);
+        ASSERT_TRUE(pipe->made());
     }
     const bool sourceExisted = QFileInfo::exists(source);
 
@@ -106,6 +114,11 @@ TEST_P(BadInput, IsReportedAndLeavesSourceAndQueueAlone)
                 || texts.at(0).startsWith(QStringLiteral("ERROR")))
         << texts.at(0).toStdString();
     EXPECT_EQ(texts.at(1), QStringLiteral("Encoding Canceled"));
+    if (pipe) {
+        EXPECT_EQ(texts.at(0), QStringLiteral("Error while encoding\r") + source
+                                   + QStringLiteral(": it is a named pipe, not a regular file"));
+        EXPECT_FALSE(pipe->rescued()) << "something waited for a writer";
+    }
     EXPECT_EQ(bed.jobs.fullPaths(), QStringList{source});
     EXPECT_TRUE(bed.tagWrites.isEmpty());
     EXPECT_EQ(QFileInfo::exists(source), sourceExisted);
@@ -120,6 +133,7 @@ std::vector<BadInputCase> AllBadInputs()
         {"NotWav", Input::NotWav},
         {"Empty", Input::Empty},
         {"Vanished", Input::Vanished},
+        {"NamedPipe", Input::NamedPipe},
         {"MissingOutputDir", Input::MissingOutputDir},
         {"OutputDirIsFile", Input::OutputDirIsFile},
         {"ReadOnlyOutputDir", Input::ReadOnlyOutputDir},

@@ -1,6 +1,9 @@
 #include "PulseFixtures.h"
 
+#include <QDeadlineTimer>
 #include <QFile>
+#include <QProcess>
+#include <QThread>
 #include <QtEndian>
 
 #include <cstdlib>
@@ -8,24 +11,41 @@
 #include <spawn.h>
 #include <unistd.h>
 
+#include <vector>
+
 namespace fixtures {
 
 namespace {
 
+// The private daemon: a null sink and the native protocol only, never
+// leaving by itself.
+constexpr const char *kDaemonArguments[] = {"--daemonize=yes", "--exit-idle-time=-1", "-n",
+                                            "--load=module-null-sink", "--load=module-native-protocol-unix"};
+
+// Starts the daemon of XDG_RUNTIME_DIR again; returns once it takes clients.
+bool StartDaemon()
+{
+    QStringList arguments;
+    for (const char *argument : kDaemonArguments)
+        arguments << QString::fromLatin1(argument);
+    return QProcess::execute(QStringLiteral("pulseaudio"), arguments) == 0;
+}
+
 // Starts the daemon, says "started" (or "failed") on its output, then waits
 // for the end of its input: the test process's end. Then it ends the daemon
 // (whichever runs now, by its pid file), waits until it is gone and removes
-// the runtime directory given as $1.
+// the runtime directory given as $1. The daemon's arguments follow.
 constexpr char kGuardScript[] = R"(
-if pulseaudio --daemonize=yes --exit-idle-time=-1 -n --load=module-null-sink \
-        --load=module-native-protocol-unix; then
+runtime=$1
+shift
+if pulseaudio "$@"; then
     echo started
 else
     echo failed
 fi
 exec >/dev/null
 cat >/dev/null
-pid=$(cat "$1/pulse/pid" 2>/dev/null)
+pid=$(cat "$runtime/pulse/pid" 2>/dev/null)
 if [ -n "$pid" ]; then
     kill -TERM "$pid" 2>/dev/null
     tries=0
@@ -35,7 +55,7 @@ if [ -n "$pid" ]; then
     done
     kill -KILL "$pid" 2>/dev/null
 fi
-rm -rf "$1"
+rm -rf "$runtime"
 )";
 
 // Starts the guard in a session of its own (a signal to the test's process
@@ -58,10 +78,13 @@ bool StartGuard(const QByteArray &runtime)
     posix_spawnattr_t attributes;
     posix_spawnattr_init(&attributes);
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    const char *arguments[] = {"sh", "-c", kGuardScript, "sh", runtime.constData(), nullptr};
+    std::vector<const char *> arguments{"sh", "-c", kGuardScript, "sh", runtime.constData()};
+    for (const char *argument : kDaemonArguments)
+        arguments.push_back(argument);
+    arguments.push_back(nullptr);
     pid_t guard = -1;
     const bool spawned = ::posix_spawn(&guard, "/bin/sh", &actions, &attributes,
-                                       const_cast<char **>(arguments), environ)
+                                       const_cast<char **>(arguments.data()), environ)
         == 0;
     posix_spawn_file_actions_destroy(&actions);
     posix_spawnattr_destroy(&attributes);
@@ -87,6 +110,23 @@ PrivatePulse::PrivatePulse()
     qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
     qputenv("PULSE_SERVER", ("unix:" + runtime_.filePath("pulse/native")).toLocal8Bit());
     started_ = StartGuard(QFile::encodeName(runtime_.path()));
+}
+
+bool PrivatePulse::Restart(const std::function<void()> &whileAway)
+{
+    if (!started_)
+        return false;
+    (void)QProcess::execute(QStringLiteral("pulseaudio"), {"--kill"});
+    // Gone once --check finds no daemon; no fixed wait.
+    QDeadlineTimer deadline(60000);
+    while (QProcess::execute(QStringLiteral("pulseaudio"), {"--check"}) == 0 && !deadline.hasExpired())
+        QThread::msleep(50);
+    const bool gone = QProcess::execute(QStringLiteral("pulseaudio"), {"--check"}) != 0;
+    if (gone && whileAway)
+        whileAway();
+    // The guard ends whichever daemon runs when the test process ends.
+    started_ = StartDaemon();
+    return gone && started_;
 }
 
 PrivatePulse &PrivatePulse::Shared()

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <functional>
 #include <vector>
 
 namespace fixtures {
@@ -28,6 +29,10 @@ public:
 
     bool started() const { return started_; }
     QString path(const QString &name) const { return runtime_.filePath(name); }
+    // Ends the daemon, runs `whileAway` once it is gone, and starts it again
+    // (a sound server that restarts under the application). True when it
+    // went and came back.
+    bool Restart(const std::function<void()> &whileAway = {});
 
 private:
     PrivatePulse();

@@ -27,7 +27,10 @@ class SoundThread;
 // Commands are called on the thread that owns the engine. Each returns at once
 // and is handled on the decoding thread in the order given, except OutputClose,
 // which returns once the output file is complete and closed, and Priority,
-// which takes effect at once.
+// which takes effect at once. The decoding thread never waits for another
+// process: an input is opened without waiting and read only when it is a
+// regular file, so OutputClose, a Cancel's clean-up and the engine's end at
+// exit wait only for the command in hand (a chunk of a regular file).
 //
 // Notifications reach the owner's thread through an ordered channel: in order,
 // one at a time, never re-entrantly, also while a handler runs a modal box.
@@ -42,8 +45,7 @@ class SoundThread;
 //   has taken the last sample.
 // - OnNotifyInputPosition while playing, at most every 20 ms: the input bytes
 //   consumed (Offset) of the file's size (Range), both halved together until
-//   the size fits 32 bits; Offset equals Range just before state 3. Inputs of
-//   unknown size (pipes) report 0 of 0.
+//   the size fits 32 bits; Offset equals Range just before state 3.
 // - OnNotifyError for every failure, with the side that failed and the reason
 //   in plain words (the system's reason where the system gave one). A failure
 //   during a play ends it (state 0, no state 3 for that play). An output name
@@ -71,7 +73,11 @@ public:
     // needs a privilege, and so does going back down after lowering), the
     // thread runs at normal, on a fresh thread where that is the only way.
     void Priority(int priority);
-    void InputOpen(const QString &path);     // replaces any open input and reads its frame headers; next Play starts at its beginning
+    // Replaces any open input and reads its frame headers; the next Play
+    // starts at its beginning. Only a regular file is opened (a named pipe or
+    // a device is refused with an input error), so the decoding thread never
+    // waits for a writer.
+    void InputOpen(const QString &path);
     void OutputOpen(const QString &target);  // "wav:" + path or "raw:" + path; creates its part file
     void Play();        // into the open output, else the sound output when no output name is set; resumes after Pause
     void Pause();

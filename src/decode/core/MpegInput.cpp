@@ -1,13 +1,13 @@
 #include "decode/core/MpegInput.h"
 
 #include "decode/core/SoundTime.h"
+#include "queues/core/InputFile.h"
 
 #include <QFile>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <fcntl.h>
 #include <mpg123.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -29,21 +29,18 @@ MpegInput::~MpegInput()
 QString MpegInput::Open(const QString &path)
 {
     Close();
-    fd_ = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    QString reason;
+    fd_ = OpenInputFile(path, &reason);   // never waits: only a regular file is opened
     if (fd_ < 0)
-        return SystemReason(errno);
+        return reason;
     struct stat info {};
     if (::fstat(fd_, &info) != 0) {
         const int code = errno;
         Close();
         return SystemReason(code);
     }
-    if (S_ISDIR(info.st_mode)) {
-        Close();
-        return SystemReason(EISDIR);
-    }
-    size_ = S_ISREG(info.st_mode) ? quint64(info.st_size) : 0;
-    QString reason = Scan();
+    size_ = quint64(info.st_size);
+    reason = Scan();
     if (reason.isEmpty())
         reason = Start();
     if (!reason.isEmpty())

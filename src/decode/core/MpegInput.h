@@ -31,7 +31,9 @@ public:
     MpegInput &operator=(const MpegInput &) = delete;
 
     // Opens `path` and finds its first audio frame. Empty on success, else the
-    // reason in plain words (the system's reason when the file cannot be opened).
+    // reason in plain words (the system's reason when the file cannot be
+    // opened). Only a regular file (or a link to one) is read: a named pipe or
+    // a device is refused at once, without waiting for a writer.
     QString Open(const QString &path);
     // Back to the beginning of the file; empty on success, else the reason.
     QString Rewind();
@@ -52,7 +54,7 @@ public:
     // `got`); Failed with the reason in *reason.
     Read ReadSamples(unsigned char *buffer, std::size_t capacity, std::size_t &got, QString *reason);
 
-    // Input bytes consumed so far and the file's size (0 when not a regular file).
+    // Input bytes consumed so far and the file's size.
     quint64 consumed() const;
     quint64 size() const { return size_; }
     // True until samples have been read since opening or rewinding.

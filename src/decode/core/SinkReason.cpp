@@ -1,5 +1,10 @@
 #include "decode/core/SinkReason.h"
 
+QString NoSoundDeviceReason()
+{
+    return QStringLiteral("no audio output device is available");
+}
+
 QString SinkReason(QAudio::Error error)
 {
     switch (error) {

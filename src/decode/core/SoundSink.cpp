@@ -27,6 +27,8 @@ void SoundSink::Start(const QAudioDevice &device, const QAudioFormat &format, bo
     sink_ = std::make_unique<QAudioSink>(device, format);
     connect(sink_.get(), &QAudioSink::stateChanged, this, &SoundSink::StateChanged);
     sink_->start(buffer_.get());
+    if (told_)
+        return;   // a start that failed at once has told so through StateChanged
     QString reason = SinkReason(sink_->error());
     if (reason.isEmpty() && sink_->state() == QAudio::StoppedState)
         reason = SinkReason(QAudio::OpenError);

@@ -1,5 +1,6 @@
 #include "decode/core/WavPlayer.h"
 
+#include "decode/core/SinkReason.h"
 #include "decode/core/WavSink.h"
 #include "decode/core/WavStream.h"
 
@@ -55,7 +56,7 @@ QString WavPlayer::open()
         return reason;
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull())
-        return QStringLiteral("no audio output device is available");
+        return NoSoundDeviceReason();
     const QAudioFormat format = FormatFor(device, stream->channels(), stream->sampleRate());
     if (!format.isValid())
         return QStringLiteral("the audio output device takes no format this file can be turned into");

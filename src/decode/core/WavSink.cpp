@@ -32,11 +32,15 @@ void WavSink::Play()
     told_ = false;
     sink_ = std::make_unique<QAudioSink>(device_, format_);
     connect(sink_.get(), &QAudioSink::stateChanged, this, &WavSink::StateChanged);
+    starting_ = true;
     sink_->start(stream_.get());
-    const QString reason = SinkReason(sink_->error());
-    if (!reason.isEmpty() || sink_->state() == QAudio::StoppedState) {
+    starting_ = false;
+    if (told_)
+        return;   // a start that failed at once has told so through StateChanged
+    const QString reason = StartFailure();
+    if (!reason.isEmpty()) {
         told_ = true;
-        emit failed(reason.isEmpty() ? SinkReason(QAudio::OpenError) : reason);
+        emit failed(reason);
     }
 }
 
@@ -61,12 +65,24 @@ void WavSink::Stop()
     sink_.reset();
 }
 
+// Why the sink stopped as it started, or empty while it plays. A sink that
+// cannot reach the sound server fails at once with FatalError: no device.
+QString WavSink::StartFailure() const
+{
+    if (sink_->error() == QAudio::FatalError)
+        return NoSoundDeviceReason();
+    const QString reason = SinkReason(sink_->error());
+    if (reason.isEmpty() && sink_->state() == QAudio::StoppedState)
+        return SinkReason(QAudio::OpenError);
+    return reason;
+}
+
 void WavSink::StateChanged(QAudio::State state)
 {
     if (told_ || !sink_)
         return;
     if (state == QAudio::StoppedState) {
-        const QString reason = SinkReason(sink_->error());
+        const QString reason = starting_ ? StartFailure() : SinkReason(sink_->error());
         if (!reason.isEmpty()) {
             told_ = true;
             emit failed(reason);

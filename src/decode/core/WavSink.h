@@ -33,10 +33,12 @@ signals:
 
 private:
     void StateChanged(QAudio::State state);
+    QString StartFailure() const;
 
     std::unique_ptr<WavStream> stream_;
     QAudioDevice device_;
     QAudioFormat format_;
     std::unique_ptr<QAudioSink> sink_;
     bool told_ = false;   // this play's end or failure has been told
+    bool starting_ = false;   // inside the sink's start
 };

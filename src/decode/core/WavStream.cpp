@@ -1,9 +1,12 @@
 #include "decode/core/WavStream.h"
 
+#include "queues/core/InputFile.h"
+
 #include <QFile>
 #include <QFileInfo>
 
 #include <sndfile.h>
+#include <unistd.h>
 
 namespace {
 
@@ -23,6 +26,8 @@ WavStream::~WavStream()
 {
     if (file_)
         sf_close(file_);
+    if (fd_ >= 0)
+        ::close(fd_);
 }
 
 QString WavStream::openFile(const QString &path)
@@ -34,8 +39,12 @@ QString WavStream::openFile(const QString &path)
         return QStringLiteral("it is a directory, not a WAV file");
     if (!info.exists())
         return QStringLiteral("the file does not exist");
+    QString reason;
+    fd_ = OpenInputFile(path, &reason);   // a named pipe is refused, never waited for
+    if (fd_ < 0)
+        return reason;
     SF_INFO format{};
-    file_ = sf_open(QFile::encodeName(path).constData(), SFM_READ, &format);
+    file_ = sf_open_fd(fd_, SFM_READ, &format, SF_FALSE);   // the descriptor stays ours to close
     if (!file_)
         return QString::fromLocal8Bit(sf_strerror(nullptr)).trimmed();
     if (!IsWav(format.format)) {

@@ -23,7 +23,9 @@ public:
     WavStream();
     ~WavStream() override;
 
-    // Opens the file; empty on success, else the reason in plain words.
+    // Opens the file; empty on success, else the reason in plain words. Only a
+    // regular file (or a link to one) is read: a named pipe or a device is
+    // refused at once, without waiting for a writer.
     QString openFile(const QString &path);
     int channels() const { return channels_; }
     int sampleRate() const { return sampleRate_; }
@@ -48,6 +50,7 @@ protected:
 private:
     bool fill(qint64 wanted);
 
+    int fd_ = -1;   // the open file, read by file_
     sf_private_tag *file_ = nullptr;
     int channels_ = 0;
     int sampleRate_ = 0;

@@ -1,5 +1,6 @@
 // The eighteen preview buttons and the page change through the real main
 // window, with real sound on a private PulseAudio null sink.
+#include "NamedPipe.h"
 #include "PreviewFixture.h"
 #include "PulseFixtures.h"
 #include "QtPrinting.h"
@@ -238,6 +239,51 @@ TEST_P(EnginePreviews, ADecodeTakesTheEngineOverMidPreview)
     EXPECT_TRUE(WaitForEngineSound());
 }
 
+// A Play whose file cannot be read (a named pipe put there, or no MPEG audio)
+// is told in one box naming the file, never waited on; the next Play of a
+// good file is heard at once, also after a Pause pressed in the silence.
+TEST_P(EnginePreviews, APlayThatFailedIsToldAndTheNextPlayIsHeard)
+{
+    const EnginePage &p = GetParam();
+    mp3("good.mp3", 1.0);
+    const QString text = scratch.filePath("text.mp3");
+    fixtures::WriteBytes(text, "just words, no sound");
+    const QString pipePath = scratch.filePath("pipe.mp3");
+    const NamedPipe pipe(pipePath);
+    ASSERT_TRUE(pipe.made());
+    TMainForm &form = startWithDecoder();
+    form.MainBoard->setCurrentIndex(p.pageIndex);
+    const QList<QPair<QString, QString>> failures = {
+        {pipePath, "it is a named pipe, not a regular file"},
+        {text, "The file holds no MPEG audio frame that can be decoded"}};
+    queueAndPick(p.queue, page(), {pipePath, text}, 0);
+    for (int row = 0; row < failures.size(); ++row) {
+        const auto &[bad, reason] = failures.at(row);
+        boxes.clear();
+        pickInQueue(page(), row);
+        click(p.play2);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !boxes.boxes().isEmpty(); }, 20000)) << bad.toStdString();
+        EXPECT_EQ(boxes.texts(ScriptedPrompter::Kind::Error),
+                  QStringList{"The MP3 preview failed\r" + bad + ": " + reason});
+        // The engine holds no input: a Pause pressed at the silence has
+        // nothing to pause, and the next Play opens its file.
+        click(p.pause2);
+        EXPECT_FALSE(decForm->PreviewPaused);
+
+        QSignalSpy states(&engine(), &DecodeEngine::OnNotifyPlayerState);
+        MonitorRecording heard(pulse.path("heard.raw"));
+        ASSERT_TRUE(heard.started());
+        pickInBrowser(page(), "good.mp3");
+        click(p.play);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !states.isEmpty() && states.last().at(0).toInt() == 3; }, 20000))
+            << "after " << bad.toStdString();
+        QTest::qWait(200);
+        EXPECT_GT(heard.Peak(), 3000) << "after " << bad.toStdString();
+        EXPECT_EQ(boxes.boxes().size(), 1);
+    }
+    EXPECT_FALSE(pipe.rescued()) << "the engine waited for a writer";
+}
+
 INSTANTIATE_TEST_SUITE_P(
     Pages, EnginePreviews,
     ::testing::Values(EnginePage{"Decode", TMainForm::DecodePage, TMainForm::Queue::Decode, "decplay", "decpause",
@@ -349,6 +395,63 @@ INSTANTIATE_TEST_SUITE_P(
                       PlayButton{"convplay", TMainForm::ConvertPage, false, "song.mp3"},
                       PlayButton{"ConvPlay2", TMainForm::ConvertPage, true, "song.mp3"}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// The sound server restarts under the application: while it is away a WAV
+// Play says that no device is there, and a few seconds after it is back the
+// previews are heard again, WAV and MP3 alike.
+TEST_F(Previews, AfterTheSoundServerRestartsThePreviewsAreHeardAgain)
+{
+    const QString tone = wav("tone.wav", 1.0);
+    mp3("song.mp3", 1.0);
+    TMainForm &form = startWithDecoder();
+    pickInBrowser(form.encPage, "tone.wav");
+    click("encplay");
+    ASSERT_TRUE(WaitForWavFrames());
+    click("encstop");
+    ASSERT_TRUE(boxes.boxes().isEmpty()) << boxes.texts().join('|').toStdString();
+
+    const QString noDevice = "The WAV preview failed\r" + tone + ": no audio output device is available";
+    // Plays until one has its box, or until one is taken without a box.
+    const auto playUntil = [&](bool wantBox) {
+        return QTest::qWaitFor([&] {
+            boxes.clear();
+            click("encplay");
+            QTest::qWait(300);
+            const bool failed = !boxes.boxes().isEmpty();
+            if (!failed)
+                click("encstop");
+            return failed == wantBox;
+        }, 60000);
+    };
+    ASSERT_TRUE(pulse.Restart([&] {
+        EXPECT_TRUE(playUntil(true));
+        EXPECT_EQ(boxes.texts(ScriptedPrompter::Kind::Error), QStringList{noDevice});
+    }));
+    ASSERT_TRUE(playUntil(false)) << boxes.texts().join('|').toStdString();
+
+    boxes.clear();
+    {
+        MonitorRecording heard(pulse.path("heard.raw"));
+        ASSERT_TRUE(heard.started());
+        QSignalSpy ended(form.wavplayer, &WavPlayer::ended);
+        click("encplay");
+        ASSERT_TRUE(ended.wait(20000));
+        QTest::qWait(200);
+        EXPECT_GT(heard.Peak(), 3000) << "the WAV preview";
+    }
+    form.MainBoard->setCurrentIndex(TMainForm::DecodePage);
+    pickInBrowser(form.decPage, "song.mp3");
+    {
+        MonitorRecording heard(pulse.path("heard.raw"));
+        ASSERT_TRUE(heard.started());
+        QSignalSpy states(&engine(), &DecodeEngine::OnNotifyPlayerState);
+        click("decplay");
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !states.isEmpty() && states.last().at(0).toInt() == 3; }, 20000));
+        QTest::qWait(200);
+        EXPECT_GT(heard.Peak(), 3000) << "the MP3 preview";
+    }
+    EXPECT_TRUE(boxes.boxes().isEmpty()) << boxes.texts().join('|').toStdString();
+}
 
 TEST_F(Previews, ClosingTheWindowWhilePreviewsPlayEndsThemCleanly)
 {

@@ -2,7 +2,8 @@
 //
 // Start: a private PulseAudio server with a null sink (its own
 // XDG_RUNTIME_DIR; killed at the end), its monitor recorded with parec in
-// 10 ms pieces from before the first press. Each round picks the file in the
+// 10 ms pieces from before the window starts (the window starts once the
+// first piece is in). Each round picks the file in the
 // page's browser, presses Play ("encplay" for a WAV file, "decplay" for an
 // MP3 file), lets it sound for a while, presses Stop and waits for silence. A
 // thread watches the recording grow and notes when each piece arrived (one
@@ -103,6 +104,18 @@ public:
         stop_ = true;
         if (thread_.joinable())
             thread_.join();
+    }
+    // Spins the event loop until the first piece has arrived; false when
+    // none did within `ms` milliseconds.
+    bool WaitForFirstPiece(int ms)
+    {
+        const Clock::time_point deadline = Clock::now() + std::chrono::milliseconds(ms);
+        while (BytesAt(Clock::now()) == 0) {
+            if (Clock::now() >= deadline)
+                return false;
+            Spin(10);
+        }
+        return true;
     }
     // Bytes arrived up to `when`.
     qint64 BytesAt(Clock::time_point when) const
@@ -334,7 +347,14 @@ int Run(const QDir &dir, TerminalPrompter &boxes)
             return 1;
         }
         GrowthWatch watch(recordingPath);
-        Spin(500);   // the recorder is connected
+        // The idle null sink renders two seconds at a time; the recorder's
+        // short pieces take over only at the end of the block under way, and
+        // nothing is recorded (nor played) before. The window starts once the
+        // first piece is in, so that no press falls into that block.
+        if (!watch.WaitForFirstPiece(10000)) {
+            std::fprintf(stderr, "parec recorded nothing\n");
+            return 1;
+        }
         auto form = std::make_unique<TMainForm>();
         auto decForm = std::make_unique<TDecForm>(form.get());
         form->setDecForm(decForm.get());

@@ -48,7 +48,10 @@ void UseNoSoundServer();
 // Records the null sink's monitor (16-bit stereo at 44.1 kHz) into a file
 // while it lives. With `latencyMs`, the recorder asks the server for pieces
 // of about that length, so the file grows while the sound comes out (the
-// server's default sends about two seconds at a time).
+// server's default sends about two seconds at a time). The null sink, while
+// nobody asks for less, renders two seconds at a time from the daemon's
+// start: the short pieces begin at the end of the block under way, up to two
+// seconds after the recording started, and nothing is recorded before.
 class MonitorRecording {
 public:
     static constexpr int kRate = 44100;

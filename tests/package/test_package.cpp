@@ -233,7 +233,15 @@ TEST_P(InstalledProgramTest, EncodesWithEachCodecFromAReadOnlyDirectory)
     }
     // Nothing was left behind: not in the program directory, nor a run copy.
     EXPECT_EQ(QDir(programDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), before);
-    EXPECT_TRUE(QDir(base + QStringLiteral("runtime")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    // The sound client library keeps a directory of its own there ("pulse");
+    // no run copy's directory may stay.
+    EXPECT_EQ(QDir(base + QStringLiteral("runtime"))
+                  .entryList({QStringLiteral("tonewright-*")}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+              QStringList{})
+        << QDir(base + QStringLiteral("runtime"))
+               .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
+               .join(QLatin1Char(' '))
+               .toStdString();
     EXPECT_TRUE(QDir(base + QStringLiteral("elsewhere")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
     EXPECT_TRUE(QDir(base + QStringLiteral("cache/Tonewright")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }

@@ -377,9 +377,7 @@ TEST_F(MainConvertTest, EachFileIsDecodedInAFreshPrivateDirectoryThatGoesAfterIt
 TEST_F(MainConvertTest, APreparedWorkingDirectoryOfAnotherUserIsNeitherUsedNorFollowed)
 {
     const QString prepared = tempDir + QStringLiteral(".tonewright-convert");
-    ASSERT_TRUE(QDir().mkpath(prepared));
-    ASSERT_EQ(::chmod(QFile::encodeName(prepared).constData(), 0777), 0);
-    ASSERT_EQ(::chown(QFile::encodeName(prepared).constData(), 65534, 65534), 0);
+    ASSERT_TRUE(fixtures::MakeForeignSharedDirectory(prepared));
     const QString wavTarget = scratch.filePath(QStringLiteral("own/linked.wav"));
     const QString partTarget = scratch.filePath(QStringLiteral("own/linked.txt"));
     QDir().mkpath(scratch.filePath(QStringLiteral("own")));

@@ -5,13 +5,12 @@
 #include "QtPrinting.h"
 
 #include "AudioFixtures.h"
+#include "KilledRunFixture.h"
 #include "Mp3Fixtures.h"
-#include "StandInStage.h"
 
 #include "encode/core/OutputCheck.h"
 
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -20,11 +19,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cerrno>
 #include <csignal>
-#include <sys/prctl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 namespace {
 
@@ -54,16 +50,11 @@ void PrintTo(const KillPoint &p, std::ostream *out)
     *out << p.name;
 }
 
-class KilledInPlace : public ::testing::TestWithParam<KillPoint> {
+class KilledInPlace : public KilledRunTest<KillPoint> {
 protected:
     void SetUp() override
     {
-        // Whatever the killed program started is ours to wait for.
-        ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-        root = scratch.path() + QLatin1Char('/');
-        ASSERT_TRUE(fixtures::StageStandIns(root + QStringLiteral("start/")));
-        for (const char *sub : {"music", "tmp", "config"})
-            QDir().mkpath(root + QLatin1String(sub));
+        ASSERT_NO_FATAL_FAILURE(StageRoot({"music", "tmp", "config"}));
         const QString piece = root + QStringLiteral("piece.mp3");
         ASSERT_TRUE(fixtures::WriteMp3(piece, 10.0, {3, 2, 44100, 128, false}));
         // The first long enough for its check to take a while.
@@ -82,8 +73,6 @@ protected:
         }
         QFile::remove(piece);
     }
-
-    void TearDown() override { ::prctl(PR_SET_CHILD_SUBREAPER, 0); }
 
     QString program() const { return root + QStringLiteral("start/encoder/plugger.exe"); }
 
@@ -124,20 +113,11 @@ protected:
     // Kills every process the killed runner left and waits for them.
     static void ReapOrphans()
     {
-        QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
-        while (it.hasNext()) {
-            bool isPid = false;
-            const pid_t pid = pid_t(it.next().section(QLatin1Char('/'), -1).toInt(&isPid));
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-            if (!isPid || !stat.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray text = stat.readAll();
-            const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-            if (fields.size() > 1 && fields.at(1).toInt() == ::getpid() && !text.contains("(tw_convert_runn"))
-                ::kill(pid, SIGKILL);
+        for (const ChildProcess &child : ChildrenOf(::getpid())) {
+            if (!child.command.startsWith("tw_convert_runn"))
+                ::kill(child.pid, SIGKILL);
         }
-        while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
-        }
+        ReapChildren();
     }
 
     // Each source is its original or a whole new file of the bitrate asked,
@@ -164,8 +144,6 @@ protected:
             .entryList({QStringLiteral(".*")}, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
-    QTemporaryDir scratch;
-    QString root;
     QStringList sources;
     QList<QByteArray> originals;
     QList<qint64> originalSamples;

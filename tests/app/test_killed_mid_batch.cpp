@@ -1,7 +1,7 @@
 #include "QtPrinting.h"
 
 #include "AudioFixtures.h"
-#include "StandInStage.h"
+#include "KilledRunFixture.h"
 #include "Mp3Fixtures.h"
 
 #include "encode/core/OutputCheck.h"
@@ -45,16 +45,11 @@ void PrintTo(const KillCase &c, std::ostream *out)
 
 const QStringList kMp3Names = {QStringLiteral("one"), QStringLiteral("two")};
 
-class KilledMidBatch : public ::testing::TestWithParam<KillCase> {
+class KilledMidBatch : public KilledRunTest<KillCase> {
 protected:
     void SetUp() override
     {
-        // Encoders the killed process started are ours to wait for.
-        ASSERT_EQ(::prctl(PR_SET_CHILD_SUBREAPER, 1), 0);
-        root = scratch.path() + QLatin1Char('/');
-        ASSERT_TRUE(fixtures::StageStandIns(root + QStringLiteral("start/")));
-        for (const char *sub : {"in", "wav", "mp3"})
-            QDir().mkpath(root + QLatin1String(sub));
+        ASSERT_NO_FATAL_FAILURE(StageRoot({"in", "wav", "mp3"}));
         for (const QString &name : kMp3Names) {
             const QString mp3 = root + QStringLiteral("in/") + name + QStringLiteral(".mp3");
             // A minute of sound made of copies of a piece without an Info
@@ -80,22 +75,10 @@ protected:
     static void ReapOrphans(bool killToo)
     {
         if (killToo) {
-            QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
-            while (it.hasNext()) {
-                bool isPid = false;
-                const pid_t pid = pid_t(it.next().section(QLatin1Char('/'), -1).toInt(&isPid));
-                QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-                if (!isPid || !stat.open(QIODevice::ReadOnly))
-                    continue;
-                // The parent is the second field after the command in parentheses.
-                const QByteArray text = stat.readAll();
-                const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-                if (fields.size() > 1 && fields.at(1).toInt() == ::getpid())
-                    ::kill(pid, SIGKILL);
-            }
+            for (const ChildProcess &child : ChildrenOf(::getpid()))
+                ::kill(child.pid, SIGKILL);
         }
-        while (::waitpid(-1, nullptr, 0) > 0 || errno == EINTR) {
-        }
+        ReapChildren();
     }
 
     // Every file under a final name is whole: a WAV file holds the whole
@@ -138,8 +121,6 @@ protected:
         return hidden;
     }
 
-    QTemporaryDir scratch;
-    QString root;
     QStringList sources;
 };
 
@@ -233,17 +214,9 @@ TEST(KilledApplication, TakesItsEncoderAlong)
     // The encoder: the runner's child that runs cat on the pipe.
     pid_t encoder = 0;
     for (int look = 0; look < 6000 && encoder == 0; ++look) {
-        QDirIterator it(QStringLiteral("/proc"), QDir::Dirs | QDir::NoDotAndDotDot);
-        while (it.hasNext() && encoder == 0) {
-            bool isPid = false;
-            const pid_t pid = pid_t(it.next().section(QLatin1Char('/'), -1).toInt(&isPid));
-            QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
-            if (!isPid || !stat.open(QIODevice::ReadOnly))
-                continue;
-            const QByteArray text = stat.readAll();
-            const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
-            if (fields.size() > 1 && fields.at(1).toInt() == runnerPid && text.contains("(cat)"))
-                encoder = pid;
+        for (const ChildProcess &child : ChildrenOf(runnerPid)) {
+            if (child.command == "cat")
+                encoder = child.pid;
         }
         if (encoder == 0)
             QThread::msleep(10);

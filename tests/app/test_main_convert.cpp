@@ -4,6 +4,8 @@
 #include "QtPrinting.h"
 
 #include "AudioFixtures.h"
+#include "BoxTexts.h"
+#include "DamagedSourceCases.h"
 #include "StandInStage.h"
 #include "FileAccess.h"
 #include "MainWindowFixture.h"
@@ -375,9 +377,7 @@ TEST_F(MainConvertTest, EachFileIsDecodedInAFreshPrivateDirectoryThatGoesAfterIt
 TEST_F(MainConvertTest, APreparedWorkingDirectoryOfAnotherUserIsNeitherUsedNorFollowed)
 {
     const QString prepared = tempDir + QStringLiteral(".tonewright-convert");
-    ASSERT_TRUE(QDir().mkpath(prepared));
-    ASSERT_EQ(::chmod(QFile::encodeName(prepared).constData(), 0777), 0);
-    ASSERT_EQ(::chown(QFile::encodeName(prepared).constData(), 65534, 65534), 0);
+    ASSERT_TRUE(fixtures::MakeForeignSharedDirectory(prepared));
     const QString wavTarget = scratch.filePath(QStringLiteral("own/linked.wav"));
     const QString partTarget = scratch.filePath(QStringLiteral("own/linked.txt"));
     QDir().mkpath(scratch.filePath(QStringLiteral("own")));
@@ -427,28 +427,11 @@ TEST_F(MainConvertTest, CancelInTheEncodingWindowRemovesThePartialMp3AndTheTempo
 // source queued and untouched), a sample rate that changes fails the file with
 // the place of the change, and mono and stereo parts give a stereo MP3 of the
 // whole length.
-struct ConvertSource {
-    const char *name;
-    QByteArray (*make)();
-    std::optional<bool> answer;   // to the damage question
-    const char *firstBox;         // with %1 for the source; "" for none
-    const char *lastBox;
-    double seconds;               // of the new MP3; 0 when none may be made
-};
-
-QByteArray ZerosInTheMiddle()
-{
-    return fixtures::Damaged(fixtures::EncodeMp3(10.0), fixtures::Damage::Zeros, 192);
-}
-
-const char *const kDamageQuestion = "%1 is damaged: 0.5 s of sound could not be decoded at 0:05. Go on without it?";
-const char *const kRateChange = "Error while decoding\r%1: The sample rate changes from 44100 Hz to 48000 Hz at 0:02";
-
-class MainConvertSources : public MainConvertTest, public ::testing::WithParamInterface<ConvertSource> {};
+class MainConvertSources : public MainConvertTest, public ::testing::WithParamInterface<DamagedSourceCase> {};
 
 TEST_P(MainConvertSources, DamageIsAskedAboutBeforeTheEncodeAndFormatsNeverMix)
 {
-    const ConvertSource &param = GetParam();
+    const DamagedSourceCase &param = GetParam();
     const QString source = scratch.filePath(QStringLiteral("music/song.mp3"));
     QDir().mkpath(QFileInfo(source).path());
     const QByteArray sourceBytes = param.make();
@@ -465,11 +448,7 @@ TEST_P(MainConvertSources, DamageIsAskedAboutBeforeTheEncodeAndFormatsNeverMix)
 
     runBatch(form);
 
-    QStringList expected;
-    if (*param.firstBox)
-        expected << QString::fromUtf8(param.firstBox).arg(source);
-    expected << QString::fromUtf8(param.lastBox);
-    EXPECT_EQ(boxes.texts(), expected);
+    EXPECT_EQ(boxes.texts(), ExpectedBoxes(param, source));
     EXPECT_FALSE(encoderStartedBeforeTheQuestion);
     EXPECT_EQ(Bytes(source), sourceBytes);
     EXPECT_TRUE(FilesBelow(tempDir).isEmpty()) << FilesBelow(tempDir).join(' ').toStdString();
@@ -490,10 +469,10 @@ TEST_P(MainConvertSources, DamageIsAskedAboutBeforeTheEncodeAndFormatsNeverMix)
 INSTANTIATE_TEST_SUITE_P(
     Sources, MainConvertSources,
     ::testing::Values(
-        ConvertSource{"DamageAnsweredYes", ZerosInTheMiddle, true, kDamageQuestion, "Converting Done", 9.5},
-        ConvertSource{"DamageAnsweredNo", ZerosInTheMiddle, false, kDamageQuestion, "Converting Canceled", 0},
-        ConvertSource{"RateChanges", fixtures::JoinedRatesMp3, std::nullopt, kRateChange, "Converting Canceled", 0},
-        ConvertSource{"ChannelsChange", fixtures::JoinedChannelsMp3, std::nullopt, "", "Converting Done", 2.0}),
+        DamagedSourceCase{"DamageAnsweredYes", ZerosInTheMiddle, true, kDamageQuestion, "Converting Done", 9.5},
+        DamagedSourceCase{"DamageAnsweredNo", ZerosInTheMiddle, false, kDamageQuestion, "Converting Canceled", 0},
+        DamagedSourceCase{"RateChanges", fixtures::JoinedRatesMp3, std::nullopt, kRateChange, "Converting Canceled", 0},
+        DamagedSourceCase{"ChannelsChange", fixtures::JoinedChannelsMp3, std::nullopt, "", "Converting Done", 2.0}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MainConvertTest, DecoderOutputFormatRawStillDecodesToWav)
@@ -540,7 +519,7 @@ TEST_F(MainConvertTest, OverwritingTheSourceWithAFailingEncoderKeepsTheSourceByt
 
     const QStringList texts = boxes.texts();
     ASSERT_EQ(texts.size(), 3) << texts.join('|').toStdString();
-    EXPECT_EQ(texts.at(0), QStringLiteral("The file ") + source + QStringLiteral(" exists\rDo you want to overwrite ?"));
+    EXPECT_EQ(texts.at(0), OverwriteQuestion(source));
     EXPECT_TRUE(texts.at(1).startsWith(QStringLiteral("Error while encoding\r") + source + QStringLiteral(": ")))
         << texts.at(1).toStdString();
     EXPECT_EQ(texts.at(2), QStringLiteral("Converting Canceled"));
@@ -585,9 +564,7 @@ TEST_F(MainConvertTest, TwoSourcesOfOneNameAreAskedAboutEvenWhenAlwaysOverwritin
     runBatch(form);   // the question is answered No
 
     const QString out = outputDir + QStringLiteral("song.mp3");
-    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("The file ") + out
-                                              + QStringLiteral(" exists\rDo you want to overwrite ?"),
-                                          QStringLiteral("Converting Done")}));
+    EXPECT_EQ(boxes.texts(), (QStringList{OverwriteQuestion(out), QStringLiteral("Converting Done")}));
     EXPECT_NEAR(fixtures::DecodeMpeg(out).seconds(), 0.3, 0.1);
     EXPECT_TRUE(Bytes(out).right(128).mid(3).startsWith("First"));
     EXPECT_TRUE(form.convertQueue.isEmpty());
@@ -662,9 +639,7 @@ TEST_F(MainConvertTest, AFileQueuedAsASourceIsAskedAboutEvenWhenAlwaysOverwritin
 
     runBatch(form);   // the question is answered No
 
-    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("The file ") + other
-                                              + QStringLiteral(" exists\rDo you want to overwrite ?"),
-                                          QStringLiteral("Converting Done")}));
+    EXPECT_EQ(boxes.texts(), (QStringList{OverwriteQuestion(other), QStringLiteral("Converting Done")}));
     EXPECT_EQ(Bytes(other), otherBytes);
     EXPECT_TRUE(form.convertQueue.isEmpty());
     EXPECT_EQ(form.convertTags.count(), 0);

@@ -3,6 +3,8 @@
 #include "QtPrinting.h"
 
 #include "AudioFixtures.h"
+#include "BoxTexts.h"
+#include "DamagedSourceCases.h"
 #include "MainWindowFixture.h"
 #include "Mp3Fixtures.h"
 #include "NamedPipe.h"
@@ -234,9 +236,7 @@ TEST_F(MainDecodeTest, ASecondOutputOfTheSameNameInOneBatchIsAskedAboutEvenWhenA
     runBatch(form);   // the question is answered No
 
     const QString out = outputDir + QStringLiteral("song.wav");
-    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("The file ") + out
-                                              + QStringLiteral(" exists\rDo you want to overwrite ?"),
-                                          QStringLiteral("Decoding Done")}));
+    EXPECT_EQ(boxes.texts(), (QStringList{OverwriteQuestion(out), QStringLiteral("Decoding Done")}));
     EXPECT_EQ(WavFrames(out), fixtures::DecodeMpeg(first).frames);
     EXPECT_TRUE(form.decodeQueue.isEmpty());
 }
@@ -327,9 +327,7 @@ TEST_F(MainDecodeTest, AFileQueuedAsASourceIsAskedAboutEvenWhenAlwaysOverwriting
 
     runBatch(form);   // the question is answered No
 
-    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("The file ") + out
-                                              + QStringLiteral(" exists\rDo you want to overwrite ?"),
-                                          QStringLiteral("Decoding Done")}));
+    EXPECT_EQ(boxes.texts(), (QStringList{OverwriteQuestion(out), QStringLiteral("Decoding Done")}));
     ASSERT_TRUE(queued.open(QIODevice::ReadOnly));
     EXPECT_EQ(queued.readAll(), queuedBytes);
     EXPECT_TRUE(form.decodeQueue.isEmpty());
@@ -341,28 +339,11 @@ TEST_F(MainDecodeTest, AFileQueuedAsASourceIsAskedAboutEvenWhenAlwaysOverwriting
 // file is decoded (No ends the batch as Cancel does, with nothing written),
 // a sample rate that changes fails the file with the place of the change, and
 // mono and stereo parts give one stereo file.
-struct BatchSource {
-    const char *name;
-    QByteArray (*make)();
-    std::optional<bool> answer;   // to the damage question
-    const char *firstBox;         // with %1 for the source; "" for none
-    const char *lastBox;
-    double seconds;               // of the output; 0 when none may be written
-};
-
-QByteArray ZerosInTheMiddle()
-{
-    return fixtures::Damaged(fixtures::EncodeMp3(10.0), fixtures::Damage::Zeros, 192);
-}
-
-const char *const kDamageQuestion = "%1 is damaged: 0.5 s of sound could not be decoded at 0:05. Go on without it?";
-const char *const kRateChange = "Error while decoding\r%1: The sample rate changes from 44100 Hz to 48000 Hz at 0:02";
-
-class MainDecodeSources : public MainDecodeTest, public ::testing::WithParamInterface<BatchSource> {};
+class MainDecodeSources : public MainDecodeTest, public ::testing::WithParamInterface<DamagedSourceCase> {};
 
 TEST_P(MainDecodeSources, DamageIsAskedAboutAndFormatsNeverMix)
 {
-    const BatchSource &param = GetParam();
+    const DamagedSourceCase &param = GetParam();
     const QString source = scratch.filePath(QStringLiteral("music/song.mp3"));
     QDir().mkpath(QFileInfo(source).path());
     const QByteArray sourceBytes = param.make();
@@ -374,11 +355,7 @@ TEST_P(MainDecodeSources, DamageIsAskedAboutAndFormatsNeverMix)
 
     runBatch(form);
 
-    QStringList expected;
-    if (*param.firstBox)
-        expected << QString::fromUtf8(param.firstBox).arg(source);
-    expected << QString::fromUtf8(param.lastBox);
-    EXPECT_EQ(boxes.texts(), expected);
+    EXPECT_EQ(boxes.texts(), ExpectedBoxes(param, source));
     QFile kept(source);
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
     EXPECT_EQ(kept.readAll(), sourceBytes);
@@ -397,12 +374,11 @@ TEST_P(MainDecodeSources, DamageIsAskedAboutAndFormatsNeverMix)
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, MainDecodeSources,
-    ::testing::Values(BatchSource{"DamageAnsweredYes", ZerosInTheMiddle, true, kDamageQuestion, "Decoding Done", 9.5},
-                      BatchSource{"DamageAnsweredNo", ZerosInTheMiddle, false, kDamageQuestion, "Decoding Canceled", 0},
-                      BatchSource{"RateChanges", fixtures::JoinedRatesMp3, std::nullopt, kRateChange,
-                                  "Decoding Canceled", 0},
-                      BatchSource{"ChannelsChange", fixtures::JoinedChannelsMp3, std::nullopt, "", "Decoding Done",
-                                  2.0}),
+    ::testing::Values(
+        DamagedSourceCase{"DamageAnsweredYes", ZerosInTheMiddle, true, kDamageQuestion, "Decoding Done", 9.5},
+        DamagedSourceCase{"DamageAnsweredNo", ZerosInTheMiddle, false, kDamageQuestion, "Decoding Canceled", 0},
+        DamagedSourceCase{"RateChanges", fixtures::JoinedRatesMp3, std::nullopt, kRateChange, "Decoding Canceled", 0},
+        DamagedSourceCase{"ChannelsChange", fixtures::JoinedChannelsMp3, std::nullopt, "", "Decoding Done", 2.0}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MainDecodeTest, EmptyQueueDoesNothing)

@@ -105,9 +105,7 @@ TEST_F(WorkspaceTest, OnlyAnExistingTemporaryDirectoryTakesOne)
 TEST_F(WorkspaceTest, APreparedDirectoryOfAnotherUserIsNeitherUsedNorFollowed)
 {
     const QString prepared = temp + QStringLiteral("/.tonewright-convert");
-    ASSERT_TRUE(QDir().mkpath(prepared));
-    ASSERT_EQ(::chmod(QFile::encodeName(prepared).constData(), 0777), 0);
-    ASSERT_EQ(::chown(QFile::encodeName(prepared).constData(), 65534, 65534), 0);
+    ASSERT_TRUE(fixtures::MakeForeignSharedDirectory(prepared));
     const QString own = scratch.filePath(QStringLiteral("own.wav"));
     ASSERT_TRUE(fixtures::WriteBytes(own, "the user's own file"));
     ASSERT_TRUE(QFile::link(own, prepared + QStringLiteral("/song.wav")));

@@ -4,6 +4,7 @@
 #include "decode/DecForm.h"
 
 #include "AudioFixtures.h"
+#include "BoxTexts.h"
 #include "FileAccess.h"
 #include "Mp3Fixtures.h"
 #include "NamedPipe.h"
@@ -144,8 +145,7 @@ TEST_F(DecodeFileTest, ExistingOutputAnsweredNoIsKeptAndNothingRuns)
     const RunResult result = decode(source, out());
     EXPECT_EQ(result.outcome, RunOutcome::KeptExisting);
     EXPECT_TRUE(result.goOn());
-    EXPECT_EQ(boxes.texts(ScriptedPrompter::Kind::Confirm),
-              QStringList{QStringLiteral("The file ") + out() + QStringLiteral(" exists\rDo you want to overwrite ?")});
+    EXPECT_EQ(boxes.texts(ScriptedPrompter::Kind::Confirm), QStringList{OverwriteQuestion(out())});
     EXPECT_EQ(Contents(out()), "keep me");
     EXPECT_TRUE(form->decinfile->text().isEmpty());   // the window was never filled or shown
 }

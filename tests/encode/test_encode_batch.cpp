@@ -1,6 +1,7 @@
 #include "QtPrinting.h"
 
 #include "AudioFixtures.h"
+#include "BoxTexts.h"
 #include "FileAccess.h"
 #include "ScriptedPrompter.h"
 #include "ScopedEnvironment.h"
@@ -482,9 +483,7 @@ TEST(EncodeBatch, DeclinedOverwriteKeepsTheSourceAndCountsTheFileAsDone)
 
     bed.run();
 
-    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("The file ") + out
-                                              + QStringLiteral(" exists\rDo you want to overwrite ?"),
-                                          QStringLiteral("Encoding Done")}));
+    EXPECT_EQ(boxes.texts(), (QStringList{OverwriteQuestion(out), QStringLiteral("Encoding Done")}));
     EXPECT_TRUE(QFileInfo::exists(source));
     // The existing file is kept and receives the pending tag.
     QFile file(out);

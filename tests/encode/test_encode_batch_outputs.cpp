@@ -6,6 +6,7 @@
 #include "QtPrinting.h"
 
 #include "AudioFixtures.h"
+#include "BoxTexts.h"
 #include "Mp3Fixtures.h"
 #include "ScriptedPrompter.h"
 #include "test_encode_batch_bed.h"
@@ -191,9 +192,7 @@ TEST(EncodeBatchOutputs, AFileQueuedAsASourceIsAskedAboutEvenWhenAlwaysOverwriti
 
     bed.run();
 
-    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("The file ") + out
-                                              + QStringLiteral(" exists\rDo you want to overwrite ?"),
-                                          QStringLiteral("Encoding Done")}));
+    EXPECT_EQ(boxes.texts(), (QStringList{OverwriteQuestion(out), QStringLiteral("Encoding Done")}));
     EXPECT_EQ(Bytes(out), queued);
     EXPECT_TRUE(bed.jobs.isEmpty());
     EXPECT_EQ(bed.tags.count(), 0);
@@ -220,9 +219,7 @@ TEST(EncodeBatchOutputs, ASecondSourceOfTheSameNameIsAskedAboutEvenWhenAlwaysOve
 
     bed.run();
 
-    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("The file ") + out
-                                              + QStringLiteral(" exists\rDo you want to overwrite ?"),
-                                          QStringLiteral("Encoding Done")}));
+    EXPECT_EQ(boxes.texts(), (QStringList{OverwriteQuestion(out), QStringLiteral("Encoding Done")}));
     const fixtures::DecodedAudio audio = fixtures::DecodeMpeg(out);
     ASSERT_TRUE(audio.ok);
     EXPECT_NEAR(audio.seconds(), 0.3, 0.1);

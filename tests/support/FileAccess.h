@@ -5,6 +5,7 @@
 // that read-only and unreadable files behave for the code under test as they
 // would for a plain user. Only in-process file access is affected: programs
 // that a test starts still run as root.
+#include <QDir>
 #include <QFile>
 #include <QFileDevice>
 #include <fcntl.h>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <sys/fsuid.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace fixtures {
@@ -148,5 +150,14 @@ private:
     bool immutable_ = false;
     bool active_ = false;
 };
+
+// Makes `path` a directory as another user (nobody) would have prepared it
+// in a shared temporary directory: theirs, and open to all. False when it
+// could not be made so.
+inline bool MakeForeignSharedDirectory(const QString &path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    return QDir().mkpath(path) && ::chmod(name.constData(), 0777) == 0 && ::chown(name.constData(), 65534, 65534) == 0;
+}
 
 } // namespace fixtures

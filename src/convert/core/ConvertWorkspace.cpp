@@ -1,6 +1,7 @@
 #include "convert/core/ConvertWorkspace.h"
 
 #include "queues/core/PathHelpers.h"
+#include "queues/core/RunLock.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,7 +11,6 @@
 #include <cstring>
 #include <dirent.h>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -45,11 +45,11 @@ void RemoveLeftoverWorkspaces(const QByteArray &temporaryDir)
         while (const dirent *entry = ::readdir(entries)) {
             if (std::strncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) != 0)
                 continue;
-            const int fd = ::openat(parent, entry->d_name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            const int fd = LockLeftover(parent, entry->d_name, LeftoverKind::Directory);
             if (fd < 0)
                 continue;
             struct stat info {};
-            if (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid() && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            if (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid())
                 RemoveOpenDirectory(fd, parent, entry->d_name);
             ::close(fd);
         }
@@ -77,8 +77,8 @@ QString ConvertWorkspace::Make(const QString &temporaryDir)
         return QStringLiteral("no working directory could be made in the temporary directory ") + temporaryDir
             + QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char(')');
     fd_ = ::open(name.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
-    if (fd_ < 0 || ::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        const int code = errno;
+    const int code = fd_ < 0 ? errno : HoldRunLock(fd_);
+    if (code != 0) {
         if (fd_ >= 0)
             ::close(fd_);
         fd_ = -1;

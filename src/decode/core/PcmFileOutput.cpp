@@ -1,6 +1,8 @@
 #include "decode/core/PcmFileOutput.h"
 
 #include "common/PartialName.h"
+#include "queues/core/PublishFile.h"
+#include "queues/core/RunLock.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -10,7 +12,6 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sndfile.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -34,55 +35,6 @@ sf_count_t Write(const void *data, sf_count_t count, void *user) { return Self(u
 sf_count_t Tell(void *user) { return Self(user)->VirtualTell(); }
 
 SF_VIRTUAL_IO kVirtualIo = {Length, Seek, Read, Write, Tell};
-
-// Makes a rename in the file's directory durable; a file system that cannot
-// sync a directory keeps the name all the same.
-void SyncDirectoryOf(const QString &path)
-{
-    const qsizetype slash = path.lastIndexOf(QLatin1Char('/'));
-    const QByteArray directory = slash < 0 ? QByteArray(".") : QFile::encodeName(path.left(slash + 1));
-    const int fd = ::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd >= 0) {
-        ::fsync(fd);
-        ::close(fd);
-    }
-}
-
-// A part file that a killed run left is a regular file nobody holds a lock
-// on: it goes. True when it is gone; false for a part file another run still
-// writes, or anything else of that name (a link, a directory), which stays.
-bool RemoveUnlockedLeftover(const QByteArray &path)
-{
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    struct stat opened {};
-    struct stat named {};
-    bool removed = false;
-    if (::fstat(fd, &opened) == 0 && S_ISREG(opened.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0
-        && ::lstat(path.constData(), &named) == 0 && named.st_dev == opened.st_dev
-        && named.st_ino == opened.st_ino)
-        removed = ::unlink(path.constData()) == 0;
-    ::close(fd);
-    return removed;
-}
-
-// Gives `from` the name `to` unless something has that name already; false
-// with errno EEXIST then. A file system that cannot tell it in one step is
-// asked first.
-bool RenameUnlessTaken(const QByteArray &from, const QByteArray &to)
-{
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return true;
-    if (errno != EINVAL && errno != ENOSYS)
-        return false;
-    struct stat taken {};
-    if (::lstat(to.constData(), &taken) == 0) {
-        errno = EEXIST;
-        return false;
-    }
-    return ::rename(from.constData(), to.constData()) == 0;
-}
 
 } // namespace
 
@@ -124,7 +76,7 @@ QString PcmFileOutput::OpenPartial()
     constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
     fd_ = ::open(partial.constData(), kFlags, 0666);
     int code = errno;
-    if (fd_ < 0 && code == EEXIST && RemoveUnlockedLeftover(partial)) {
+    if (fd_ < 0 && code == EEXIST && RemoveUnlockedFile(partial)) {
         fd_ = ::open(partial.constData(), kFlags, 0666);
         code = errno;
     }
@@ -134,8 +86,8 @@ QString PcmFileOutput::OpenPartial()
         return QString::fromLocal8Bit(std::strerror(code));
     }
     // Held until Close has named or removed the file.
-    if (::flock(fd_, LOCK_EX | LOCK_NB) != 0) {
-        code = errno;
+    code = HoldRunLock(fd_);
+    if (code != 0) {
         ::unlink(partial.constData());
         ::close(fd_);
         fd_ = -1;

@@ -1,14 +1,14 @@
 #include "queues/core/Leftovers.h"
 
+#include "queues/core/PublishFile.h"
+#include "queues/core/RunLock.h"
 #include "queues/core/StagingDirectory.h"
 
 #include <QDir>
 #include <QFile>
 
 #include <cerrno>
-#include <cstdio>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -16,23 +16,6 @@ namespace {
 
 const QString kPartSuffix = QStringLiteral(".tonewright-part");
 const QString kAsideSuffix = QStringLiteral(".tonewright-aside");
-
-// Opens a regular file without following a link and takes its lock when no
-// one holds it. The descriptor (the lock held) or -1: missing, not a regular
-// file, or locked by a live run.
-int LockIfFree(const QString &path)
-{
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return -1;
-    struct stat info {};
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-        ::close(fd);
-        return -1;
-    }
-    return fd;
-}
 
 bool IsRealDirectory(const QString &path)
 {
@@ -45,7 +28,7 @@ void TidyStagingDirectory(const QString &path)
     if (!IsRealDirectory(path))
         return;
     const QString lock = path + QLatin1Char('/') + StagingDirectory::LockName;
-    const int fd = LockIfFree(lock);
+    const int fd = LockLeftover(AT_FDCWD, QFile::encodeName(lock), LeftoverKind::File);
     if (fd < 0) {
         struct stat info {};
         // Without a lock file it is a leftover a tidying run began on, or
@@ -58,31 +41,14 @@ void TidyStagingDirectory(const QString &path)
         ::close(fd);
 }
 
-void TidyPartFile(const QString &path)
-{
-    const int fd = LockIfFree(path);
-    if (fd < 0)
-        return;
-    ::unlink(QFile::encodeName(path).constData());
-    ::close(fd);
-}
-
 // ".NAME.tonewright-aside" goes back to "NAME" when no such name exists.
 void PutBackAside(const QDir &dir, const QString &name)
 {
     const QString original = name.mid(1, name.size() - 1 - kAsideSuffix.size());
     if (original.isEmpty())
         return;
-    const QByteArray from = QFile::encodeName(dir.filePath(name));
-    const QByteArray to = QFile::encodeName(dir.filePath(original));
-    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
-        return;
-    if (errno != EINVAL && errno != ENOSYS)
-        return;   // EEXIST above all: the name is taken, the aside file stays
-    // A file system without a no-replace rename: look, then rename.
-    struct stat info {};
-    if (::lstat(to.constData(), &info) != 0 && errno == ENOENT)
-        ::rename(from.constData(), to.constData());
+    // The name taken, the aside file stays.
+    RenameUnlessTaken(QFile::encodeName(dir.filePath(name)), QFile::encodeName(dir.filePath(original)));
 }
 
 } // namespace
@@ -99,7 +65,7 @@ void TidyLeftovers(const QString &directory)
         if (name.startsWith(StagingDirectory::NamePrefix))
             TidyStagingDirectory(dir.filePath(name));
         else if (name.endsWith(kPartSuffix) && name.size() > kPartSuffix.size() + 1)
-            TidyPartFile(dir.filePath(name));
+            RemoveUnlockedFile(QFile::encodeName(dir.filePath(name)));
         else if (name.endsWith(kAsideSuffix))
             PutBackAside(dir, name);
     }

@@ -12,7 +12,7 @@
 //  - a file an earlier version of the program set aside while it replaced
 //    it (".NAME.tonewright-aside") is put back under NAME, but only when
 //    nothing of that name exists: it never replaces a file.
-// A lock is tested with flock(LOCK_EX | LOCK_NB) on the file opened without
+// Locks are tested as RunLock.h says, on what is opened without
 // following a link. Called at start-up for the directories the application
 // knows and whenever a file browser lists a directory.
 void TidyLeftovers(const QString &directory);

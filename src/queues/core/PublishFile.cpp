@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -37,9 +38,27 @@ QString PublishFile(const QString &staged, const QString &finalPath)
         return SystemReason(error);
     if (::rename(QFile::encodeName(staged).constData(), QFile::encodeName(finalPath).constData()) != 0)
         return SystemReason(errno);
-    // The file has its name now, whatever the flush of the directory gives
-    // (some file systems cannot flush one).
-    const QString directory = DirectoryPart(finalPath);
-    Flush(directory.isEmpty() ? QStringLiteral(".") : directory, O_DIRECTORY);
+    // The file has its name now, whatever the flush of the directory gives.
+    SyncDirectoryOf(finalPath);
     return {};
+}
+
+void SyncDirectoryOf(const QString &path)
+{
+    const QString directory = DirectoryPart(path);
+    Flush(directory.isEmpty() ? QStringLiteral(".") : directory, O_DIRECTORY);
+}
+
+bool RenameUnlessTaken(const QByteArray &from, const QByteArray &to)
+{
+    if (::renameat2(AT_FDCWD, from.constData(), AT_FDCWD, to.constData(), RENAME_NOREPLACE) == 0)
+        return true;
+    if (errno != EINVAL && errno != ENOSYS)
+        return false;
+    struct stat taken {};
+    if (::lstat(to.constData(), &taken) == 0) {
+        errno = EEXIST;
+        return false;
+    }
+    return ::rename(from.constData(), to.constData()) == 0;
 }

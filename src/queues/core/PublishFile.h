@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Gives a complete, checked file its final name: the file is flushed to disk,
@@ -9,3 +10,12 @@
 // one file system. Empty when the file has its name, else the reason in
 // words; on failure `finalPath` is as it was.
 QString PublishFile(const QString &staged, const QString &finalPath);
+
+// Makes a rename in the directory of `path` durable; a file system that
+// cannot flush a directory keeps the name all the same.
+void SyncDirectoryOf(const QString &path);
+
+// Gives `from` the name `to` unless something has that name already; false
+// with errno EEXIST then (and the errno of a failed rename otherwise). A file
+// system that cannot tell it in one step is asked first.
+bool RenameUnlessTaken(const QByteArray &from, const QByteArray &to);

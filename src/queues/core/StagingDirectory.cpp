@@ -1,6 +1,7 @@
 #include "queues/core/StagingDirectory.h"
 
 #include "queues/core/PathHelpers.h"
+#include "queues/core/RunLock.h"
 
 #include <QDir>
 #include <QFile>
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,8 +50,8 @@ std::unique_ptr<StagingDirectory> StagingDirectory::Make(const QString &director
                 continue;   // taken away before its lock existed
             break;
         }
-        if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
-            error = errno;
+        error = HoldRunLock(fd);
+        if (error != 0) {
             ::close(fd);
             RemoveWithContents(path);
             if (error == EWOULDBLOCK)

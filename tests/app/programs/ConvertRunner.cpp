@@ -8,55 +8,18 @@
 // and "Always overwrite". Every box is printed as "box <text>"; with hold
 // "box" the first error box is never answered, so that the program can be
 // killed while it shows. Prints "converted" when the batch has ended.
+#include "PrintingPrompter.h"
+
 #include "app/ConfigurePage.h"
 #include "app/MainForm.h"
 #include "decode/DecForm.h"
 #include "queues/QueuePage.h"
-#include "ui/core/Prompter.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QLabel>
-
-#include <cstdio>
-#include <unistd.h>
-
-namespace {
-
-void Say(const QString &text)
-{
-    std::printf("%s\n", text.toLocal8Bit().constData());
-    std::fflush(stdout);
-}
-
-class PrintingPrompter : public Prompter {
-public:
-    explicit PrintingPrompter(bool holdAtError) : holdAtError_(holdAtError) {}
-
-    void error(const QString &text) override
-    {
-        Say(QStringLiteral("box ") + text);
-        while (holdAtError_)
-            ::pause();
-    }
-    void information(const QString &text) override { Say(QStringLiteral("box ") + text); }
-    bool confirm(const QString &text) override
-    {
-        Say(QStringLiteral("box ") + text);
-        return true;
-    }
-    std::optional<QString> input(const QString &, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
-
-private:
-    bool holdAtError_;
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {

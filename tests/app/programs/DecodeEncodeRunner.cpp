@@ -10,42 +10,15 @@
 // first. Prints "decode <file>"
 // and "encode <file>" as each step begins, "done" at the end, and every box
 // text; exits 1 at the first step that does not end done.
+#include "PrintingPrompter.h"
+
 #include "decode/DecForm.h"
 #include "encode/EncodeFile.h"
 #include "queues/core/Leftovers.h"
 #include "queues/core/PathHelpers.h"
-#include "ui/core/Prompter.h"
 
 #include <QApplication>
 #include <QFileInfo>
-
-#include <cstdio>
-
-namespace {
-
-void Say(const QString &text)
-{
-    std::printf("%s\n", text.toLocal8Bit().constData());
-    std::fflush(stdout);
-}
-
-// Shows every box on standard output; every question is answered Yes.
-class PrintingPrompter : public Prompter {
-public:
-    void error(const QString &text) override { Say(QStringLiteral("box ") + text); }
-    void information(const QString &text) override { Say(QStringLiteral("box ") + text); }
-    bool confirm(const QString &text) override
-    {
-        Say(QStringLiteral("box ") + text);
-        return true;
-    }
-    std::optional<QString> input(const QString &, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
-};
-
-} // namespace
 
 int main(int argc, char **argv)
 {

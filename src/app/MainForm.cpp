@@ -8,6 +8,8 @@
 #include "queues/DirectoryList.h"
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
+#include "convert/core/ConvertWorkspace.h"
+#include "encode/core/Mf98EncRunCopy.h"
 #include "queues/core/Leftovers.h"
 #include "queues/core/PathHelpers.h"
 #include "tags/MP3TagForm.h"
@@ -184,6 +186,8 @@ void TMainForm::TidyKnownDirectories()
     directories.removeDuplicates();
     for (const QString &directory : std::as_const(directories))
         TidyLeftovers(directory);
+    ConvertWorkspace::RemoveLeftovers(configure->convtmpdir->text());
+    Mf98EncRunCopy::RemoveLeftovers();
 }
 
 void TMainForm::showEvent(QShowEvent *event)

@@ -667,12 +667,20 @@ TEST_F(MainConvertTest, LeftoversAreTidiedAtStartAndOnListingButALiveRunsStaging
     const std::unique_ptr<StagingDirectory> live = StagingDirectory::Make(outputDir, &why);
     ASSERT_TRUE(live) << why.toStdString();
     ASSERT_TRUE(fixtures::WriteBytes(live->path() + QStringLiteral("song.mp3"), "being written"));
-    // The output directory is known from the settings file.
+    // The output and temporary directories are known from the settings file.
     QDir().mkpath(QFileInfo(settingsPath()).path());
-    ASSERT_TRUE(fixtures::WriteBytes(settingsPath(), "[CONVERTER]\nOutDir=" + outputDir.toUtf8() + "\n"));
+    ASSERT_TRUE(fixtures::WriteBytes(settingsPath(), "[CONVERTER]\nOutDir=" + outputDir.toUtf8() + "\nTempDir="
+                                                         + tempDir.toUtf8() + "\n"));
+
+    // A conversion's working directory that a killed run left in the
+    // temporary directory goes too.
+    const QString deadWorkspace = tempDir + ConvertWorkspace::NamePrefix + QStringLiteral("dead01");
+    ASSERT_TRUE(QDir().mkpath(deadWorkspace));
+    ASSERT_TRUE(fixtures::WriteBytes(deadWorkspace + QStringLiteral("/song.wav"), "a whole WAV"));
 
     TMainForm &form = start();
 
+    EXPECT_FALSE(QFileInfo::exists(deadWorkspace));
     const QString liveName = QDir(live->path()).dirName();
     EXPECT_EQ(EntriesOf(outputDir), (QStringList{liveName, QStringLiteral("lost.mp3")}));
     EXPECT_EQ(Bytes(outputDir + QStringLiteral("lost.mp3")), QByteArray("the lost song"));

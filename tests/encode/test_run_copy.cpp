@@ -119,3 +119,28 @@ TEST_F(RunCopyTest, PassesOverAFileSystemMountedNoexec)
     ASSERT_TRUE(copy) << why.toStdString();
     EXPECT_TRUE(copy->directory().startsWith(cache + QLatin1Char('/')));
 }
+
+// The copy of a run that was killed is gone when the next copy is made in
+// that place, and at start-up; the copy of a run that is still going stays.
+TEST_F(RunCopyTest, LeftoversOfKilledRunsGoButALiveRunsCopyStays)
+{
+    const QString runtime = base(QStringLiteral("runtime"));
+    const QString dead = runtime + QStringLiteral("/tonewright-run-dead01");
+    ASSERT_TRUE(QDir().mkpath(dead));
+    ASSERT_TRUE(fixtures::WriteBytes(dead + QStringLiteral("/codec.exe"), kProgram));
+    QString why;
+    auto live = Mf98EncRunCopy::Make(stored, {runtime}, &why);
+    ASSERT_TRUE(live) << why.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(dead));
+
+    ASSERT_TRUE(QDir().mkpath(dead));
+    ASSERT_TRUE(fixtures::WriteBytes(dead + QStringLiteral("/codec.exe"), kProgram));
+    const QByteArray runtimeWas = qgetenv("XDG_RUNTIME_DIR");
+    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
+    Mf98EncRunCopy::RemoveLeftovers();
+    qputenv("XDG_RUNTIME_DIR", runtimeWas);
+    EXPECT_FALSE(QFileInfo::exists(dead));
+    EXPECT_TRUE(QFileInfo(live->program()).isExecutable());
+    live.reset();
+    EXPECT_TRUE(QDir(runtime).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+}

@@ -16,49 +16,10 @@
 
 const QString ConvertWorkspace::NamePrefix = QStringLiteral(".tonewright-convert-");
 
-namespace {
-
-// Unlinks every entry of the open directory `fd` (only plain files of the
-// conversion's own are expected there; a link is removed, never followed),
-// then the directory itself, under its name in `parent`.
-void RemoveOpenDirectory(int fd, int parent, const char *name)
+void ConvertWorkspace::RemoveLeftovers(const QString &temporaryDir)
 {
-    if (DIR *entries = ::fdopendir(::fcntl(fd, F_DUPFD_CLOEXEC, 0))) {
-        while (const dirent *entry = ::readdir(entries)) {
-            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
-                ::unlinkat(fd, entry->d_name, 0);
-        }
-        ::closedir(entries);
-    }
-    ::unlinkat(parent, name, AT_REMOVEDIR);
+    RemoveUnlockedDirectories(QFile::encodeName(temporaryDir), QFile::encodeName(NamePrefix));
 }
-
-// Workspaces of this user that a killed run left in the temporary directory:
-// nobody holds their lock. A live run's workspace is locked and stays.
-void RemoveLeftoverWorkspaces(const QByteArray &temporaryDir)
-{
-    const int parent = ::open(temporaryDir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (parent < 0)
-        return;
-    const QByteArray prefix = QFile::encodeName(ConvertWorkspace::NamePrefix);
-    if (DIR *entries = ::fdopendir(::fcntl(parent, F_DUPFD_CLOEXEC, 0))) {
-        while (const dirent *entry = ::readdir(entries)) {
-            if (std::strncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) != 0)
-                continue;
-            const int fd = LockLeftover(parent, entry->d_name, LeftoverKind::Directory);
-            if (fd < 0)
-                continue;
-            struct stat info {};
-            if (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid())
-                RemoveOpenDirectory(fd, parent, entry->d_name);
-            ::close(fd);
-        }
-        ::closedir(entries);
-    }
-    ::close(parent);
-}
-
-} // namespace
 
 ConvertWorkspace::~ConvertWorkspace()
 {
@@ -71,7 +32,7 @@ QString ConvertWorkspace::Make(const QString &temporaryDir)
     if (temporaryDir.isEmpty() || !QFileInfo(temporaryDir).isDir())
         return QStringLiteral("the temporary directory ") + temporaryDir
             + QStringLiteral(" does not exist");
-    RemoveLeftoverWorkspaces(QFile::encodeName(temporaryDir));
+    RemoveLeftovers(temporaryDir);
     QByteArray name = QFile::encodeName(WithTrailingSeparator(temporaryDir) + NamePrefix + QStringLiteral("XXXXXX"));
     if (!::mkdtemp(name.data()))
         return QStringLiteral("no working directory could be made in the temporary directory ") + temporaryDir

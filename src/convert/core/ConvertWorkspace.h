@@ -9,8 +9,8 @@
 // its descriptor) while it lives, so that a clean-up of leftovers can tell it
 // from one a killed run left, and it goes, with everything in it, when the
 // workspace is removed or destroyed: after the run, whatever its outcome.
-// Workspaces of this user that killed runs left (unlocked) are removed when
-// the next one is made in the same temporary directory.
+// Workspaces of this user that killed runs left (unlocked) are removed at
+// start-up and when the next one is made in the same temporary directory.
 class ConvertWorkspace {
 public:
     ConvertWorkspace() = default;
@@ -33,6 +33,10 @@ public:
     // source's name with its last three characters replaced by "wav"
     // ("/music/song.mp3" gives "<directory>/song.wav").
     QString TemporaryWavFor(const QString &source) const;
+
+    // Removes the workspaces of this user that killed runs left (unlocked) in
+    // temporaryDir, with what they hold; also done by Make.
+    static void RemoveLeftovers(const QString &temporaryDir);
 
     // Removes the directory and what lies in it; never follows a link.
     void Remove();

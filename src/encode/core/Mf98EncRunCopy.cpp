@@ -1,5 +1,7 @@
 #include "encode/core/Mf98EncRunCopy.h"
 
+#include "queues/core/RunLock.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -13,6 +15,9 @@
 #include <unistd.h>
 
 namespace {
+
+// The start of every run copy directory's name.
+constexpr char kNamePrefix[] = "tonewright-run-";
 
 QString ErrnoText(int error)
 {
@@ -108,7 +113,9 @@ std::unique_ptr<Mf98EncRunCopy> Mf98EncRunCopy::Make(const QString &stored, cons
             passedOver.append(base + QStringLiteral(" does not allow running programs"));
             continue;
         }
-        QByteArray pattern = QFile::encodeName(base + QStringLiteral("/tonewright-run-XXXXXX"));
+        // Copies that killed runs left here go first; a live run's is locked.
+        RemoveUnlockedDirectories(QFile::encodeName(base), kNamePrefix);
+        QByteArray pattern = QFile::encodeName(base + QLatin1Char('/')) + kNamePrefix + "XXXXXX";
         if (!::mkdtemp(pattern.data())) {
             passedOver.append(QStringLiteral("no directory could be made in ") + base
                               + QStringLiteral(" (") + ErrnoText(errno) + QLatin1Char(')'));
@@ -116,6 +123,12 @@ std::unique_ptr<Mf98EncRunCopy> Mf98EncRunCopy::Make(const QString &stored, cons
         }
         // From here on the directory is ours: it goes with the object.
         std::unique_ptr<Mf98EncRunCopy> copy(new Mf98EncRunCopy(QFile::decodeName(pattern)));
+        copy->fd_ = ::open(pattern.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (const int code = copy->fd_ < 0 ? errno : HoldRunLock(copy->fd_); code != 0) {
+            *why = QStringLiteral("its directory ") + copy->directory() + QStringLiteral(" could not be held (")
+                + ErrnoText(code) + QLatin1Char(')');
+            return nullptr;
+        }
         if (const QString failure = CopyProgram(stored, copy->program()); !failure.isEmpty()) {
             *why = QStringLiteral("it could not be copied from ") + stored + QStringLiteral(": ") + failure;
             return nullptr;
@@ -134,4 +147,16 @@ Mf98EncRunCopy::~Mf98EncRunCopy()
     // leaves it should an encoder have added something of its own).
     ::unlink(QFile::encodeName(program()).constData());
     ::rmdir(QFile::encodeName(directory_).constData());
+    if (fd_ >= 0)
+        ::close(fd_);
+}
+
+void Mf98EncRunCopy::RemoveLeftovers()
+{
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
+    for (const QString &base : {runtime, cache.isEmpty() ? QString() : cache + QStringLiteral("/Tonewright")}) {
+        if (!base.isEmpty() && QDir::isAbsolutePath(base))
+            RemoveUnlockedDirectories(QFile::encodeName(base), kNamePrefix);
+    }
 }

@@ -9,7 +9,8 @@
 // that encoder needs, made in a fresh private directory of the user's own
 // (mkdtemp, mode 0700): never in the start directory, which an installed
 // program cannot write and other users share. The copy and its directory go
-// when the object does.
+// when the object does; the directory is locked (flock) while the object
+// lives, so that what a killed run left can be told from a live run's copy.
 class Mf98EncRunCopy {
 public:
     // The directories the private one may be made in, in the order tried:
@@ -25,6 +26,10 @@ public:
     static std::unique_ptr<Mf98EncRunCopy> Make(const QString &stored, const QStringList &bases,
                                                 QString *why);
 
+    // Removes the run copies of this user that killed runs left (unlocked)
+    // in the runtime and cache directories; also done by Make in its place.
+    static void RemoveLeftovers();
+
     ~Mf98EncRunCopy();
     Mf98EncRunCopy(const Mf98EncRunCopy &) = delete;
     Mf98EncRunCopy &operator=(const Mf98EncRunCopy &) = delete;
@@ -36,6 +41,7 @@ private:
     explicit Mf98EncRunCopy(const QString &directory) : directory_(directory) {}
 
     QString directory_;
+    int fd_ = -1;   // the directory, opened and locked
 };
 
 // True when programs may be started from files in `directory`: it exists and

@@ -1,6 +1,8 @@
 #include "queues/core/RunLock.h"
 
 #include <cerrno>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -40,4 +42,38 @@ bool RemoveUnlockedFile(const QByteArray &path)
         removed = ::unlink(path.constData()) == 0;
     ::close(fd);
     return removed;
+}
+
+void RemoveOpenDirectory(int fd, int parentFd, const char *name)
+{
+    if (DIR *entries = ::fdopendir(::fcntl(fd, F_DUPFD_CLOEXEC, 0))) {
+        while (const dirent *entry = ::readdir(entries)) {
+            if (std::strcmp(entry->d_name, ".") != 0 && std::strcmp(entry->d_name, "..") != 0)
+                ::unlinkat(fd, entry->d_name, 0);
+        }
+        ::closedir(entries);
+    }
+    ::unlinkat(parentFd, name, AT_REMOVEDIR);
+}
+
+void RemoveUnlockedDirectories(const QByteArray &directory, const QByteArray &prefix)
+{
+    const int parent = ::open(directory.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (parent < 0)
+        return;
+    if (DIR *entries = ::fdopendir(::fcntl(parent, F_DUPFD_CLOEXEC, 0))) {
+        while (const dirent *entry = ::readdir(entries)) {
+            if (std::strncmp(entry->d_name, prefix.constData(), size_t(prefix.size())) != 0)
+                continue;
+            const int fd = LockLeftover(parent, entry->d_name, LeftoverKind::Directory);
+            if (fd < 0)
+                continue;
+            struct stat info {};
+            if (::fstat(fd, &info) == 0 && info.st_uid == ::geteuid())
+                RemoveOpenDirectory(fd, parent, entry->d_name);
+            ::close(fd);
+        }
+        ::closedir(entries);
+    }
+    ::close(parent);
 }

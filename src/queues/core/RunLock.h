@@ -23,3 +23,13 @@ int LockLeftover(int directoryFd, const QByteArray &name, LeftoverKind kind);
 // false for a file another run still writes, or anything else of that name
 // (a link, a directory), which stays.
 bool RemoveUnlockedFile(const QByteArray &path);
+
+// Removes the directory open as `fd`, named `name` in the directory
+// `parentFd` (or AT_FDCWD), after the entries it holds (plain files of the
+// run's own; a link among them is removed, never followed).
+void RemoveOpenDirectory(int fd, int parentFd, const char *name);
+
+// Removes, with what they hold, the directories of this user in `directory`
+// whose names begin with `prefix` and whose lock no run holds: what killed
+// runs left. A live run's directory is locked and stays.
+void RemoveUnlockedDirectories(const QByteArray &directory, const QByteArray &prefix);

@@ -54,8 +54,10 @@ constexpr int kMoreDescriptors = 2;
 constexpr int kMoreThreads = 2;
 constexpr qint64 kMoreHeapBytes = 2 << 20;
 #ifdef TW_ADDRESS_SANITIZER
-// The sanitizer's allocator keeps freed memory in quarantine, resident.
-constexpr qint64 kMoreResidentBytes = 320 << 20;
+// The sanitizer's allocator keeps freed memory in quarantine (256 MB) and
+// its size classes' regions resident; the heap count above is what tells a
+// leak in that build.
+constexpr qint64 kMoreResidentBytes = 512 << 20;
 #else
 constexpr qint64 kMoreResidentBytes = 24 << 20;
 #endif

@@ -3,6 +3,7 @@
 // that cannot be played is refused before the device is looked for.
 #include "AudioFixtures.h"
 #include "Mp3Fixtures.h"
+#include "NamedPipe.h"
 #include "QtPrinting.h"
 
 #include "decode/core/PcmConverter.h"
@@ -74,6 +75,31 @@ INSTANTIATE_TEST_SUITE_P(
                     },
                     ""}),
     [](const auto &info) { return std::string(info.param.name); });
+
+// A named pipe (or a link to one) is refused at once: the open never waits
+// for a writer, so the window that asked never freezes. A link to a WAV file
+// is a WAV file.
+TEST(WavPlayerNamedPipe, IsRefusedAtOnceAlsoThroughALink)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath("pipe.wav");
+    const NamedPipe pipe(path);
+    ASSERT_TRUE(pipe.made());
+    ASSERT_TRUE(QFile::link(path, dir.filePath("link.wav")));
+    for (const QString &name : {path, dir.filePath("link.wav")}) {
+        WavPlayer player;
+        player.setFileName(name);
+        EXPECT_EQ(player.open(), QStringLiteral("it is a named pipe, not a regular file"));
+        EXPECT_EQ(player.mode(), WavPlayer::Mode::NotOpen);
+    }
+    EXPECT_FALSE(pipe.rescued()) << "the player opened the pipe and waited for a writer";
+
+    WriteWavSeconds(dir.filePath("tone.wav"), 0.2);
+    ASSERT_TRUE(QFile::link(dir.filePath("tone.wav"), dir.filePath("tone link.wav")));
+    WavStream stream;
+    EXPECT_EQ(stream.openFile(dir.filePath("tone link.wav")), QString());
+    EXPECT_GT(stream.frames(), 0);
+}
 
 QAudioFormat Format(int channels, int rate, QAudioFormat::SampleFormat sample = QAudioFormat::Int16)
 {

@@ -7,9 +7,11 @@
 // leaves at most this file, never a cut-off one under the final name. The next
 // write aimed at the same final name replaces or removes it. The stand-in
 // encoders (tools/encoders) follow the same rule with the same name.
+inline const QString PartialNameSuffix = QStringLiteral(".tonewright-part");
+
 inline QString PartialNameFor(const QString &finalPath)
 {
     const qsizetype slash = finalPath.lastIndexOf(QLatin1Char('/'));
     return finalPath.left(slash + 1) + QLatin1Char('.') + finalPath.mid(slash + 1)
-        + QStringLiteral(".tonewright-part");
+        + PartialNameSuffix;
 }

@@ -327,8 +327,9 @@ TEST_P(DecodeFailureTest, OneBoxNamesTheFileAndTheReason)
         << box.toStdString();
     EXPECT_GT(box.size(), (QStringLiteral("Error while decoding\r") + in + QStringLiteral(": ")).size() + 3);
     EXPECT_EQ(Contents(in), before);
-    if (!targetExisted)
+    if (!targetExisted) {
         EXPECT_FALSE(QFileInfo::exists(target)) << "partial output left: " << target.toStdString();
+    }
     EXPECT_FALSE(form->DecodeActive);
 }
 

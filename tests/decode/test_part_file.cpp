@@ -80,8 +80,9 @@ class PartFileEndings : public PartFileTest, public ::testing::WithParamInterfac
 TEST_P(PartFileEndings, CloseNamesOrRemovesThePartFile)
 {
     const EndingCase &c = GetParam();
-    if (c.existing)
+    if (c.existing) {
         ASSERT_TRUE(fixtures::WriteBytes(target, "an earlier output"));
+    }
     PcmFileOutput output;
     ASSERT_EQ(output.Create(OutputTarget::Format::Wav, target), QString());
     ASSERT_EQ(writeSamples(output), QString());

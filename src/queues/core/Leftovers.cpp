@@ -1,5 +1,7 @@
 #include "queues/core/Leftovers.h"
 
+#include "common/PartialName.h"
+
 #include "queues/core/PublishFile.h"
 #include "queues/core/RunLock.h"
 #include "queues/core/StagingDirectory.h"
@@ -14,7 +16,6 @@
 
 namespace {
 
-const QString kPartSuffix = QStringLiteral(".tonewright-part");
 const QString kAsideSuffix = QStringLiteral(".tonewright-aside");
 
 bool IsRealDirectory(const QString &path)
@@ -64,7 +65,7 @@ void TidyLeftovers(const QString &directory)
     for (const QString &name : names) {
         if (name.startsWith(StagingDirectory::NamePrefix))
             TidyStagingDirectory(dir.filePath(name));
-        else if (name.endsWith(kPartSuffix) && name.size() > kPartSuffix.size() + 1)
+        else if (name.endsWith(PartialNameSuffix) && name.size() > PartialNameSuffix.size() + 1)
             RemoveUnlockedFile(QFile::encodeName(dir.filePath(name)));
         else if (name.endsWith(kAsideSuffix))
             PutBackAside(dir, name);

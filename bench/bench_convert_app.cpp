@@ -136,7 +136,7 @@ int main(int argc, char **argv)
         page.convout->setText(appOut);
 
         QElapsedTimer clock;
-        bool applicationFirst = true;   // alternate, so that neither always goes first
+        bool applicationFirst = true; // alternate, so that neither always goes first
         for (int round = 0; round < rounds; ++round) {
             for (const QString &file : files) {
                 for (int half = 0; half < 2; ++half) {
@@ -148,7 +148,8 @@ int main(int argc, char **argv)
                         if (silent.failed || !form.convertQueue.isEmpty())
                             return 1;
                     } else {
-                        const QString wav = tempDir + QFileInfo(file).completeBaseName() + QStringLiteral(".wav");
+                        const QString wav =
+                            tempDir + QFileInfo(file).completeBaseName() + QStringLiteral(".wav");
                         const EncoderCommandLine line = *BuildEncoderCommandLine(
                             {EncoderKind::Plugger, plugger, wav, aloneOut, QStringLiteral("Stereo"),
                              QStringLiteral("128 Kbit/s"), QStringLiteral("Layer III")});
@@ -164,10 +165,10 @@ int main(int argc, char **argv)
             }
         }
     }
-    std::printf("conversion: application %.3f s, mpg123 -w + stand-in encoder %.3f s for %d x 10 files of 3 minutes;"
-                " ratio %.3f (goal <= 1.05)\n",
-                double(applicationNs) / 1e9, double(aloneNs) / 1e9, rounds,
-                double(applicationNs) / double(aloneNs));
+    std::printf(
+        "conversion: application %.3f s, mpg123 -w + stand-in encoder %.3f s for %d x 10 files of 3 minutes;"
+        " ratio %.3f (goal <= 1.05)\n",
+        double(applicationNs) / 1e9, double(aloneNs) / 1e9, rounds, double(applicationNs) / double(aloneNs));
     setPrompter(nullptr);
     return 0;
 }

@@ -113,7 +113,8 @@ int Speed(const QDir &dir)
             QFile::remove(out);
         }
     }
-    std::printf("speed: DecodeFile %.3f s, mpg123 -w %.3f s for 3 x 10 files of 3 minutes; ratio %.3f (goal <= 1.05)\n",
+    std::printf("speed: DecodeFile %.3f s, mpg123 -w %.3f s for 3 x 10 files of 3 minutes; ratio %.3f (goal "
+                "<= 1.05)\n",
                 double(appNs) / 1e9, double(mpg123Ns) / 1e9, double(appNs) / double(mpg123Ns));
     return 0;
 }
@@ -138,8 +139,9 @@ int Memory(const QDir &dir)
     const long longPeak = ChildPeak(longFile, dir.filePath("hour.wav"));
     if (shortPeak < 0 || longPeak < 0)
         return 1;
-    std::printf("memory: peak resident 1-minute %ld KiB, 60-minute %ld KiB, difference %.2f MiB (goal <= 20 MiB)\n",
-                shortPeak, longPeak, double(longPeak - shortPeak) / 1024.0);
+    std::printf(
+        "memory: peak resident 1-minute %ld KiB, 60-minute %ld KiB, difference %.2f MiB (goal <= 20 MiB)\n",
+        shortPeak, longPeak, double(longPeak - shortPeak) / 1024.0);
     return 0;
 }
 

@@ -16,9 +16,9 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sndfile.h>
 #include <spawn.h>
 #include <sys/wait.h>
-#include <sndfile.h>
 
 #include <chrono>
 #include <cmath>
@@ -109,12 +109,11 @@ EncoderCommandLine DirectCommand(int codec)
 {
     const Workspace &space = Space();
     static const char *programs[] = {"mp3.dll", "bladeenc/bladeenc.exe", "encoder/plugger.exe"};
-    static const EncoderKind kinds[] = {EncoderKind::Mf98Enc, EncoderKind::BladeEnc,
-                                        EncoderKind::Plugger};
+    static const EncoderKind kinds[] = {EncoderKind::Mf98Enc, EncoderKind::BladeEnc, EncoderKind::Plugger};
     const EncoderSettings settings = Settings(codec);
     return *BuildEncoderCommandLine({kinds[codec], space.startDir + QLatin1String(programs[codec]),
-                                     space.source, space.outputDir, settings.mode,
-                                     settings.bitrate, settings.layer});
+                                     space.source, space.outputDir, settings.mode, settings.bitrate,
+                                     settings.layer});
 }
 
 double Seconds(std::chrono::steady_clock::time_point since)
@@ -175,7 +174,7 @@ void BM_ThroughApplicationVsAlone(benchmark::State &state)
     const QString out = Mp3NameFor(Space().source, Space().outputDir);
     double alone = 0;
     double application = 0;
-    bool aloneFirst = true;   // alternate the order, so that neither half always goes first
+    bool aloneFirst = true; // alternate the order, so that neither half always goes first
     for (auto _ : state) {
         if (aloneFirst)
             alone += RunAlone(line, out);

@@ -7,9 +7,9 @@
 
 #include <fcntl.h>
 #include <sndfile.h>
-#include <unistd.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <chrono>
@@ -64,9 +64,9 @@ const std::string &SourceWav()
                 const double t = double(done + i) / 44100.0;
                 const double vibrato = 1.0 + 0.01 * std::sin(twoPi * 5.0 * t);
                 const double left = 0.3 * std::sin(twoPi * 220.0 * vibrato * t)
-                                    + 0.15 * std::sin(twoPi * 1320.0 * t) + noise(random);
+                    + 0.15 * std::sin(twoPi * 1320.0 * t) + noise(random);
                 const double right = 0.3 * std::sin(twoPi * 330.0 * vibrato * t)
-                                     + 0.1 * std::sin(twoPi * 4400.0 * t) + noise(random);
+                    + 0.1 * std::sin(twoPi * 4400.0 * t) + noise(random);
                 block[size_t(2 * i)] = short(std::clamp(left, -1.0, 1.0) * 32000);
                 block[size_t(2 * i + 1)] = short(std::clamp(right, -1.0, 1.0) * 32000);
             }
@@ -113,7 +113,8 @@ void Measure(benchmark::State &state, const std::vector<std::string> &argv, doub
             state.SkipWithError("the encoder failed");
             return;
         }
-        const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        const double seconds =
+            std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         state.SetIterationTime(seconds);
         total += seconds;
     }

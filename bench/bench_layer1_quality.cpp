@@ -44,10 +44,14 @@ struct Measured {
 TWOLAME_MPEG_mode TwoLameMode(Mode mode)
 {
     switch (mode) {
-    case Mode::Stereo: return TWOLAME_STEREO;
-    case Mode::JointStereo: return TWOLAME_JOINT_STEREO;
-    case Mode::DualChannel: return TWOLAME_DUAL_CHANNEL;
-    case Mode::Mono: return TWOLAME_MONO;
+    case Mode::Stereo:
+        return TWOLAME_STEREO;
+    case Mode::JointStereo:
+        return TWOLAME_JOINT_STEREO;
+    case Mode::DualChannel:
+        return TWOLAME_DUAL_CHANNEL;
+    case Mode::Mono:
+        return TWOLAME_MONO;
     }
     return TWOLAME_STEREO;
 }
@@ -72,8 +76,8 @@ std::optional<std::vector<unsigned char>> EncodeLayer2(const std::vector<short> 
     const int frames = int(pcm.size() / 2);
     for (int start = 0; start < frames; start += 4096) {
         const int count = std::min(4096, frames - start);
-        const int bytes = twolame_encode_buffer_interleaved(options, pcm.data() + 2 * start, count, buffer.data(),
-                                                            int(buffer.size()));
+        const int bytes = twolame_encode_buffer_interleaved(options, pcm.data() + 2 * start, count,
+                                                            buffer.data(), int(buffer.size()));
         stream.insert(stream.end(), buffer.begin(), buffer.begin() + std::max(0, bytes));
     }
     const int bytes = twolame_encode_flush(options, buffer.data(), int(buffer.size()));
@@ -117,22 +121,25 @@ double SegmentalSnr(const std::vector<float> &source, const std::vector<float> &
     return total / segments;
 }
 
-std::optional<Measured> Measure(const std::vector<unsigned char> &stream, const std::vector<short> &source, Mode mode,
-                                const fs::path &file)
+std::optional<Measured> Measure(const std::vector<unsigned char> &stream, const std::vector<short> &source,
+                                Mode mode, const fs::path &file)
 {
-    std::ofstream(file, std::ios::binary).write(reinterpret_cast<const char *>(stream.data()), long(stream.size()));
+    std::ofstream(file, std::ios::binary)
+        .write(reinterpret_cast<const char *>(stream.data()), long(stream.size()));
     const layer1test::Mpg123Result decoded = layer1test::DecodeWithMpg123(file.string());
     fs::remove(file);
     if (!decoded.ok || !decoded.messages.empty())
         return std::nullopt;
     const int channels = mode == Mode::Mono ? 1 : 2;
     Measured measured;
-    measured.delay = DelayByCrossCorrelation(layer1test::SourceChannel(source, 2, 0, channels == 1),
-                                             layer1test::DecodedChannel(decoded.samples, decoded.channels, 0));
+    measured.delay =
+        DelayByCrossCorrelation(layer1test::SourceChannel(source, 2, 0, channels == 1),
+                                layer1test::DecodedChannel(decoded.samples, decoded.channels, 0));
     for (int channel = 0; channel < channels; ++channel)
         measured.segmentalSnrDb +=
             SegmentalSnr(layer1test::SourceChannel(source, 2, channel, channels == 1),
-                         layer1test::DecodedChannel(decoded.samples, decoded.channels, channel), measured.delay)
+                         layer1test::DecodedChannel(decoded.samples, decoded.channels, channel),
+                         measured.delay)
             / channels;
     return measured;
 }
@@ -166,8 +173,8 @@ int main()
             std::optional<Measured> layer1, layer2;
             const layer1::Settings settings{kRate, 2, modes[m], bitrate, false};
             if (layer1::Refusal(settings).empty())
-                layer1 = Measure(layer1test::EncodeToFile(settings, source, (dir / "l1.mp1").string()), source,
-                                 modes[m], dir / "l1.mp1");
+                layer1 = Measure(layer1test::EncodeToFile(settings, source, (dir / "l1.mp1").string()),
+                                 source, modes[m], dir / "l1.mp1");
             if (const auto stream = EncodeLayer2(source, modes[m], bitrate))
                 layer2 = Measure(*stream, source, modes[m], dir / "l2.mp2");
             std::string difference = "";
@@ -176,14 +183,15 @@ int main()
                 const double gap = layer1->segmentalSnrDb - layer2->segmentalSnrDb;
                 std::snprintf(text, sizeof text, "%+6.2f dB", gap);
                 difference = text;
-                const bool goal = (modes[m] == Mode::Stereo && bitrate == 320) || (modes[m] == Mode::Mono && bitrate == 128);
+                const bool goal = (modes[m] == Mode::Stereo && bitrate == 320)
+                    || (modes[m] == Mode::Mono && bitrate == 128);
                 if (goal) {
                     difference += gap >= -6.0 ? "  (goal: >= -6 dB, met)" : "  (goal: >= -6 dB, MISSED)";
                     goalMet = goalMet && gap >= -6.0;
                 }
             }
-            std::printf("%-13s %8d  %s  %s  %s\n", modeNames[m], bitrate, Cell(layer1).c_str(), Cell(layer2).c_str(),
-                        difference.c_str());
+            std::printf("%-13s %8d  %s  %s  %s\n", modeNames[m], bitrate, Cell(layer1).c_str(),
+                        Cell(layer2).c_str(), difference.c_str());
         }
     }
     fs::remove_all(dir);

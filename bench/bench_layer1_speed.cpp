@@ -21,7 +21,7 @@ constexpr int kBlockSeconds = 10;
 
 double ThreadCpuSeconds()
 {
-    timespec now {};
+    timespec now{};
     clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
     return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
 }
@@ -63,16 +63,17 @@ int main()
 
     double best = 1e9;
     for (int run = 0; run < 3; ++run)
-        best = std::min(best, Encode(block, 6, out));   // one minute
+        best = std::min(best, Encode(block, 6, out)); // one minute
     const double speed = 6.0 * kBlockSeconds / best;
     std::printf("Layer I, 44100 Hz stereo, 384 kbit/s: %.1f s of sound in %.3f s of CPU: %.0f x real time "
-                "(goal: >= 100)\n", 6.0 * kBlockSeconds, best, speed);
+                "(goal: >= 100)\n",
+                6.0 * kBlockSeconds, best, speed);
 
     Encode(block, 1, out);
     const long shortPeak = PeakResidentKb();
     Encode(block, 120, out);
     const long longPeak = PeakResidentKb();
-    std::printf("Peak resident size: %ld KiB after 10 s, %ld KiB after 20 min (%+ld KiB)\n", shortPeak, longPeak,
-                longPeak - shortPeak);
+    std::printf("Peak resident size: %ld KiB after 10 s, %ld KiB after 20 min (%+ld KiB)\n", shortPeak,
+                longPeak, longPeak - shortPeak);
     return speed >= 100.0 && longPeak - shortPeak < 512 ? 0 : 1;
 }

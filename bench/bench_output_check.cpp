@@ -48,7 +48,7 @@ public:
 
 bool WriteTone(const QString &path, int seconds)
 {
-    SF_INFO info {};
+    SF_INFO info{};
     info.samplerate = 44100;
     info.channels = 2;
     info.format = SF_FORMAT_WAV | SF_FORMAT_PCM_16;
@@ -90,7 +90,8 @@ int main(int argc, char **argv)
         return 1;
     const QString out = Mp3NameFor(source, outputDir);
 
-    const QStringList codecs{QStringLiteral("Mf98Enc   (c) Marrowfield"), QStringLiteral("BladeEnc   (c) Valtorren"),
+    const QStringList codecs{QStringLiteral("Mf98Enc   (c) Marrowfield"),
+                             QStringLiteral("BladeEnc   (c) Valtorren"),
                              QStringLiteral("Plugger +   (c) Quessany")};
     const EncoderKind kinds[] = {EncoderKind::Mf98Enc, EncoderKind::BladeEnc, EncoderKind::Plugger};
     double worst = 0;
@@ -132,11 +133,13 @@ int main(int argc, char **argv)
             halves += clock.nsecsElapsed() / 1e9;
         }
         std::printf("%-9s decode in one piece %.3f s, in two halves at once %.3f s\n",
-                    qPrintable(codecs.at(codec).section(QLatin1Char(' '), 0, 0)), whole / rounds, halves / rounds);
+                    qPrintable(codecs.at(codec).section(QLatin1Char(' '), 0, 0)), whole / rounds,
+                    halves / rounds);
         const double share = check / (run - check);
         worst = std::max(worst, share);
-        std::printf("%-9s run through the application %.3f s, of which the check %.3f s: the check adds %.1f %%\n",
-                    qPrintable(codecs.at(codec).section(QLatin1Char(' '), 0, 0)), run, check, 100 * share);
+        std::printf(
+            "%-9s run through the application %.3f s, of which the check %.3f s: the check adds %.1f %%\n",
+            qPrintable(codecs.at(codec).section(QLatin1Char(' '), 0, 0)), run, check, 100 * share);
         std::fflush(stdout);
     }
     std::printf("largest share %.1f %% (goal <= 10 %%) over %d rounds\n", 100 * worst, rounds);

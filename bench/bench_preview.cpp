@@ -53,9 +53,9 @@ using fixtures::MonitorRecording;
 
 constexpr int kPresses = 15;
 constexpr int kRecordPieceMs = 10;
-constexpr int kSoundingMs = 700;    // a press sounds this long before Stop
-constexpr int kQuietMs = 500;       // after Stop, before the next press
-constexpr int kSilence = 64;        // a sample above this is sound
+constexpr int kSoundingMs = 700; // a press sounds this long before Stop
+constexpr int kQuietMs = 500;    // after Stop, before the next press
+constexpr int kSilence = 64;     // a sample above this is sound
 constexpr int kBytesPerFrame = 2 * MonitorRecording::kChannels;
 
 double Ms(Clock::duration d)
@@ -93,7 +93,8 @@ public:
         qint64 bytes;
     };
 
-    explicit GrowthWatch(const QString &path) : path_(QFile::encodeName(path))
+    explicit GrowthWatch(const QString &path)
+        : path_(QFile::encodeName(path))
     {
         thread_ = std::thread([this] { Run(); });
     }
@@ -145,8 +146,10 @@ public:
         std::lock_guard lock(mutex_);
         Clock::time_point start = Clock::time_point::max();
         for (const Arrival &a : arrivals_)
-            start = std::min(start, a.at - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
-                                               double(a.bytes) / (kBytesPerFrame * MonitorRecording::kRate))));
+            start = std::min(start,
+                             a.at
+                                 - std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(
+                                     double(a.bytes) / (kBytesPerFrame * MonitorRecording::kRate))));
         return start;
     }
 
@@ -175,7 +178,7 @@ private:
 
 struct Press {
     Clock::time_point at;
-    qint64 offset;   // bytes recorded by then
+    qint64 offset; // bytes recorded by then
 };
 
 QToolButton *Button(TMainForm &form, const char *name)
@@ -220,11 +223,11 @@ std::vector<Press> PressRounds(TMainForm &form, int page, QueuePage *queuePage, 
 }
 
 struct Figures {
-    std::vector<double> delays;   // ms, in press order: arrival at the recorder
-    std::vector<double> bySampleClock;   // ms: the sample's place in the recording
+    std::vector<double> delays;        // ms, in press order: arrival at the recorder
+    std::vector<double> bySampleClock; // ms: the sample's place in the recording
     int unheard = 0;
-    std::vector<size_t> unheardPresses;   // their numbers, from 1
-    bool firstHeard = false;              // the very first press was heard
+    std::vector<size_t> unheardPresses; // their numbers, from 1
+    bool firstHeard = false;            // the very first press was heard
 };
 
 // The first sound after each press (before the next press) and its arrival.
@@ -250,7 +253,8 @@ Figures Delays(const std::vector<Press> &presses, const std::vector<qint16> &sam
         if (p == 0)
             figures.firstHeard = true;
         figures.delays.push_back(Ms(*arrival - presses[p].at));
-        const double sampleMs = 1000.0 * double(*heard / MonitorRecording::kChannels) / MonitorRecording::kRate;
+        const double sampleMs =
+            1000.0 * double(*heard / MonitorRecording::kChannels) / MonitorRecording::kRate;
         figures.bySampleClock.push_back(Ms(watch.Start() - presses[p].at) + sampleMs);
     }
     return figures;
@@ -296,7 +300,7 @@ double CpuSeconds()
     rusage usage{};
     getrusage(RUSAGE_SELF, &usage);
     return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
-           + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 // CPU share of one core while the page's preview plays for ten seconds.
@@ -309,7 +313,7 @@ double PlayingCpuShare(TMainForm &form, int page, QueuePage *queuePage, const QS
     if (!playButton || !stopButton || !Pick(queuePage, file))
         return -1;
     playButton->click();
-    Spin(1000);   // under way
+    Spin(1000); // under way
     const double cpuBefore = CpuSeconds();
     const Clock::time_point before = Clock::now();
     Spin(10000);
@@ -328,13 +332,14 @@ int Run(const QDir &dir, TerminalPrompter &boxes)
         return 1;
     }
     // Long enough that no press hears its file end.
-    if (!fixtures::WriteWavSeconds(dir.filePath("tone.wav"), 5.0) || !fixtures::WriteMp3(dir.filePath("tone.mp3"), 5.0)
+    if (!fixtures::WriteWavSeconds(dir.filePath("tone.wav"), 5.0)
+        || !fixtures::WriteMp3(dir.filePath("tone.mp3"), 5.0)
         || !fixtures::WriteWavSeconds(dir.filePath("long.wav"), 15.0)
         || !fixtures::WriteMp3(dir.filePath("long.mp3"), 15.0)) {
         std::fprintf(stderr, "cannot write the test files\n");
         return 1;
     }
-    QDir::setCurrent(dir.path());   // the browsers list the current directory
+    QDir::setCurrent(dir.path()); // the browsers list the current directory
 
     int result = 0;
     {
@@ -359,7 +364,7 @@ int Run(const QDir &dir, TerminalPrompter &boxes)
         auto decForm = std::make_unique<TDecForm>(form.get());
         form->setDecForm(decForm.get());
         form->show();
-        Spin(500);   // the recording is under way
+        Spin(500); // the recording is under way
         const std::vector<Press> wav =
             PressRounds(*form, TMainForm::EncodePage, form->encPage, "tone.wav", "encplay", "encstop", watch);
         const std::vector<Press> mp3 =
@@ -381,10 +386,11 @@ int Run(const QDir &dir, TerminalPrompter &boxes)
         const double wavCpu =
             PlayingCpuShare(*form, TMainForm::EncodePage, form->encPage, "long.wav", "encplay", "encstop");
         std::printf("MP3 preview playing: CPU %.2f %% of one core over 10 s (goal: < 3 %%)\n", 100 * mp3Cpu);
-        std::printf("WAV preview playing: CPU %.2f %% of one core over 10 s (for comparison)\n", 100 * wavCpu);
+        std::printf("WAV preview playing: CPU %.2f %% of one core over 10 s (for comparison)\n",
+                    100 * wavCpu);
         if (mp3Cpu < 0 || wavCpu < 0 || boxes.boxes)
             result = 1;
-        decForm.reset();   // a child of the main window: it goes first
+        decForm.reset(); // a child of the main window: it goes first
     }
     return result;
 }
@@ -395,7 +401,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir configHome;   // no user settings read or written
+    QTemporaryDir configHome; // no user settings read or written
     qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
     // The sound server before anything reaches for sound; it is killed
     // after the application object is gone.

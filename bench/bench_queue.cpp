@@ -106,7 +106,7 @@ void BM_RemoveEveryOtherEntry(benchmark::State &state)
         state.ResumeTiming();
         RemoveQueueEntries(*queue, tags.get(), rows);
         benchmark::DoNotOptimize(queue->count());
-        state.PauseTiming();   // the rest of the queue goes outside the measurement
+        state.PauseTiming(); // the rest of the queue goes outside the measurement
         queue.reset();
         tags.reset();
         state.ResumeTiming();
@@ -152,7 +152,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir configHome;   // the main window must not touch the user's settings
+    QTemporaryDir configHome; // the main window must not touch the user's settings
     qputenv("XDG_CONFIG_HOME", configHome.path().toLocal8Bit());
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);

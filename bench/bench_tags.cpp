@@ -29,7 +29,8 @@ const QStringList &Mp3Files(int count)
     static QTemporaryDir dir;
     static QStringList paths;
     while (paths.size() < count) {
-        const QString path = dir.filePath(QStringLiteral("track %1.mp3").arg(paths.size(), 4, 10, QLatin1Char('0')));
+        const QString path =
+            dir.filePath(QStringLiteral("track %1.mp3").arg(paths.size(), 4, 10, QLatin1Char('0')));
         QFile file(path);
         if (!file.open(QIODevice::WriteOnly))
             std::abort();
@@ -78,7 +79,8 @@ static void BM_WritePendingTags(benchmark::State &state)
         PendingTagSet set;
         for (int i = 0; i < files; ++i) {
             PendingTagEntry entry;
-            entry.sourcePath = QStringLiteral("/src/") + paths.at(i).section(QLatin1Char('/'), -1).replace(".mp3", ".wav");
+            entry.sourcePath =
+                QStringLiteral("/src/") + paths.at(i).section(QLatin1Char('/'), -1).replace(".mp3", ".wav");
             entry.title = "Track " + QByteArray::number(i);
             entry.genre = i % 115;
             set.append(entry);

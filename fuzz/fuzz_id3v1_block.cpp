@@ -68,7 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     FUZZ_CHECK(TMP3Tag::ReadTagFromBytes(written, &back) == TMP3Tag::BlockFound::Tag
                || written.size() <= TagBlock::Size);
     if (written.size() <= TagBlock::Size)
-        return 0;   // a block alone is too small to be a file with a tag
+        return 0; // a block alone is too small to be a file with a tag
     FUZZ_CHECK(back.genreId == record.genreId);
     CheckText(record.title, back.title, TagBlock::TextSize);
     CheckText(record.artist, back.artist, TagBlock::TextSize);

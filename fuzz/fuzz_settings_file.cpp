@@ -34,7 +34,7 @@ bool Usable(const QString &name, bool section)
     if (section)
         return !name.contains(QLatin1Char(']'));
     return !name.contains(QLatin1Char('=')) && !name.startsWith(QLatin1Char(';'))
-           && !name.startsWith(QLatin1Char('['));
+        && !name.startsWith(QLatin1Char('['));
 }
 
 void AddName(QList<QString> &names, const QString &name, qsizetype most)

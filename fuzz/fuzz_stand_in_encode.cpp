@@ -42,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     FuzzedDataProvider choices(data, size);
     standin::Request request;
-    request.layer = standin::Layer(choices.ConsumeIntegralInRange(0, 2));   // I, II or III
+    request.layer = standin::Layer(choices.ConsumeIntegralInRange(0, 2)); // I, II or III
     request.mode = standin::ChannelMode(choices.ConsumeIntegralInRange(0, 3));
     request.bitrateKbps = kBitrates[choices.ConsumeIntegralInRange<size_t>(0, std::size(kBitrates) - 1)];
     const std::vector<unsigned char> wav = choices.ConsumeRemainingBytes<unsigned char>();
@@ -61,13 +61,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
                                          writing = true;
                                      },
                                      [&] { finished = true; }};
-    const standin::Result result = standin::Encode(request, [&](const standin::Progress &progress) {
-        FUZZ_CHECK(progress.samplesDone >= last.samplesDone && progress.samplesDone <= progress.samplesTotal);
-        FUZZ_CHECK(progress.sourceBytesRead >= last.sourceBytesRead
-                   && progress.sourceBytesRead <= progress.sourceBytesTotal);
-        FUZZ_CHECK(progress.percent() >= 0 && progress.percent() <= 100);
-        last = progress;
-    }, watch);
+    const standin::Result result = standin::Encode(
+        request,
+        [&](const standin::Progress &progress) {
+            FUZZ_CHECK(progress.samplesDone >= last.samplesDone
+                       && progress.samplesDone <= progress.samplesTotal);
+            FUZZ_CHECK(progress.sourceBytesRead >= last.sourceBytesRead
+                       && progress.sourceBytesRead <= progress.sourceBytesTotal);
+            FUZZ_CHECK(progress.percent() >= 0 && progress.percent() <= 100);
+            last = progress;
+        },
+        watch);
 
     FUZZ_CHECK(writing == finished);
     FUZZ_CHECK(::access(partial.c_str(), F_OK) != 0);

@@ -45,11 +45,13 @@ AboutPage::AboutPage(QWidget *parent)
     infoGrid->addWidget(new QLabel(QStringLiteral("Code:"), info), 0, 0);
     infoGrid->addWidget(new QLabel(QStringLiteral("Tonewright developers"), info), 0, 1);
     infoGrid->addWidget(linkLabel(QStringLiteral("code@tonewright.example"),
-                                  QStringLiteral("mailto:code@tonewright.example"), info), 0, 2);
+                                  QStringLiteral("mailto:code@tonewright.example"), info),
+                        0, 2);
     infoGrid->addWidget(new QLabel(QStringLiteral("Look:"), info), 1, 0);
     infoGrid->addWidget(new QLabel(QStringLiteral("Tonewright developers"), info), 1, 1);
     infoGrid->addWidget(linkLabel(QStringLiteral("look@tonewright.example"),
-                                  QStringLiteral("mailto:look@tonewright.example"), info), 1, 2);
+                                  QStringLiteral("mailto:look@tonewright.example"), info),
+                        1, 2);
 
     auto *links = new QGroupBox(QStringLiteral("Links : "), this);
     auto *linkColumn = new QVBoxLayout(links);

@@ -9,5 +9,5 @@
 // names the package.
 QString AppDesktopId();
 QIcon AppIcon();
-QString AppVersion();        // "1.5.5"
-QString AppVersionShort();   // "1.5", as the caption shows it
+QString AppVersion();      // "1.5.5"
+QString AppVersionShort(); // "1.5", as the caption shows it

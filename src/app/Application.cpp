@@ -29,7 +29,7 @@ int RunTonewright(int argc, char **argv)
     // encoding progress window and the directory chooser are made anew for
     // each use.
     TMainForm mainForm;
-    TDecForm decForm(&mainForm);   // starts the decoding engine
+    TDecForm decForm(&mainForm); // starts the decoding engine
     mainForm.setDecForm(&decForm);
     TMP3TagForm tagForm(&mainForm);
     mainForm.setTagForm(&tagForm);

@@ -50,8 +50,7 @@ QCheckBox *MakeCheck(QWidget *parent, const char *name, const QString &text)
 // A sunken field that shows a directory: its text is the directory (elided in
 // the middle when long, whole in the tool tip), its role the accessible
 // description, so that a screen reader reads both.
-QLabel *MakeDirectoryField(QWidget *parent, const char *name, const QString &role,
-                           const QString &text)
+QLabel *MakeDirectoryField(QWidget *parent, const char *name, const QString &role, const QString &text)
 {
     auto *label = new PathLabel(role, parent);
     label->setText(text);
@@ -70,8 +69,7 @@ QPushButton *MakeChoose(QWidget *parent, const char *name)
     return button;
 }
 
-QGroupBox *DirectoryGroup(QWidget *parent, const QString &caption, QLabel *field,
-                          QPushButton *button)
+QGroupBox *DirectoryGroup(QWidget *parent, const QString &caption, QLabel *field, QPushButton *button)
 {
     auto *group = new QGroupBox(caption, parent);
     auto *layout = new QHBoxLayout(group);
@@ -156,12 +154,10 @@ ConfigurePage::ConfigurePage(QWidget *parent)
 
     // Converter group.
     auto *converter = new QGroupBox(QStringLiteral("Converter : "), this);
-    convtmpdir = MakeDirectoryField(converter, "convtmpdir",
-                                    QStringLiteral("Converter temporary directory"),
+    convtmpdir = MakeDirectoryField(converter, "convtmpdir", QStringLiteral("Converter temporary directory"),
                                     WithTrailingSeparator(QDir::tempPath()));
     convtmpbtn = MakeChoose(converter, "convtmpbtn");
-    convout = MakeDirectoryField(converter, "convout", QStringLiteral("Converter output directory"),
-                                 home);
+    convout = MakeDirectoryField(converter, "convout", QStringLiteral("Converter output directory"), home);
     convoutbtn = MakeChoose(converter, "convoutbtn");
     auto *converterLayout = new QVBoxLayout(converter);
     converterLayout->setContentsMargins(6, 4, 6, 4);

@@ -5,17 +5,17 @@
 #include "app/ConfigurePage.h"
 #include "app/core/DropRouting.h"
 #include "app/core/StartDirectory.h"
+#include "convert/core/ConvertWorkspace.h"
+#include "encode/core/Mf98EncRunCopy.h"
 #include "queues/DirectoryList.h"
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
-#include "convert/core/ConvertWorkspace.h"
-#include "encode/core/Mf98EncRunCopy.h"
 #include "queues/core/Leftovers.h"
 #include "queues/core/PathHelpers.h"
 #include "tags/MP3TagForm.h"
 #include "tags/core/QueueTags.h"
-#include "ui/core/Prompter.h"
 #include "ui/core/ApplicationTitle.h"
+#include "ui/core/Prompter.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -34,37 +34,37 @@ namespace {
 
 QueuePage::Names encodeNames()
 {
-    return {QStringLiteral("encdrive"), QStringLiteral("encdirlist"), QStringLiteral("encflist"),
-            QStringLiteral("encodelist"), QStringLiteral("EncAdded"), QStringLiteral("encFileadd"),
-            QStringLiteral("EncFileRem"), QStringLiteral("encstart"), QStringLiteral("encplay"),
-            QStringLiteral("encpause"), QStringLiteral("encstop"), QStringLiteral("encplay2"),
-            QStringLiteral("encpause2"), QStringLiteral("encstop2")};
+    return {QStringLiteral("encdrive"),   QStringLiteral("encdirlist"), QStringLiteral("encflist"),
+            QStringLiteral("encodelist"), QStringLiteral("EncAdded"),   QStringLiteral("encFileadd"),
+            QStringLiteral("EncFileRem"), QStringLiteral("encstart"),   QStringLiteral("encplay"),
+            QStringLiteral("encpause"),   QStringLiteral("encstop"),    QStringLiteral("encplay2"),
+            QStringLiteral("encpause2"),  QStringLiteral("encstop2")};
 }
 
 QueuePage::Names decodeNames()
 {
-    return {QStringLiteral("decDrive"), QStringLiteral("decdirlist"), QStringLiteral("decflist"),
-            QStringLiteral("decodelist"), QStringLiteral("DecAdded"), QStringLiteral("decFileadd"),
-            QStringLiteral("DecFileRem"), QStringLiteral("decstart"), QStringLiteral("decplay"),
-            QStringLiteral("decpause"), QStringLiteral("decstop"), QStringLiteral("decplay1"),
-            QStringLiteral("decpause1"), QStringLiteral("decstop1")};
+    return {QStringLiteral("decDrive"),   QStringLiteral("decdirlist"), QStringLiteral("decflist"),
+            QStringLiteral("decodelist"), QStringLiteral("DecAdded"),   QStringLiteral("decFileadd"),
+            QStringLiteral("DecFileRem"), QStringLiteral("decstart"),   QStringLiteral("decplay"),
+            QStringLiteral("decpause"),   QStringLiteral("decstop"),    QStringLiteral("decplay1"),
+            QStringLiteral("decpause1"),  QStringLiteral("decstop1")};
 }
 
 QueuePage::Names convertNames()
 {
-    return {QStringLiteral("convdrive"), QStringLiteral("convdirlist"), QStringLiteral("convflist"),
-            QStringLiteral("convertlist"), QStringLiteral("ConvAdded"), QStringLiteral("ConvFileAdd"),
-            QStringLiteral("ConvFileRem"), QStringLiteral("Convert"), QStringLiteral("convplay"),
-            QStringLiteral("convpause"), QStringLiteral("convstop"), QStringLiteral("ConvPlay2"),
-            QStringLiteral("ConvPause3"), QStringLiteral("ConvStop2")};
+    return {QStringLiteral("convdrive"),   QStringLiteral("convdirlist"), QStringLiteral("convflist"),
+            QStringLiteral("convertlist"), QStringLiteral("ConvAdded"),   QStringLiteral("ConvFileAdd"),
+            QStringLiteral("ConvFileRem"), QStringLiteral("Convert"),     QStringLiteral("convplay"),
+            QStringLiteral("convpause"),   QStringLiteral("convstop"),    QStringLiteral("ConvPlay2"),
+            QStringLiteral("ConvPause3"),  QStringLiteral("ConvStop2")};
 }
 
 } // namespace
 
 TMainForm::TMainForm(QWidget *parent, const QString &startDir)
     : QMainWindow(parent,
-                  Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint
-                      | Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint)
+                  Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
+                      | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Marrowfield's Tonewright ") + AppVersionShort());
     setWindowIcon(AppIcon());
@@ -181,7 +181,8 @@ void TMainForm::TidyKnownDirectories()
     QStringList directories;
     for (const QueuePage *page : {encPage, decPage, convPage})
         directories << page->dirList->directory();
-    for (const QLabel *field : {configure->encout, configure->decout, configure->convout, configure->convtmpdir})
+    for (const QLabel *field :
+         {configure->encout, configure->decout, configure->convout, configure->convtmpdir})
         directories << field->text();
     directories.removeDuplicates();
     for (const QString &directory : std::as_const(directories))
@@ -206,9 +207,12 @@ void TMainForm::showEvent(QShowEvent *event)
 QueuePage *TMainForm::pageOf(Queue queue) const
 {
     switch (queue) {
-    case Queue::Encode: return encPage;
-    case Queue::Decode: return decPage;
-    case Queue::Convert: return convPage;
+    case Queue::Encode:
+        return encPage;
+    case Queue::Decode:
+        return decPage;
+    case Queue::Convert:
+        return convPage;
     }
     return encPage;
 }
@@ -216,9 +220,12 @@ QueuePage *TMainForm::pageOf(Queue queue) const
 JobList &TMainForm::queueOf(Queue queue)
 {
     switch (queue) {
-    case Queue::Encode: return encodeQueue;
-    case Queue::Decode: return decodeQueue;
-    case Queue::Convert: return convertQueue;
+    case Queue::Encode:
+        return encodeQueue;
+    case Queue::Decode:
+        return decodeQueue;
+    case Queue::Convert:
+        return convertQueue;
     }
     return encodeQueue;
 }
@@ -226,9 +233,12 @@ JobList &TMainForm::queueOf(Queue queue)
 PendingTagSet *TMainForm::tagsOf(Queue queue)
 {
     switch (queue) {
-    case Queue::Encode: return &encodeTags;
-    case Queue::Convert: return &convertTags;
-    case Queue::Decode: return nullptr;
+    case Queue::Encode:
+        return &encodeTags;
+    case Queue::Convert:
+        return &convertTags;
+    case Queue::Decode:
+        return nullptr;
     }
     return nullptr;
 }
@@ -271,21 +281,39 @@ void TMainForm::removeSelected(Queue queue)
     page->updateCounter();
 }
 
-void TMainForm::encFileaddClick() { addFromBrowser(Queue::Encode); }
-void TMainForm::decFileaddClick() { addFromBrowser(Queue::Decode); }
-void TMainForm::ConvFileAddClick() { addFromBrowser(Queue::Convert); }
-void TMainForm::EncFileRemClick() { removeSelected(Queue::Encode); }
-void TMainForm::DecFileRemClick() { removeSelected(Queue::Decode); }
-void TMainForm::ConvFileRemClick() { removeSelected(Queue::Convert); }
+void TMainForm::encFileaddClick()
+{
+    addFromBrowser(Queue::Encode);
+}
+void TMainForm::decFileaddClick()
+{
+    addFromBrowser(Queue::Decode);
+}
+void TMainForm::ConvFileAddClick()
+{
+    addFromBrowser(Queue::Convert);
+}
+void TMainForm::EncFileRemClick()
+{
+    removeSelected(Queue::Encode);
+}
+void TMainForm::DecFileRemClick()
+{
+    removeSelected(Queue::Decode);
+}
+void TMainForm::ConvFileRemClick()
+{
+    removeSelected(Queue::Convert);
+}
 
 void TMainForm::QueueDroppedFile(const QString &path)
 {
     const std::optional<DropRoute> route = RouteDroppedFile(MainBoard->currentIndex(), path);
     if (!route)
         return;
-    const Queue queue = route->page == EncodePage   ? Queue::Encode
-                        : route->page == DecodePage ? Queue::Decode
-                                                    : Queue::Convert;
+    const Queue queue = route->page == EncodePage ? Queue::Encode
+        : route->page == DecodePage               ? Queue::Decode
+                                                  : Queue::Convert;
     AddFile(queue, path, route->shortName);
 }
 

@@ -94,7 +94,7 @@ public:
     // Each page's marker says which row its Pause and Stop act on: 0 none,
     // 1 the browser's current file, 2 the queue's current entry.
     WavPlayer *wavplayer;
-    QMediaDevices *soundDevices_ = nullptr;   // Qt's audio device list, kept from start-up
+    QMediaDevices *soundDevices_ = nullptr; // Qt's audio device list, kept from start-up
     int WavPreviewSource = 0;
     int DecPreviewSource = 0;
     int ConvPreviewSource = 0;
@@ -167,7 +167,7 @@ private:
     bool batchRunning_ = false;
     bool closeRequestedDuringBatch_ = false;
     bool centred_ = false;
-    int shownPage_ = EncodePage;   // the page the page-change hook saw last
+    int shownPage_ = EncodePage; // the page the page-change hook saw last
     TMP3TagForm *tagForm_ = nullptr;
     TDecForm *decForm_ = nullptr;
 };

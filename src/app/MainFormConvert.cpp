@@ -14,7 +14,7 @@
 void TMainForm::ConvertClick()
 {
     if (batchRunning() || !decForm_)
-        return;   // one batch at a time
+        return; // one batch at a time
     if (convertQueue.isEmpty())
         return;
     beginBatch();

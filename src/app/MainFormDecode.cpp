@@ -23,7 +23,7 @@ DecoderSettings TMainForm::decoderSettings() const
 void TMainForm::decstartClick()
 {
     if (batchRunning() || !decForm_)
-        return;   // one batch at a time
+        return; // one batch at a time
     if (decodeQueue.isEmpty())
         return;
     beginBatch();

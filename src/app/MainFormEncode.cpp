@@ -31,7 +31,7 @@ EncoderSettings TMainForm::encoderSettings() const
 void TMainForm::encstartClick()
 {
     if (batchRunning())
-        return;   // one batch at a time
+        return; // one batch at a time
     if (encodeQueue.isEmpty())
         return;
     beginBatch();

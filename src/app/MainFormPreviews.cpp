@@ -127,8 +127,14 @@ void TMainForm::encplayClick()
     wavPlay(encPage->browserCurrentFile(), 1);
 }
 
-void TMainForm::encpauseClick() { wavPause(1); }
-void TMainForm::encstopClick() { wavStop(1); }
+void TMainForm::encpauseClick()
+{
+    wavPause(1);
+}
+void TMainForm::encstopClick()
+{
+    wavStop(1);
+}
 
 void TMainForm::encplay2Click()
 {
@@ -137,8 +143,14 @@ void TMainForm::encplay2Click()
     wavPlay(encPage->currentQueueEntry(), 2);
 }
 
-void TMainForm::encpause2Click() { wavPause(2); }
-void TMainForm::encstop2Click() { wavStop(2); }
+void TMainForm::encpause2Click()
+{
+    wavPause(2);
+}
+void TMainForm::encstop2Click()
+{
+    wavStop(2);
+}
 
 void TMainForm::decplayClick()
 {
@@ -148,8 +160,14 @@ void TMainForm::decplayClick()
     enginePlay(path, DecPreviewSource, 1);
 }
 
-void TMainForm::decpauseClick() { engineCommand(QStringLiteral("PAUSE"), DecPreviewSource, 1); }
-void TMainForm::decstopClick() { engineCommand(QStringLiteral("STOP"), DecPreviewSource, 1); }
+void TMainForm::decpauseClick()
+{
+    engineCommand(QStringLiteral("PAUSE"), DecPreviewSource, 1);
+}
+void TMainForm::decstopClick()
+{
+    engineCommand(QStringLiteral("STOP"), DecPreviewSource, 1);
+}
 
 void TMainForm::decplay1Click()
 {
@@ -158,8 +176,14 @@ void TMainForm::decplay1Click()
     enginePlay(decPage->currentQueueEntry(), DecPreviewSource, 2);
 }
 
-void TMainForm::decpause1Click() { engineCommand(QStringLiteral("PAUSE"), DecPreviewSource, 2); }
-void TMainForm::decstop1Click() { engineCommand(QStringLiteral("STOP"), DecPreviewSource, 2); }
+void TMainForm::decpause1Click()
+{
+    engineCommand(QStringLiteral("PAUSE"), DecPreviewSource, 2);
+}
+void TMainForm::decstop1Click()
+{
+    engineCommand(QStringLiteral("STOP"), DecPreviewSource, 2);
+}
 
 void TMainForm::convplayClick()
 {
@@ -169,8 +193,14 @@ void TMainForm::convplayClick()
     enginePlay(path, ConvPreviewSource, 1);
 }
 
-void TMainForm::convpauseClick() { engineCommand(QStringLiteral("PAUSE"), ConvPreviewSource, 1); }
-void TMainForm::convstopClick() { engineCommand(QStringLiteral("STOP"), ConvPreviewSource, 1); }
+void TMainForm::convpauseClick()
+{
+    engineCommand(QStringLiteral("PAUSE"), ConvPreviewSource, 1);
+}
+void TMainForm::convstopClick()
+{
+    engineCommand(QStringLiteral("STOP"), ConvPreviewSource, 1);
+}
 
 void TMainForm::ConvPlay2Click()
 {
@@ -179,8 +209,14 @@ void TMainForm::ConvPlay2Click()
     enginePlay(convPage->currentQueueEntry(), ConvPreviewSource, 2);
 }
 
-void TMainForm::ConvPause3Click() { engineCommand(QStringLiteral("PAUSE"), ConvPreviewSource, 2); }
-void TMainForm::ConvStop2Click() { engineCommand(QStringLiteral("STOP"), ConvPreviewSource, 2); }
+void TMainForm::ConvPause3Click()
+{
+    engineCommand(QStringLiteral("PAUSE"), ConvPreviewSource, 2);
+}
+void TMainForm::ConvStop2Click()
+{
+    engineCommand(QStringLiteral("STOP"), ConvPreviewSource, 2);
+}
 
 void TMainForm::StopPreviews()
 {
@@ -188,7 +224,7 @@ void TMainForm::StopPreviews()
         const QString reason = wavplayer->stop();
         if (!reason.isEmpty()) {
             ShowWavPlayerError(QString(), reason);
-            return;   // the engine's preview is left as it is
+            return; // the engine's preview is left as it is
         }
         wavplayer->close();
         WavPreviewSource = 0;

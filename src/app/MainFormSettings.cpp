@@ -1,7 +1,7 @@
 #include "app/MainForm.h"
 
-#include "app/core/SettingsLocation.h"
 #include "app/SettingsStore.h"
+#include "app/core/SettingsLocation.h"
 #include "queues/QueuePage.h"
 
 #include <QTabWidget>

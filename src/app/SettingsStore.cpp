@@ -1,7 +1,7 @@
 #include "app/SettingsStore.h"
 
-#include "app/core/CodecOptions.h"
 #include "app/ConfigurePage.h"
+#include "app/core/CodecOptions.h"
 #include "app/core/IniFile.h"
 #include "app/core/SettingsLocation.h"
 #include "queues/DirectoryList.h"
@@ -52,8 +52,8 @@ void ShowIndex(QComboBox *box, const IniFile &ini, const QString &section, const
 
 // A directory field: the stored text, the default when the value is empty,
 // always ending in a separator since file names are joined to it directly.
-void ShowDirectoryField(QLabel *field, const IniFile &ini, const QString &section,
-                        const QString &key, const QString &defaultDirectory)
+void ShowDirectoryField(QLabel *field, const IniFile &ini, const QString &section, const QString &key,
+                        const QString &defaultDirectory)
 {
     const QString value = ini.readString(section, key, defaultDirectory);
     field->setText(value.isEmpty() ? defaultDirectory : WithTrailingSeparator(value));
@@ -62,8 +62,8 @@ void ShowDirectoryField(QLabel *field, const IniFile &ini, const QString &sectio
 // The stored directory of a browser: its volume first, then the directory.
 // An empty value leaves the browser where it starts. False after the error box
 // of a directory that cannot be entered.
-bool ShowBrowser(const SettingsControls::Browser &browser, const IniFile &ini,
-                 const QString &section, const QString &startDir)
+bool ShowBrowser(const SettingsControls::Browser &browser, const IniFile &ini, const QString &section,
+                 const QString &startDir)
 {
     const QString value = ini.readString(section, QStringLiteral("Directories"), startDir);
     if (value.isEmpty())
@@ -83,8 +83,7 @@ QString StoredDirectoryText(const QString &directory)
 {
     if (directory.size() > IniFile::kMaxValueLength)
         return QString();
-    if (!directory.isEmpty()
-        && (directory.front().unicode() <= u' ' || directory.back().unicode() <= u' '))
+    if (!directory.isEmpty() && (directory.front().unicode() <= u' ' || directory.back().unicode() <= u' '))
         return QString();
     for (QChar c : directory)
         if (c.unicode() < u' ' || c.unicode() == 0x7f)

@@ -21,9 +21,9 @@ struct SettingsControls {
 };
 
 enum class SettingsLoad {
-    Loaded,     // every key was read into the controls
-    FirstRun,   // no readable file: nothing was read
-    Stopped,    // a stored directory could not be entered: an error box was shown
+    Loaded,   // every key was read into the controls
+    FirstRun, // no readable file: nothing was read
+    Stopped,  // a stored directory could not be entered: an error box was shown
 };
 
 // Reads the file at path into the controls, in the order that keeps the

@@ -30,15 +30,14 @@
 // been destroyed.
 //
 // Make it with std::make_shared: producers keep it alive with a shared_ptr.
-template <typename Event>
-class OrderedChannel : public std::enable_shared_from_this<OrderedChannel<Event>> {
+template<typename Event> class OrderedChannel : public std::enable_shared_from_this<OrderedChannel<Event>> {
 public:
     using Handler = std::function<void(Event &)>;
 
     OrderedChannel(QObject *receiver, Handler handler)
-        : receiver_(receiver), handler_(std::move(handler))
-    {
-    }
+        : receiver_(receiver)
+        , handler_(std::move(handler))
+    {}
 
     // Any thread. False when the channel is closed.
     bool post(Event event) { return append(std::move(event), false); }
@@ -63,8 +62,7 @@ public:
 
     // Receiver side. Asks the producers to stop and removes the queued events
     // for which `drop` is true.
-    template <typename Predicate>
-    void requestStop(Predicate drop)
+    template<typename Predicate> void requestStop(Predicate drop)
     {
         QMutexLocker lock(&mutex_);
         stopRequested_ = true;
@@ -81,8 +79,7 @@ public:
 
     // Receiver side. Lets `change` edit the queue under the lock (for an event
     // that must go to a particular place), then delivers what it holds.
-    template <typename Change>
-    void modify(Change change)
+    template<typename Change> void modify(Change change)
     {
         QMutexLocker lock(&mutex_);
         if (closed_)
@@ -132,7 +129,7 @@ private:
     {
         Q_ASSERT(QThread::currentThread() == receiver_->thread());
         if (delivering_)
-            return;   // the handler that runs now schedules the next one
+            return; // the handler that runs now schedules the next one
         Event event;
         {
             QMutexLocker lock(&mutex_);
@@ -147,7 +144,7 @@ private:
         delivering_ = true;
         handler_(event);
         if (!receiverAlive)
-            return;   // the handler discarded the receiver
+            return; // the handler discarded the receiver
         delivering_ = false;
         QMutexLocker lock(&mutex_);
         if (!closed_ && !queue_.empty())
@@ -162,5 +159,5 @@ private:
 
     QObject *const receiver_;
     const Handler handler_;
-    bool delivering_ = false;   // receiver thread only
+    bool delivering_ = false; // receiver thread only
 };

@@ -12,6 +12,5 @@ inline const QString PartialNameSuffix = QStringLiteral(".tonewright-part");
 inline QString PartialNameFor(const QString &finalPath)
 {
     const qsizetype slash = finalPath.lastIndexOf(QLatin1Char('/'));
-    return finalPath.left(slash + 1) + QLatin1Char('.') + finalPath.mid(slash + 1)
-        + PartialNameSuffix;
+    return finalPath.left(slash + 1) + QLatin1Char('.') + finalPath.mid(slash + 1) + PartialNameSuffix;
 }

@@ -23,7 +23,7 @@ void RunConvertBatch(const ConvertBatchContext &context)
 
     QString out;
     BatchOutputs made(context.queuedSources);
-    BatchEncodeRun last;   // of the entry at the head of the queue
+    BatchEncodeRun last; // of the entry at the head of the queue
 
     QueueBatch batch;
     batch.verb = QStringLiteral("Converting");
@@ -46,8 +46,8 @@ void RunConvertBatch(const ConvertBatchContext &context)
         const QString wav = workspace.TemporaryWavFor(source);
         const DecoderSettings decoder = context.readDecoderSettings();
         // Always a WAV file, whatever the decoder output format says.
-        const RunResult decoded = context.decoder->DecodeFile(
-            source, wav, QStringLiteral("wav"), DecoderPriority(decoder.priorityIndex), true);
+        const RunResult decoded = context.decoder->DecodeFile(source, wav, QStringLiteral("wav"),
+                                                              DecoderPriority(decoder.priorityIndex), true);
         if (!decoded.goOn())
             return false;
 

@@ -13,19 +13,19 @@ class TDecForm;
 
 // The converter's two directories on the "Configure" page, as they stand now.
 struct ConverterDirs {
-    QString temporaryDir;   // where the temporary WAV files go (below it, see ConvertWorkspace.h)
-    QString outputDir;      // where the new MP3 files go; ends in '/'
+    QString temporaryDir; // where the temporary WAV files go (below it, see ConvertWorkspace.h)
+    QString outputDir;    // where the new MP3 files go; ends in '/'
 };
 
 // What the conversion batch works with.
 struct ConvertBatchContext {
     JobList *queue = nullptr;
-    QWidget *mainWindow = nullptr;   // its caption counts the files
+    QWidget *mainWindow = nullptr; // its caption counts the files
     TDecForm *decoder = nullptr;
-    QString startDir;                // ends in '/'; the encoder programs lie below it
+    QString startDir; // ends in '/'; the encoder programs lie below it
     // Read afresh for every file.
     std::function<ConverterDirs()> readDirs;
-    std::function<DecoderSettings()> readDecoderSettings;   // its priority is used
+    std::function<DecoderSettings()> readDecoderSettings; // its priority is used
     std::function<EncoderSettings()> readEncoderSettings;
     // The "Delete source files after encoding" box: read, and set.
     std::function<bool()> deleteSourceTicked;

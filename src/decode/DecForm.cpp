@@ -92,10 +92,8 @@ TDecForm::TDecForm(QWidget *mainWindow)
     }
     engine_->Priority(2);
     connect(engine_.get(), &DecodeEngine::OnNotifyInputOpened, this, &TDecForm::XPlayerNotifyInputOpened);
-    connect(engine_.get(), &DecodeEngine::OnNotifyPlayerState, this,
-            &TDecForm::XPlayerNotifyPlayerState);
-    connect(engine_.get(), &DecodeEngine::OnNotifyInputPosition, this,
-            &TDecForm::XPlayerNotifyInputPosition);
+    connect(engine_.get(), &DecodeEngine::OnNotifyPlayerState, this, &TDecForm::XPlayerNotifyPlayerState);
+    connect(engine_.get(), &DecodeEngine::OnNotifyInputPosition, this, &TDecForm::XPlayerNotifyInputPosition);
     connect(engine_.get(), &DecodeEngine::OnNotifyError, this, &TDecForm::XPlayerNotifyError);
 }
 
@@ -105,8 +103,8 @@ TDecForm::~TDecForm()
     engine_.reset();
 }
 
-RunResult TDecForm::DecodeFile(const QString &InFile, const QString &OutFile,
-                               const QString &OutFormat, int Priority, bool AlwaysOverwrite)
+RunResult TDecForm::DecodeFile(const QString &InFile, const QString &OutFile, const QString &OutFormat,
+                               int Priority, bool AlwaysOverwrite)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     DecodeActive = true;
@@ -123,8 +121,8 @@ RunResult TDecForm::DecodeFile(const QString &InFile, const QString &OutFile,
     return result;
 }
 
-RunResult TDecForm::Decode(const QString &InFile, const QString &OutFile,
-                           const QString &OutFormat, int Priority, bool AlwaysOverwrite)
+RunResult TDecForm::Decode(const QString &InFile, const QString &OutFile, const QString &OutFormat,
+                           int Priority, bool AlwaysOverwrite)
 {
     // Everything that can be told before the engine starts is checked before
     // the question about an existing output.
@@ -136,9 +134,10 @@ RunResult TDecForm::Decode(const QString &InFile, const QString &OutFile,
                 QStringLiteral("no decoder output format is chosen; choose \"wav\" or \"raw\" on "
                                "the \"Configure\" page")};
     if (!KnownFormat(OutFormat))
-        return {RunOutcome::Failed, QStringLiteral("the output format \"") + OutFormat
-                                        + QStringLiteral("\" is unknown; the \"Configure\" page "
-                                                         "offers \"wav\" and \"raw\"")};
+        return {RunOutcome::Failed,
+                QStringLiteral("the output format \"") + OutFormat
+                    + QStringLiteral("\" is unknown; the \"Configure\" page "
+                                     "offers \"wav\" and \"raw\"")};
     if (SameFile(InFile, OutFile))
         return {RunOutcome::Failed,
                 QStringLiteral("the output file ") + OutFile + QStringLiteral(" would replace the source")};
@@ -171,7 +170,7 @@ RunResult TDecForm::Decode(const QString &InFile, const QString &OutFile,
     ShowPaths(InFile, OutFile);
     CentreOverMainWindow();
     waiting_ = true;
-    exec();   // ends by the end of the input, Cancel, a No to the damage or a failure
+    exec(); // ends by the end of the input, Cancel, a No to the damage or a failure
     waiting_ = false;
 
     RunResult result;
@@ -205,9 +204,15 @@ void TDecForm::PreviewCommand(const QString &FileName, const QString &Command)
             engineHasInput_ = true;
             previewFile_ = FileName;
             break;
-        case EngineCall::Play: engine_->Play(); break;
-        case EngineCall::Pause: engine_->Pause(); break;
-        case EngineCall::Stop: engine_->Stop(); break;
+        case EngineCall::Play:
+            engine_->Play();
+            break;
+        case EngineCall::Pause:
+            engine_->Pause();
+            break;
+        case EngineCall::Stop:
+            engine_->Stop();
+            break;
         case EngineCall::InputClose:
             engine_->InputClose();
             engineHasInput_ = false;
@@ -223,11 +228,11 @@ void TDecForm::XPlayerNotifyInputOpened(double LostSeconds, double DamageAt)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     if (!DecodeActive || !waiting_ || outputOpened_)
-        return;   // a preview plays through damage without a question
+        return; // a preview plays through damage without a question
     if (LostSeconds > 0
         && !prompter().confirm(inFile_ + QStringLiteral(" is damaged: ") + TenthsOfSeconds(LostSeconds)
-                               + QStringLiteral(" s of sound could not be decoded at ") + MinutesSeconds(DamageAt)
-                               + QStringLiteral(". Go on without it?"))) {
+                               + QStringLiteral(" s of sound could not be decoded at ")
+                               + MinutesSeconds(DamageAt) + QStringLiteral(". Go on without it?"))) {
         damageDeclined_ = true;
         EndWait();
         return;
@@ -248,7 +253,7 @@ void TDecForm::XPlayerNotifyPlayerState(int State)
     }
     engine_->InputClose();
     engineHasInput_ = false;
-    PreviewPaused = false;   // the next Play of a preview plays again
+    PreviewPaused = false; // the next Play of a preview plays again
 }
 
 void TDecForm::XPlayerNotifyInputPosition(quint32 Offset, quint32 Range)
@@ -290,7 +295,8 @@ void TDecForm::PreviewFailed(DecodeEngine::Failure failure, const QString &reaso
         return;
     engineHasInput_ = false;
     PreviewPaused = false;
-    prompter().error(QStringLiteral("The MP3 preview failed\r") + previewFile_ + QStringLiteral(": ") + reason);
+    prompter().error(QStringLiteral("The MP3 preview failed\r") + previewFile_ + QStringLiteral(": ")
+                     + reason);
 }
 
 void TDecForm::DecCancelClick()

@@ -53,16 +53,16 @@ public:
 
     QGroupBox *GroupBox1;
     QLabel *Label1;
-    QLabel *decinfile;     // the source path
+    QLabel *decinfile; // the source path
     QGroupBox *GroupBox2;
     QLabel *Label2;
-    QLabel *decoutfile;    // the output path
+    QLabel *decoutfile; // the output path
     QProgressBar *decprogress;
     QPushButton *DecCancel;
 
-    bool CancelRequested = false;   // Cancel was pressed during the current decode
-    bool DecodeActive = false;      // a DecodeFile call is in progress
-    bool PreviewPaused = false;     // the engine's preview is paused
+    bool CancelRequested = false; // Cancel was pressed during the current decode
+    bool DecodeActive = false;    // a DecodeFile call is in progress
+    bool PreviewPaused = false;   // the engine's preview is paused
 
     void decinfileMouseMove();
     void decoutfileMouseMove();
@@ -82,8 +82,8 @@ protected:
 
 private:
     // Everything between the checks and the clean-up of one decode.
-    RunResult Decode(const QString &InFile, const QString &OutFile, const QString &OutFormat,
-                     int Priority, bool AlwaysOverwrite);
+    RunResult Decode(const QString &InFile, const QString &OutFile, const QString &OutFormat, int Priority,
+                     bool AlwaysOverwrite);
     void PreviewFailed(DecodeEngine::Failure failure, const QString &reason);
     // Ends the modal wait (end of input, Cancel or a failure).
     void EndWait();
@@ -91,15 +91,15 @@ private:
     void CentreOverMainWindow();
 
     std::unique_ptr<DecodeEngine> engine_;
-    QString engineStartFailure_;   // why there is no engine
+    QString engineStartFailure_; // why there is no engine
     bool engineHasInput_ = false;
-    QString previewFile_;          // the file the latest preview opened
-    QString decodeFailure_;        // the current decode's failure, in words
-    bool waiting_ = false;         // the modal wait of a decode runs
+    QString previewFile_;   // the file the latest preview opened
+    QString decodeFailure_; // the current decode's failure, in words
+    bool waiting_ = false;  // the modal wait of a decode runs
     // The output of the current decode, made once its input is open.
     QString inFile_;
     QString outFile_;
-    QString outTarget_;            // as the engine takes it: format ':' path
+    QString outTarget_; // as the engine takes it: format ':' path
     bool outputOpened_ = false;
-    bool damageDeclined_ = false;  // the user chose not to go on without the damaged part
+    bool damageDeclined_ = false; // the user chose not to go on without the damaged part
 };

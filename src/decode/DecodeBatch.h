@@ -13,9 +13,9 @@ class TDecForm;
 // What the decoding batch works with.
 struct DecodeBatchContext {
     JobList *queue = nullptr;
-    QWidget *mainWindow = nullptr;   // its caption counts the files
+    QWidget *mainWindow = nullptr; // its caption counts the files
     TDecForm *decoder = nullptr;
-    std::function<DecoderSettings()> readSettings;   // read afresh for every file
+    std::function<DecoderSettings()> readSettings; // read afresh for every file
     std::function<void(int left)> showCount;
     std::function<void()> rereadSources;
     // The full paths queued on every page.

@@ -4,7 +4,8 @@
 #include "queues/core/BatchOutputs.h"
 
 BatchEncodeRun EncodeInBatch(BatchOutputs &made, const BatchEncodeJob &job, EncoderSettings settings,
-                             const QString &startDir, QWidget *mainWindow, const WritePendingTagsInto &writeTags)
+                             const QString &startDir, QWidget *mainWindow,
+                             const WritePendingTagsInto &writeTags)
 {
     const bool guarded = made.isGuarded(job.out, job.ownSource);
     settings.alwaysOverwrite = settings.alwaysOverwrite && !guarded;

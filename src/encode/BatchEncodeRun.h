@@ -12,11 +12,11 @@ class QWidget;
 
 // One entry of a batch (encoding or conversion) for one encoder run.
 struct BatchEncodeJob {
-    QString source;        // the WAV file encoded
-    QString shownSource;   // the user's file the boxes name; the source when empty
-    QString ownSource;     // the queued file of the entry (its own output may replace it)
-    QString out;           // the output file
-    QString outputDir;     // empty or ending in '/'
+    QString source;      // the WAV file encoded
+    QString shownSource; // the user's file the boxes name; the source when empty
+    QString ownSource;   // the queued file of the entry (its own output may replace it)
+    QString out;         // the output file
+    QString outputDir;   // empty or ending in '/'
 };
 
 // Writes the pending tags of the batch's queue entry 0 into `file`; a failure
@@ -36,7 +36,8 @@ struct BatchEncodeRun {
 // the new file before it is published; what the run wrote joins the batch's
 // outputs.
 BatchEncodeRun EncodeInBatch(BatchOutputs &made, const BatchEncodeJob &job, EncoderSettings settings,
-                             const QString &startDir, QWidget *mainWindow, const WritePendingTagsInto &writeTags);
+                             const QString &startDir, QWidget *mainWindow,
+                             const WritePendingTagsInto &writeTags);
 
 // The pending tags of the entry that leaves the queue after `run`: already in
 // its new output; written into the existing output the user kept (the file

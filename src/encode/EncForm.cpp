@@ -132,14 +132,12 @@ void TEncForm::EncCancelClick()
 }
 
 void TEncForm::EncStartStart(const QString &)
-{
-}
+{}
 
 void TEncForm::EncStartLine(const QString &line)
 {
     lastLine_ = line;
-    const LineReading reading =
-        ReadEncoderLine(RunKind, line, SourceSizeKB);
+    const LineReading reading = ReadEncoderLine(RunKind, line, SourceSizeKB);
     if (reading.errorBox) {
         prompter().error(*reading.errorBox);
         failed_ = true;
@@ -149,8 +147,8 @@ void TEncForm::EncStartLine(const QString &line)
         EncProgress->setMaximum(ClampToInt(*reading.maximum));
     // A position beyond either end shows as that end (the bar would ignore it).
     if (reading.position)
-        EncProgress->setValue(std::clamp(ClampToInt(*reading.position), EncProgress->minimum(),
-                                         EncProgress->maximum()));
+        EncProgress->setValue(
+            std::clamp(ClampToInt(*reading.position), EncProgress->minimum(), EncProgress->maximum()));
     // Let the bar repaint at once while the encoder reads its source.
     if (RunKind == EncoderKind::Mf98Enc)
         QCoreApplication::processEvents();
@@ -225,14 +223,13 @@ void TEncForm::Finish()
 
 QString TEncForm::UnreportedFailure() const
 {
-    const QString lastOutput =
-        lastLine_.isEmpty() ? QString() : QStringLiteral(": ") + lastLine_;
+    const QString lastOutput = lastLine_.isEmpty() ? QString() : QStringLiteral(": ") + lastLine_;
     const ConsoleRunner::Outcome outcome = EncStart->lastOutcome();
     if (outcome.crashed)
         return QStringLiteral("the encoder crashed") + lastOutput;
     if (outcome.exitCode != 0)
-        return QStringLiteral("the encoder ended with exit status ")
-            + QString::number(outcome.exitCode) + lastOutput;
+        return QStringLiteral("the encoder ended with exit status ") + QString::number(outcome.exitCode)
+            + lastOutput;
     if (!QFileInfo(OutputFile).isFile())
         return QStringLiteral("the output file ") + encoutfile->text() + QStringLiteral(" was not written");
     return {};

@@ -67,10 +67,10 @@ public:
 
     QGroupBox *GroupBox1;
     QLabel *Label1;
-    QLabel *encinfile;     // the source path
+    QLabel *encinfile; // the source path
     QGroupBox *GroupBox2;
     QLabel *Label3;
-    QLabel *encoutfile;    // the output file's final path
+    QLabel *encoutfile; // the output file's final path
     QProgressBar *EncProgress;
     QPushButton *EncCancel;
     ConsoleRunner *EncStart;
@@ -113,5 +113,5 @@ private:
     bool finished_ = false;
     bool cancelled_ = false;
     bool failed_ = false;
-    QString failure_;   // why the run failed, in words
+    QString failure_; // why the run failed, in words
 };

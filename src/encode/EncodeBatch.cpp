@@ -11,7 +11,7 @@ void RunEncodeBatch(const EncodeBatchContext &context)
 {
     QString out;
     BatchOutputs made(context.queuedSources);
-    BatchEncodeRun last;   // of the entry at the head of the queue
+    BatchEncodeRun last; // of the entry at the head of the queue
     QueueBatch batch;
     batch.verb = QStringLiteral("Encoding");
     batch.queue = context.queue;

@@ -13,8 +13,8 @@ class QWidget;
 // caption counts the files, and the main window's parts it touches.
 struct EncodeBatchContext {
     JobList *queue = nullptr;
-    QWidget *mainWindow = nullptr;   // caption; the progress windows are centred over it
-    QString startDir;                // ends in '/'
+    QWidget *mainWindow = nullptr; // caption; the progress windows are centred over it
+    QString startDir;              // ends in '/'
     // Reads the encoder options as they stand now (called for every file).
     std::function<EncoderSettings()> readSettings;
     // Writes the pending tags of queue entry 0 into a file (the new MP3 file

@@ -2,11 +2,11 @@
 
 #include "encode/core/EncodeFailure.h"
 
+#include "encode/RunEncoder.h"
 #include "encode/core/EncoderCommandLine.h"
 #include "encode/core/EncoderProgram.h"
 #include "encode/core/ExistingFile.h"
 #include "encode/core/Mf98EncRunCopy.h"
-#include "encode/RunEncoder.h"
 #include "queues/core/InputFile.h"
 #include "queues/core/PathHelpers.h"
 #include "ui/core/ApplicationTitle.h"
@@ -54,9 +54,8 @@ bool CheckEncodeSettings(const EncoderSettings &settings)
     return false;
 }
 
-RunResult RunEncode(EncoderKind kind, const QString &program, const QString &source,
-                    const QString &outputDir, const EncoderSettings &settings, QWidget *mainWindow,
-                    const EncodeRunOptions &options)
+RunResult RunEncode(EncoderKind kind, const QString &program, const QString &source, const QString &outputDir,
+                    const EncoderSettings &settings, QWidget *mainWindow, const EncodeRunOptions &options)
 {
     const RunResult result =
         RunEncoder(kind, program, source, settings.mode, settings.bitrate, settings.layer, outputDir,
@@ -108,13 +107,12 @@ RunResult EncodeFile(const QString &source, const QString &outputDir, const Enco
     }
     case EncoderKind::BladeEnc:
     case EncoderKind::Plugger: {
-        const QString program = EncoderProgramPath(
-            *kind == EncoderKind::BladeEnc ? QStringLiteral("bladeenc/bladeenc.exe")
-                                           : QStringLiteral("encoder/plugger.exe"),
-            startDir);
+        const QString program =
+            EncoderProgramPath(*kind == EncoderKind::BladeEnc ? QStringLiteral("bladeenc/bladeenc.exe")
+                                                              : QStringLiteral("encoder/plugger.exe"),
+                               startDir);
         if (!IsExistingFile(program)) {
-            prompter().error(QStringLiteral("File ") + UpperAscii(program)
-                             + QStringLiteral(" not found"));
+            prompter().error(QStringLiteral("File ") + UpperAscii(program) + QStringLiteral(" not found"));
             return {RunOutcome::Failed, program + QStringLiteral(" is missing")};
         }
         return RunEncode(*kind, program, source, outputDir, settings, mainWindow, options);

@@ -24,8 +24,8 @@ bool CheckEncodeSettings(const EncoderSettings &settings);
 
 // One encoder run (encode/RunEncoder.h) followed by the deletion of the
 // source, when asked for and the new output has been published.
-RunResult RunEncode(EncoderKind kind, const QString &program, const QString &source,
-                    const QString &outputDir, const EncoderSettings &settings, QWidget *mainWindow,
+RunResult RunEncode(EncoderKind kind, const QString &program, const QString &source, const QString &outputDir,
+                    const EncoderSettings &settings, QWidget *mainWindow,
                     const EncodeRunOptions &options = {});
 
 // Encodes one WAV file into an MP3 file in outputDir (empty or ending in '/')

@@ -31,10 +31,10 @@ RunResult Refuse(const QString &shownSource, const QString &reason)
 
 } // namespace
 
-RunResult RunEncoder(EncoderKind kind, const QString &program, const QString &source,
-                     const QString &mode, const QString &bitrate, const QString &layer,
-                     const QString &outputDir, bool alwaysOverwrite, int priorityIndex,
-                     QWidget *mainWindow, const EncodeRunOptions &options)
+RunResult RunEncoder(EncoderKind kind, const QString &program, const QString &source, const QString &mode,
+                     const QString &bitrate, const QString &layer, const QString &outputDir,
+                     bool alwaysOverwrite, int priorityIndex, QWidget *mainWindow,
+                     const EncodeRunOptions &options)
 {
     const QString shownSource = options.shown(source);
     const QString out = Mp3NameFor(source, outputDir);
@@ -53,10 +53,11 @@ RunResult RunEncoder(EncoderKind kind, const QString &program, const QString &so
     if (kind == EncoderKind::Mf98Enc) {
         QString why;
         QFile file;
-        const int fd = OpenInputFile(source, &why);   // a named pipe is refused, never waited for
+        const int fd = OpenInputFile(source, &why); // a named pipe is refused, never waited for
         if (fd < 0 || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle))
-            return Refuse(shownSource, QStringLiteral("the file cannot be read (")
-                                           + (fd < 0 ? why : file.errorString()) + QLatin1Char(')'));
+            return Refuse(shownSource,
+                          QStringLiteral("the file cannot be read (") + (fd < 0 ? why : file.errorString())
+                              + QLatin1Char(')'));
         sourceSizeKB = file.size() / 1024;
     }
 
@@ -68,17 +69,18 @@ RunResult RunEncoder(EncoderKind kind, const QString &program, const QString &so
     QString why;
     const std::unique_ptr<StagingDirectory> staging = StagingDirectory::Make(outputDir, &why);
     if (!staging)
-        return Refuse(shownSource, QStringLiteral("no private directory for the new file could be made in ")
-                                       + (outputDir.isEmpty() ? QStringLiteral("./") : outputDir)
-                                       + QStringLiteral(" (") + why + QLatin1Char(')'));
+        return Refuse(shownSource,
+                      QStringLiteral("no private directory for the new file could be made in ")
+                          + (outputDir.isEmpty() ? QStringLiteral("./") : outputDir) + QStringLiteral(" (")
+                          + why + QLatin1Char(')'));
     const QString staged = Mp3NameFor(source, staging->path());
 
     const OutputExpectation expected = ExpectedOutput(kind, mode, bitrate, layer);
     const std::optional<EncoderCommandLine> line =
         BuildEncoderCommandLine({kind, program, source, staging->path(), mode, bitrate, layer});
     if (!line)
-        return Refuse(shownSource, QStringLiteral("the bitrate \"") + bitrate
-                                       + QStringLiteral("\" is not a number"));
+        return Refuse(shownSource,
+                      QStringLiteral("the bitrate \"") + bitrate + QStringLiteral("\" is not a number"));
 
     QThread::Priority priority = QThread::NormalPriority;
     if (const std::optional<QThread::Priority> chosen = EncoderPriorityFor(priorityIndex))
@@ -112,7 +114,8 @@ RunResult RunEncoder(EncoderKind kind, const QString &program, const QString &so
     if (options.beforePublish)
         options.beforePublish(staged, out);
     if (const QString failure = PublishFile(staged, out); !failure.isEmpty())
-        return Refuse(shownSource, QStringLiteral("the new file could not be given its name ") + out
-                                       + QStringLiteral(" (") + failure + QLatin1Char(')'));
+        return Refuse(shownSource,
+                      QStringLiteral("the new file could not be given its name ") + out + QStringLiteral(" (")
+                          + failure + QLatin1Char(')'));
     return result;
 }

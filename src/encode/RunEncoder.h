@@ -31,7 +31,7 @@ class QWidget;
 // kind is the encoder of the codec chosen, whatever its program's path;
 // outputDir is empty or ends in '/'; priorityIndex is the
 // chosen index of the priority list, -1 for none.
-RunResult RunEncoder(EncoderKind kind, const QString &program, const QString &source,
-                     const QString &mode, const QString &bitrate, const QString &layer,
-                     const QString &outputDir, bool alwaysOverwrite, int priorityIndex,
-                     QWidget *mainWindow, const EncodeRunOptions &options = {});
+RunResult RunEncoder(EncoderKind kind, const QString &program, const QString &source, const QString &mode,
+                     const QString &bitrate, const QString &layer, const QString &outputDir,
+                     bool alwaysOverwrite, int priorityIndex, QWidget *mainWindow,
+                     const EncodeRunOptions &options = {});

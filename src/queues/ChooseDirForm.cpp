@@ -54,10 +54,9 @@ Tchoosedirform::Tchoosedirform(ChosenDirectory &result, QWidget *parent)
     // Moving into another volume shows that volume in the selector.
     connect(cdirlist, &DirectoryList::directoryChanged, this,
             [this] { cdrive->showVolumeOf(cdirlist->directory()); });
-    connect(cdirlist, &DirectoryList::openFailed, this,
-            [](const QString &dir, const QString &reason) {
-                prompter().error(DirectoryList::openErrorText(dir, reason));
-            });
+    connect(cdirlist, &DirectoryList::openFailed, this, [](const QString &dir, const QString &reason) {
+        prompter().error(DirectoryList::openErrorText(dir, reason));
+    });
 }
 
 namespace {
@@ -74,10 +73,11 @@ QString UnstorableText(const QString &directory, const QString &value, StoredVal
         return start
             + QStringLiteral("its path begins or ends with a blank, which the settings file cannot store.");
     case StoredValueFault::TooLong:
-        return start + QStringLiteral("its path is %1 characters long with its closing separator; "
-                                      "the settings file stores at most %2.")
-                           .arg(value.size())
-                           .arg(kMaxStoredValueLength);
+        return start
+            + QStringLiteral("its path is %1 characters long with its closing separator; "
+                             "the settings file stores at most %2.")
+                  .arg(value.size())
+                  .arg(kMaxStoredValueLength);
     case StoredValueFault::NotEncodable:
         return start + QStringLiteral("its path holds characters that the settings file cannot store.");
     case StoredValueFault::None:
@@ -130,8 +130,8 @@ void Tchoosedirform::cdriveChange()
 
 void Tchoosedirform::btnMakeDirClick()
 {
-    const std::optional<QString> name = prompter().input(
-        QStringLiteral("Make new directory"), QStringLiteral("Enter directory name:"), QString());
+    const std::optional<QString> name = prompter().input(QStringLiteral("Make new directory"),
+                                                         QStringLiteral("Enter directory name:"), QString());
     if (!name)
         return;
     const QDir shown(cdirlist->directory());

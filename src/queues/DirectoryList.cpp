@@ -24,9 +24,7 @@ DirectoryList::DirectoryList(QWidget *parent)
     setAccessibleName(QStringLiteral("Directories"));
     directory_ = QDir::currentPath();
     rebuild();
-    connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) {
-        openEntry(item);
-    });
+    connect(this, &QListWidget::itemActivated, this, [this](QListWidgetItem *item) { openEntry(item); });
 }
 
 QString DirectoryList::directory() const
@@ -93,11 +91,9 @@ void DirectoryList::rebuild()
     // The path from the volume root down to the directory shown.
     const QString root = DriveBox::driveOf(directory_);
     QString walked = root;
-    auto addEntry = [this](const QIcon &icon, const QString &text, const QString &path,
-                           int indent) {
+    auto addEntry = [this](const QIcon &icon, const QString &text, const QString &path, int indent) {
         // Each entry keeps to one line; its path keeps the real name.
-        auto *entry =
-            new QListWidgetItem(icon, QString(indent * 2, QLatin1Char(' ')) + ShownPath(text));
+        auto *entry = new QListWidgetItem(icon, QString(indent * 2, QLatin1Char(' ')) + ShownPath(text));
         entry->setData(kPathRole, path);
         entry->setToolTip(ShownPath(path));
         addItem(entry);

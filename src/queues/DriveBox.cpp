@@ -13,11 +13,11 @@ namespace {
 // File systems that are kernel interfaces rather than places to keep files.
 bool IsPseudoFileSystem(const QByteArray &type)
 {
-    static const QSet<QByteArray> pseudo = {
-        "proc", "sysfs", "devpts", "devtmpfs", "cgroup", "cgroup2", "mqueue", "debugfs",
-        "tracefs", "securityfs", "pstore", "bpf", "configfs", "fusectl", "hugetlbfs",
-        "autofs", "binfmt_misc", "nsfs", "efivarfs", "rpc_pipefs", "selinuxfs", "ramfs",
-        "squashfs", "overlay"};
+    static const QSet<QByteArray> pseudo = {"proc",      "sysfs",       "devpts",   "devtmpfs", "cgroup",
+                                            "cgroup2",   "mqueue",      "debugfs",  "tracefs",  "securityfs",
+                                            "pstore",    "bpf",         "configfs", "fusectl",  "hugetlbfs",
+                                            "autofs",    "binfmt_misc", "nsfs",     "efivarfs", "rpc_pipefs",
+                                            "selinuxfs", "ramfs",       "squashfs", "overlay"};
     return pseudo.contains(type);
 }
 

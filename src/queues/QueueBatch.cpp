@@ -1,8 +1,8 @@
 #include "queues/QueueBatch.h"
 
 #include "queues/core/JobList.h"
-#include "ui/core/Prompter.h"
 #include "ui/core/ApplicationTitle.h"
+#include "ui/core/Prompter.h"
 
 #include <QWidget>
 

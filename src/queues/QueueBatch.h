@@ -12,9 +12,9 @@ class QWidget;
 // that did not; then show verb + " Done" or verb + " Canceled", re-read the
 // page's files, and put the caption and the application's title back.
 struct QueueBatch {
-    QString verb;                    // "Encoding", "Decoding", "Converting"
+    QString verb; // "Encoding", "Decoding", "Converting"
     JobList *queue = nullptr;
-    QWidget *mainWindow = nullptr;   // its caption counts the files (may be null)
+    QWidget *mainWindow = nullptr; // its caption counts the files (may be null)
     // After the caption is set, before entry 0 is worked on.
     std::function<void()> beforeEachFile;
     // Works on the queue's entry 0; true to go on with the next file.

@@ -11,7 +11,6 @@
 #include <algorithm>
 
 #include <QDir>
-#include <QItemSelectionModel>
 #include <QHBoxLayout>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -21,8 +20,8 @@
 
 namespace {
 
-QToolButton *flatButton(const QString &text, const QString &objectName,
-                        const QString &accessibleName, QWidget *parent)
+QToolButton *flatButton(const QString &text, const QString &objectName, const QString &accessibleName,
+                        QWidget *parent)
 {
     auto *button = new QToolButton(parent);
     button->setText(text);
@@ -35,8 +34,8 @@ QToolButton *flatButton(const QString &text, const QString &objectName,
 
 } // namespace
 
-QueuePage::QueuePage(const QString &mask, const QString &startCaption, const Names &names,
-                     JobList &queue, QWidget *parent)
+QueuePage::QueuePage(const QString &mask, const QString &startCaption, const Names &names, JobList &queue,
+                     QWidget *parent)
     : QWidget(parent)
     , queue_(queue)
 {

@@ -28,8 +28,8 @@ public:
         QString play, pause, stop, play2, pause2, stop2;
     };
 
-    QueuePage(const QString &mask, const QString &startCaption, const Names &names,
-              JobList &queue, QWidget *parent = nullptr);
+    QueuePage(const QString &mask, const QString &startCaption, const Names &names, JobList &queue,
+              QWidget *parent = nullptr);
 
     DriveBox *drive;
     DirectoryList *dirList;

@@ -1,8 +1,8 @@
 #include "tags/MP3TagForm.h"
 
+#include "tags/TypingLimitValidator.h"
 #include "tags/core/GenreNames.h"
 #include "tags/core/TagText.h"
-#include "tags/TypingLimitValidator.h"
 #include "ui/PathLabel.h"
 
 #include <QComboBox>
@@ -68,8 +68,9 @@ QPushButton *MakeButton(const char *name, const QString &text, QWidget *parent)
 } // namespace
 
 TMP3TagForm::TMP3TagForm(QWidget *parent)
-    : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint
-                          | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint)
+    : QDialog(parent,
+              Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
+                  | Qt::MSWindowsFixedSizeDialogHint)
 {
     setObjectName(QStringLiteral("MP3TagForm"));
     setWindowTitle(QStringLiteral("Editing MP3 File Tag (ID3)"));
@@ -134,7 +135,7 @@ TMP3TagForm::TMP3TagForm(QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->addLayout(grid);
     layout->addLayout(buttons);
-    layout->setSizeConstraint(QLayout::SetFixedSize);   // a fixed dialog border
+    layout->setSizeConstraint(QLayout::SetFixedSize); // a fixed dialog border
     setMinimumWidth(310);
 
     setTabOrder(MP3Album, MP3Artist);

@@ -3,7 +3,9 @@
 #include <QLineEdit>
 
 TypingLimitValidator::TypingLimitValidator(QLineEdit *edit, int limit)
-    : QValidator(edit), edit_(edit), limit_(limit)
+    : QValidator(edit)
+    , edit_(edit)
+    , limit_(limit)
 {
     // The edit's own length limit stops typing at the limit and cuts a paste
     // or a drop to what still fits.
@@ -34,7 +36,7 @@ void TypingLimitValidator::setShownText(const QString &text)
     // The edit would cut a longer text to its own limit, so that is lifted
     // while such a text is shown; every edit of it then reaches validate,
     // which leaves the limit.
-    constexpr int kNoLimit = 32767;   // the edit's own default
+    constexpr int kNoLimit = 32767; // the edit's own default
     showing_ = true;
     edit_->setMaxLength(text.size() > limit_ ? kNoLimit : limit_);
     edit_->setText(text);

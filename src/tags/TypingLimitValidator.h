@@ -22,5 +22,5 @@ public:
 private:
     QLineEdit *edit_;
     int limit_;
-    bool showing_ = false;   // the program is setting the text
+    bool showing_ = false; // the program is setting the text
 };

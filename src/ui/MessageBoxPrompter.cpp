@@ -24,14 +24,12 @@ QString MessageBoxPrompter::displayText(const QString &text)
 
 void MessageBoxPrompter::error(const QString &text)
 {
-    QMessageBox::critical(QApplication::activeWindow(), boxTitle(), displayText(text),
-                          QMessageBox::Ok);
+    QMessageBox::critical(QApplication::activeWindow(), boxTitle(), displayText(text), QMessageBox::Ok);
 }
 
 void MessageBoxPrompter::information(const QString &text)
 {
-    QMessageBox::information(QApplication::activeWindow(), boxTitle(), displayText(text),
-                             QMessageBox::Ok);
+    QMessageBox::information(QApplication::activeWindow(), boxTitle(), displayText(text), QMessageBox::Ok);
 }
 
 bool MessageBoxPrompter::confirm(const QString &text)
@@ -45,8 +43,8 @@ std::optional<QString> MessageBoxPrompter::input(const QString &caption, const Q
                                                  const QString &initial)
 {
     bool ok = false;
-    const QString value = QInputDialog::getText(QApplication::activeWindow(), caption, prompt,
-                                                QLineEdit::Normal, initial, &ok);
+    const QString value =
+        QInputDialog::getText(QApplication::activeWindow(), caption, prompt, QLineEdit::Normal, initial, &ok);
     if (!ok)
         return std::nullopt;
     return value;

@@ -14,10 +14,10 @@
 struct DamagedSourceCase {
     const char *name;
     QByteArray (*make)();
-    std::optional<bool> answer;   // to the damage question
-    const char *firstBox;         // with %1 for the source; "" for none
+    std::optional<bool> answer; // to the damage question
+    const char *firstBox;       // with %1 for the source; "" for none
     const char *lastBox;
-    double seconds;               // of the output; 0 when none may be made
+    double seconds; // of the output; 0 when none may be made
 };
 
 // Ten seconds of sound with half a second of zeros at 0:05.

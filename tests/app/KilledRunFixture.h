@@ -23,7 +23,7 @@
 
 struct ChildProcess {
     pid_t pid;
-    QByteArray command;   // as the kernel shows it: at most 15 characters
+    QByteArray command; // as the kernel shows it: at most 15 characters
 };
 
 // The running processes whose parent is `parent`, read from /proc.
@@ -58,8 +58,7 @@ inline void ReapChildren()
 
 // A scratch root with the stand-in encoders staged in "start/", and this
 // process the reaper of whatever the killed program left running.
-template <typename Param>
-class KilledRunTest : public ::testing::TestWithParam<Param> {
+template<typename Param> class KilledRunTest : public ::testing::TestWithParam<Param> {
 protected:
     void StageRoot(std::initializer_list<const char *> folders)
     {

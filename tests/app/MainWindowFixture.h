@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/MainForm.h"
 #include "ScriptedPrompter.h"
+#include "app/MainForm.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,8 +3,8 @@
 // The main window with its decoding window, as the preview tests drive it:
 // files in the browsers' directory, entries in the queues, and the preview
 // buttons found by their object names.
-#include "MainWindowFixture.h"
 #include "AudioFixtures.h"
+#include "MainWindowFixture.h"
 #include "Mp3Fixtures.h"
 
 #include "decode/DecForm.h"
@@ -21,7 +21,7 @@ class PreviewTest : public MainWindowTest {
 protected:
     void TearDown() override
     {
-        decForm.reset();   // a child of the main window: it goes first
+        decForm.reset(); // a child of the main window: it goes first
         MainWindowTest::TearDown();
     }
 

@@ -8,8 +8,9 @@ using namespace CodecOptions;
 
 TEST(CodecOptions, EntryTextsAndDesignLists)
 {
-    EXPECT_EQ(CodecEntries(), (QStringList{"Mf98Enc   (c) Marrowfield", "BladeEnc   (c) Valtorren",
-                                           "Plugger +   (c) Quessany"}));
+    EXPECT_EQ(
+        CodecEntries(),
+        (QStringList{"Mf98Enc   (c) Marrowfield", "BladeEnc   (c) Valtorren", "Plugger +   (c) Quessany"}));
     EXPECT_EQ(DesignBitrates().size(), 13);
     EXPECT_EQ(DesignBitrates().first(), "  32 Kbit/s");
     EXPECT_FALSE(DesignBitrates().contains("  40 Kbit/s"));
@@ -34,8 +35,11 @@ TEST(CodecOptions, RebuildTables)
         QStringList bitrates;
     };
     const Case cases[] = {
-        {0, {"Stereo", "Joint Stereo", "Mono", "Dual Mono"}, true,
-         {"Layer I", "Layer II", "Layer III"}, common},
+        {0,
+         {"Stereo", "Joint Stereo", "Mono", "Dual Mono"},
+         true,
+         {"Layer I", "Layer II", "Layer III"},
+         common},
         {1, {"Stereo", "Mono"}, false, {}, wide},
         {2, {"Stereo", "Mono"}, false, {}, wide},
     };
@@ -71,7 +75,7 @@ TEST(CodecOptions, KeepOrReset)
     const Case cases[] = {
         {"  32 Kbit/s", common, "  48 Kbit/s"},
         {"128 Kbit/s", wide, "128 Kbit/s"},
-        {" 128 Kbit/s", common, " 128 Kbit/s"},   // kept unchanged, blank included
+        {" 128 Kbit/s", common, " 128 Kbit/s"}, // kept unchanged, blank included
         {" 48 Kbit/s", common, " 48 Kbit/s"},
         {"\t40 Kbit/s\r", wide, "\t40 Kbit/s\r"},
         {"40 Kbit/s", common, "  48 Kbit/s"},

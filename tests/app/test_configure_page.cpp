@@ -87,8 +87,8 @@ TEST(ConfigurePage, StartsWithTheDesignTextsAndItems)
     QStringList groups;
     for (const QGroupBox *group : page.findChildren<QGroupBox *>())
         groups.append(group->title());
-    for (const char *title : {"Encoder : ", "Decoder : ", "Converter : ", "Output Directory : ",
-                              "Temp Decoder Dir : "})
+    for (const char *title :
+         {"Encoder : ", "Decoder : ", "Converter : ", "Output Directory : ", "Temp Decoder Dir : "})
         EXPECT_TRUE(groups.contains(title)) << title;
 }
 
@@ -131,10 +131,10 @@ TEST(ConfigurePage, ChoosingACodecRebuildsModeBitrateAndLayer)
 TEST(ConfigurePage, ANearMissCodecTextChangesNothing)
 {
     ConfigurePage page;
-    page.Codec->setCurrentIndex(1);   // BladeEnc: layer disabled, 14 bitrates
+    page.Codec->setCurrentIndex(1); // BladeEnc: layer disabled, 14 bitrates
     page.Bitrate->setEditText("  40 Kbit/s");
-    for (const char *typed : {"BladeEnc  (c) Valtorren", "Mf98enc   (c) Marrowfield",
-                              "Mf98Enc   (c) Marrowfield "}) {
+    for (const char *typed :
+         {"BladeEnc  (c) Valtorren", "Mf98enc   (c) Marrowfield", "Mf98Enc   (c) Marrowfield "}) {
         page.Codec->setEditText(typed);
         EXPECT_EQ(page.Layer->isEnabled(), false) << typed;
         EXPECT_EQ(page.Bitrate->count(), 14) << typed;
@@ -214,13 +214,12 @@ TEST_P(TypedPriorityTest, SelectsTheMatchingItemOrNothing)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, TypedPriorityTest,
-    ::testing::Values(TypedPriority{"Idle", 6}, TypedPriority{"idle", 6},
-                      TypedPriority{"HIGHEST", 1}, TypedPriority{"timecritical", 0},
-                      TypedPriority{"Normal", 3}, TypedPriority{"Idl", -1},
-                      TypedPriority{"Idle ", -1}, TypedPriority{"High", -1},
-                      TypedPriority{"Choose Priority", -1}, TypedPriority{"3", -1}));
+INSTANTIATE_TEST_SUITE_P(Table, TypedPriorityTest,
+                         ::testing::Values(TypedPriority{"Idle", 6}, TypedPriority{"idle", 6},
+                                           TypedPriority{"HIGHEST", 1}, TypedPriority{"timecritical", 0},
+                                           TypedPriority{"Normal", 3}, TypedPriority{"Idl", -1},
+                                           TypedPriority{"Idle ", -1}, TypedPriority{"High", -1},
+                                           TypedPriority{"Choose Priority", -1}, TypedPriority{"3", -1}));
 
 TEST(ConfigurePage, EditingATypedPriorityFollowsTheText)
 {
@@ -232,11 +231,11 @@ TEST(ConfigurePage, EditingATypedPriorityFollowsTheText)
     QTest::keyClick(edit, Qt::Key_Backspace);
     QTest::keyClick(edit, Qt::Key_Backspace);
     EXPECT_EQ(page.EncPrio->currentText(), "Lowe");
-    EXPECT_EQ(page.EncPrio->currentIndex(), -1);   // "Lowe" is no item
+    EXPECT_EQ(page.EncPrio->currentIndex(), -1); // "Lowe" is no item
     QTest::keyClicks(edit, "R");
-    EXPECT_EQ(page.EncPrio->currentIndex(), 4);    // "LoweR" is "Lower"
+    EXPECT_EQ(page.EncPrio->currentIndex(), 4); // "LoweR" is "Lower"
     EXPECT_EQ(page.EncPrio->currentText(), "LoweR");
-    QTest::keyClick(edit, Qt::Key_Return);         // Enter keeps the choice
+    QTest::keyClick(edit, Qt::Key_Return); // Enter keeps the choice
     EXPECT_EQ(page.EncPrio->currentIndex(), 4);
     EXPECT_EQ(page.EncPrio->count(), 7);
 }

@@ -12,34 +12,33 @@
 namespace {
 
 // A settings file as a user might leave it after editing it by hand.
-const QByteArray kHandEdited =
-    "; my own notes, kept\n"
-    "[Other]\n"
-    "Codec=not this one\n"
-    "\n"
-    "  [encoder]  \n"
-    "  CODEC =  BladeEnc   (c) Valtorren  \n"
-    "Mode=Joint Stereo\n"
-    "Bitrate=  48 Kbit/s\n"
-    "a line without equals sign\n"
-    "Priority=0x3\n"
-    "Delsource=2\n"
-    "AlwaysOverwrite=0\n"
-    "Hex=0X1f\n"
-    "Short=0x\n"
-    "Minus=-1\n"
-    "Junk=12abc\n"
-    "BadHex=0xZZ\n"
-    "Spaced = 7 \n"
-    "Empty=\n"
-    "Dir=/home/ann/My \"Music\" ünï\n"
-    "Mode=a second Mode is ignored\n"
-    "\n"
-    "[Encoder]\n"
-    "Layer=a duplicated section is ignored\n"
-    "[DECODER]\n"
-    "OutputFormat=-5\n"
-    "Priority=99\n";
+const QByteArray kHandEdited = "; my own notes, kept\n"
+                               "[Other]\n"
+                               "Codec=not this one\n"
+                               "\n"
+                               "  [encoder]  \n"
+                               "  CODEC =  BladeEnc   (c) Valtorren  \n"
+                               "Mode=Joint Stereo\n"
+                               "Bitrate=  48 Kbit/s\n"
+                               "a line without equals sign\n"
+                               "Priority=0x3\n"
+                               "Delsource=2\n"
+                               "AlwaysOverwrite=0\n"
+                               "Hex=0X1f\n"
+                               "Short=0x\n"
+                               "Minus=-1\n"
+                               "Junk=12abc\n"
+                               "BadHex=0xZZ\n"
+                               "Spaced = 7 \n"
+                               "Empty=\n"
+                               "Dir=/home/ann/My \"Music\" ünï\n"
+                               "Mode=a second Mode is ignored\n"
+                               "\n"
+                               "[Encoder]\n"
+                               "Layer=a duplicated section is ignored\n"
+                               "[DECODER]\n"
+                               "OutputFormat=-5\n"
+                               "Priority=99\n";
 
 IniFile HandEdited()
 {
@@ -71,8 +70,7 @@ TEST(IniFileRead, TextValues)
         {"DECODER", "Codec", "default"},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(ini.readString(c.section, c.key, "default"), c.expected)
-            << c.section << " " << c.key;
+        EXPECT_EQ(ini.readString(c.section, c.key, "default"), c.expected) << c.section << " " << c.key;
 }
 
 TEST(IniFileRead, IntegerAndBooleanValues)
@@ -84,9 +82,9 @@ TEST(IniFileRead, IntegerAndBooleanValues)
         int expected;
     };
     const Case cases[] = {
-        {"ENCODER", "Priority", 3}, {"ENCODER", "Hex", 31},      {"ENCODER", "Short", 42},
-        {"ENCODER", "Minus", -1},   {"ENCODER", "Junk", 42},     {"ENCODER", "BadHex", 42},
-        {"ENCODER", "Spaced", 7},   {"ENCODER", "Empty", 42},    {"ENCODER", "Missing", 42},
+        {"ENCODER", "Priority", 3}, {"ENCODER", "Hex", 31},          {"ENCODER", "Short", 42},
+        {"ENCODER", "Minus", -1},   {"ENCODER", "Junk", 42},         {"ENCODER", "BadHex", 42},
+        {"ENCODER", "Spaced", 7},   {"ENCODER", "Empty", 42},        {"ENCODER", "Missing", 42},
         {"ENCODER", "Mode", 42},    {"DECODER", "OutputFormat", -5}, {"DECODER", "Priority", 99},
     };
     for (const Case &c : cases)
@@ -154,8 +152,7 @@ TEST(IniFileWrite, ReplacesInPlaceAppendsKeysAndSectionsAndKeepsOtherLines)
     QByteArray expected = kHandEdited;
     expected.replace("  CODEC =  BladeEnc   (c) Valtorren  \n", "codec=Mf98Enc   (c) Marrowfield\n");
     expected.replace("Priority=0x3\n", "Priority=-1\n");
-    expected.replace("Mode=a second Mode is ignored\n",
-                     "Mode=a second Mode is ignored\nNew= 128 Kbit/s\n");
+    expected.replace("Mode=a second Mode is ignored\n", "Mode=a second Mode is ignored\nNew= 128 Kbit/s\n");
     expected += "Flag=1\n\n[CONVERTER]\nOutDir=/out/\nTempDir=/tmp/ x\n";
     EXPECT_EQ(ini.contents(), expected);
     EXPECT_EQ(ini.readString("ENCODER", "Codec", {}), "Mf98Enc   (c) Marrowfield");
@@ -188,8 +185,7 @@ TEST(IniFileSave, CreatesTheDirectoryAndWritesAtomically)
     ASSERT_TRUE(again.load());
     EXPECT_EQ(again.contents(), "[ENCODER]\nCodec=x\n");
     // No temporary file left behind.
-    EXPECT_EQ(QDir(temp.path() + "/deeper/Tonewright").entryList(QDir::Files),
-              QStringList{"MFTW.INI"});
+    EXPECT_EQ(QDir(temp.path() + "/deeper/Tonewright").entryList(QDir::Files), QStringList{"MFTW.INI"});
 }
 
 TEST(IniFileSave, AFailedSaveLeavesTheOldFileUntouched)
@@ -224,9 +220,9 @@ TEST(IniFileSave, AFailedSaveLeavesTheOldFileUntouched)
 struct MarkCase {
     const char *name;
     QByteArray file;
-    const char *section;   // the first section
-    const char *key;       // its key
-    const char *value;     // and value
+    const char *section; // the first section
+    const char *key;     // its key
+    const char *value;   // and value
     friend void PrintTo(const MarkCase &c, std::ostream *out) { *out << c.name; }
 };
 
@@ -251,15 +247,14 @@ TEST_P(IniFileByteOrderMark, IsSkippedWhenReadingAndKeptWhenWriting)
 
 INSTANTIATE_TEST_SUITE_P(
     Files, IniFileByteOrderMark,
-    ::testing::Values(
-        MarkCase{"Lf", "\xEF\xBB\xBF[ENCODER]\nCodec=BladeEnc   (c) Valtorren\nMode=Mono\n",
-                 "ENCODER", "Codec", "BladeEnc   (c) Valtorren"},
-        MarkCase{"CrLf", "\xEF\xBB\xBF[ENCODER]\r\nPriority=6\r\n[DECODER]\r\nPriority=1\r\n",
-                 "ENCODER", "Priority", "6"},
-        MarkCase{"BlanksBeforeTheHeader", "\xEF\xBB\xBF  [encoder]\nOutput=/home/ann/ünï/\n",
-                 "ENCODER", "Output", "/home/ann/ünï/"},
-        MarkCase{"NoLastLineEnd", "\xEF\xBB\xBF[CONVERTER]\nTempDir=/tmp/", "CONVERTER",
-                 "TempDir", "/tmp/"}));
+    ::testing::Values(MarkCase{"Lf", "\xEF\xBB\xBF[ENCODER]\nCodec=BladeEnc   (c) Valtorren\nMode=Mono\n",
+                               "ENCODER", "Codec", "BladeEnc   (c) Valtorren"},
+                      MarkCase{"CrLf", "\xEF\xBB\xBF[ENCODER]\r\nPriority=6\r\n[DECODER]\r\nPriority=1\r\n",
+                               "ENCODER", "Priority", "6"},
+                      MarkCase{"BlanksBeforeTheHeader", "\xEF\xBB\xBF  [encoder]\nOutput=/home/ann/ünï/\n",
+                               "ENCODER", "Output", "/home/ann/ünï/"},
+                      MarkCase{"NoLastLineEnd", "\xEF\xBB\xBF[CONVERTER]\nTempDir=/tmp/", "CONVERTER",
+                               "TempDir", "/tmp/"}));
 
 TEST(IniFileByteOrderMark, ALoadAndSaveThatChangesNothingKeepsTheFile)
 {
@@ -288,13 +283,13 @@ TEST(IniFileByteOrderMark, ALoadAndSaveThatChangesNothingKeepsTheFile)
 struct LineEndCase {
     const char *name;
     QByteArray file;
-    const char *section;       // a key the file holds
+    const char *section; // a key the file holds
     const char *key;
-    const char *value;         // and its value
-    const char *writeSection;  // the key then written
+    const char *value;        // and its value
+    const char *writeSection; // the key then written
     const char *writeKey;
     const char *writeValue;
-    QByteArray expected;       // the file after that write
+    QByteArray expected; // the file after that write
     friend void PrintTo(const LineEndCase &c, std::ostream *out) { *out << c.name; }
 };
 
@@ -316,14 +311,12 @@ TEST_P(IniFileLineEnds, EachLineKeepsItsOwnEndAndNewLinesEndAsTheFileDoes)
 INSTANTIATE_TEST_SUITE_P(
     Files, IniFileLineEnds,
     ::testing::Values(
-        LineEndCase{"TrailingCrKept", "[A]\nK=1\nL=2\r", "A", "L", "2", "A", "K", "3",
-                    "[A]\nK=3\nL=2\r"},
+        LineEndCase{"TrailingCrKept", "[A]\nK=1\nL=2\r", "A", "L", "2", "A", "K", "3", "[A]\nK=3\nL=2\r"},
         LineEndCase{"OneCrLfAmongLfLines", "[A]\nK=1\nL=2\r\nM=3\n", "A", "M", "3", "A", "K", "4",
                     "[A]\nK=4\nL=2\r\nM=3\n"},
         LineEndCase{"CrOnlyLinesReadOneByOne", "[A]\rK=1\rL=2\r", "A", "L", "2", "A", "N", "5",
                     "[A]\rK=1\rL=2\rN=5\r"},
-        LineEndCase{"CrOnlyNewSection", "[A]\rK=1\r", "A", "K", "1", "B", "K", "6",
-                    "[A]\rK=1\r\r[B]\rK=6\r"},
+        LineEndCase{"CrOnlyNewSection", "[A]\rK=1\r", "A", "K", "1", "B", "K", "6", "[A]\rK=1\r\r[B]\rK=6\r"},
         LineEndCase{"MixedNewKeyAfterALastLineWithoutEnd", "[A]\r\nK=1\nL=2", "A", "L", "2", "A", "M", "7",
                     "[A]\r\nK=1\nL=2\r\nM=7"},
         LineEndCase{"MixedNewSectionTakesTheFirstLinesEnd", "[A]\r\nK=1\nx", "A", "K", "1", "B", "K", "8",

@@ -61,7 +61,8 @@ protected:
         const int copies[] = {12, 1};
         const char *names[] = {"a", "b"};
         for (int i = 0; i < 2; ++i) {
-            const QString mp3 = root + QStringLiteral("music/") + QLatin1String(names[i]) + QStringLiteral(".mp3");
+            const QString mp3 =
+                root + QStringLiteral("music/") + QLatin1String(names[i]) + QStringLiteral(".mp3");
             ASSERT_TRUE(fixtures::WriteRepeatedMp3(mp3, piece, copies[i]));
             QFile file(mp3);
             ASSERT_TRUE(file.open(QIODevice::Append));
@@ -100,13 +101,15 @@ protected:
             // In the sanitizer build the preload comes ahead of the sanitizer
             // runtime, which then must not insist on being first.
             env.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(TW_HOLD_RENAME));
-            env.insert(QStringLiteral("ASAN_OPTIONS"), env.value(QStringLiteral("ASAN_OPTIONS"))
-                                                           + QStringLiteral(":verify_asan_link_order=0"));
+            env.insert(QStringLiteral("ASAN_OPTIONS"),
+                       env.value(QStringLiteral("ASAN_OPTIONS"))
+                           + QStringLiteral(":verify_asan_link_order=0"));
         }
         runner.setProcessEnvironment(env);
         runner.setProcessChannelMode(QProcess::SeparateChannels);
         runner.start(QStringLiteral(TW_CONVERT_RUNNER),
-                     QStringList{root + QStringLiteral("start/"), root + QStringLiteral("tmp/"), hold} + sources);
+                     QStringList{root + QStringLiteral("start/"), root + QStringLiteral("tmp/"), hold}
+                         + sources);
         ASSERT_TRUE(runner.waitForStarted());
     }
 
@@ -129,11 +132,13 @@ protected:
             if (now == originals.at(i))
                 continue;
             const DecodedOutput decoded = DecodeOutput(sources.at(i), OutputDecoding::Whole);
-            EXPECT_TRUE(decoded.openError.isEmpty() && decoded.error.isEmpty()) << sources.at(i).toStdString();
+            EXPECT_TRUE(decoded.openError.isEmpty() && decoded.error.isEmpty())
+                << sources.at(i).toStdString();
             EXPECT_EQ(decoded.lowestBitrate, 128) << sources.at(i).toStdString();
             EXPECT_EQ(decoded.highestBitrate, 128) << sources.at(i).toStdString();
             EXPECT_GE(decoded.samples, originalSamples.at(i)) << sources.at(i).toStdString();
-            EXPECT_LE(decoded.samples, originalSamples.at(i) + kMaxExtraSamples) << sources.at(i).toStdString();
+            EXPECT_LE(decoded.samples, originalSamples.at(i) + kMaxExtraSamples)
+                << sources.at(i).toStdString();
             EXPECT_EQ(now.right(128), originals.at(i).right(128)) << sources.at(i).toStdString();
         }
     }
@@ -141,7 +146,8 @@ protected:
     QStringList hiddenInMusic() const
     {
         return QDir(root + QStringLiteral("music"))
-            .entryList({QStringLiteral(".*")}, QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+            .entryList({QStringLiteral(".*")},
+                       QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
     }
 
     QStringList sources;
@@ -158,7 +164,8 @@ TEST_P(KilledInPlace, LeavesEachSourceWholeAndTheNextRunConvertsIt)
     case Point::EncoderHeld:
         // The whole file is written, then the encoder waits on a named pipe.
         ASSERT_EQ(::mkfifo(QFile::encodeName(hold).constData(), 0600), 0);
-        ScriptPlugger("\"$0.real\" \"$@\" && : > '" + marker.toUtf8() + "' && exec cat '" + hold.toUtf8() + "'");
+        ScriptPlugger("\"$0.real\" \"$@\" && : > '" + marker.toUtf8() + "' && exec cat '" + hold.toUtf8()
+                      + "'");
         break;
     case Point::BoxShows:
         // A whole, valid file of another bitrate: the check rejects it.
@@ -181,9 +188,15 @@ TEST_P(KilledInPlace, LeavesEachSourceWholeAndTheNextRunConvertsIt)
         printed += QString::fromLocal8Bit(runner.readAllStandardOutput());
         switch (point) {
         case Point::EncoderHeld:
-        case Point::DuringTheCheck: reached = QFileInfo::exists(marker); break;
-        case Point::BoxShows: reached = printed.contains(QStringLiteral("box Error while encoding")); break;
-        case Point::BeforeTheRename: reached = printed.contains(QStringLiteral("rename\n")); break;
+        case Point::DuringTheCheck:
+            reached = QFileInfo::exists(marker);
+            break;
+        case Point::BoxShows:
+            reached = printed.contains(QStringLiteral("box Error while encoding"));
+            break;
+        case Point::BeforeTheRename:
+            reached = printed.contains(QStringLiteral("rename\n"));
+            break;
         }
     }
     ASSERT_TRUE(reached) << printed.toStdString();

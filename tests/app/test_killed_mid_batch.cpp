@@ -33,9 +33,9 @@ namespace {
 // next run tidies up and makes every file whole.
 struct KillCase {
     const char *name;
-    int codec;          // 0 Mf98Enc, 1 BladeEnc, 2 Plugger
+    int codec; // 0 Mf98Enc, 1 BladeEnc, 2 Plugger
     unsigned seed;
-    bool killEncoderToo;   // the encoder the runner started dies with it
+    bool killEncoderToo; // the encoder the runner started dies with it
 };
 
 void PrintTo(const KillCase &c, std::ostream *out)
@@ -56,7 +56,8 @@ protected:
             // frame, so that every decoder counts the same samples.
             const QString piece = root + QStringLiteral("piece.mp3");
             QString error;
-            ASSERT_TRUE(fixtures::WriteMp3(piece, 6.0, {3, 2, 44100, 128, false}, &error)) << error.toStdString();
+            ASSERT_TRUE(fixtures::WriteMp3(piece, 6.0, {3, 2, 44100, 128, false}, &error))
+                << error.toStdString();
             ASSERT_TRUE(fixtures::WriteRepeatedMp3(mp3, piece, 10));
             QFile::remove(piece);
             sources << mp3;
@@ -67,7 +68,7 @@ protected:
     {
         return QStringList{root + QStringLiteral("start/"), root + QStringLiteral("wav/"),
                            root + QStringLiteral("mp3/"), QString::number(GetParam().codec)}
-            + sources;
+        + sources;
     }
 
     // Waits for every process left by the killed runner (an encoder runs on);
@@ -92,7 +93,8 @@ protected:
                            QStringLiteral("128 Kbit/s"), QStringLiteral("Layer III"));
         QStringList hidden;
         for (const char *sub : {"wav", "mp3"}) {
-            QDirIterator it(root + QLatin1String(sub), QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
+            QDirIterator it(root + QLatin1String(sub),
+                            QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot);
             while (it.hasNext()) {
                 const QFileInfo file(it.next());
                 if (file.fileName().startsWith(QLatin1Char('.'))) {
@@ -103,18 +105,20 @@ protected:
                 if (file.suffix() == QLatin1String("wav")) {
                     const fixtures::DecodedAudio whole =
                         fixtures::DecodeMpeg(root + QStringLiteral("in/") + base + QStringLiteral(".mp3"));
-                    SF_INFO info {};
+                    SF_INFO info{};
                     SNDFILE *wav = sf_open(QFile::encodeName(file.filePath()).constData(), SFM_READ, &info);
                     EXPECT_TRUE(wav) << file.filePath().toStdString();
                     if (wav)
                         sf_close(wav);
                     EXPECT_EQ(info.frames, whole.frames) << file.filePath().toStdString();
-                    EXPECT_EQ(file.size(), 44 + info.frames * info.channels * 2) << file.filePath().toStdString();
+                    EXPECT_EQ(file.size(), 44 + info.frames * info.channels * 2)
+                        << file.filePath().toStdString();
                 } else {
                     const OutputVerdict verdict = CheckEncodedOutput(
-                        file.filePath(), root + QStringLiteral("wav/") + base + QStringLiteral(".wav"), expected);
-                    EXPECT_TRUE(verdict.passed) << file.filePath().toStdString() << ": "
-                                                << verdict.reason.toStdString();
+                        file.filePath(), root + QStringLiteral("wav/") + base + QStringLiteral(".wav"),
+                        expected);
+                    EXPECT_TRUE(verdict.passed)
+                        << file.filePath().toStdString() << ": " << verdict.reason.toStdString();
                 }
             }
         }
@@ -177,13 +181,14 @@ TEST_P(KilledMidBatch, LeavesOnlyWholeFilesAndTheNextRunTidiesUp)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Points, KilledMidBatch,
-                         ::testing::Values(KillCase{"Mf98EncA", 0, 11, false}, KillCase{"Mf98EncB", 0, 12, true},
-                                           KillCase{"Mf98EncC", 0, 13, true}, KillCase{"BladeEncA", 1, 21, false},
-                                           KillCase{"BladeEncB", 1, 22, true}, KillCase{"BladeEncC", 1, 23, true},
-                                           KillCase{"PluggerA", 2, 31, false}, KillCase{"PluggerB", 2, 32, true},
-                                           KillCase{"PluggerC", 2, 33, true}),
-                         [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(
+    Points, KilledMidBatch,
+    ::testing::Values(KillCase{"Mf98EncA", 0, 11, false}, KillCase{"Mf98EncB", 0, 12, true},
+                      KillCase{"Mf98EncC", 0, 13, true}, KillCase{"BladeEncA", 1, 21, false},
+                      KillCase{"BladeEncB", 1, 22, true}, KillCase{"BladeEncC", 1, 23, true},
+                      KillCase{"PluggerA", 2, 31, false}, KillCase{"PluggerB", 2, 32, true},
+                      KillCase{"PluggerC", 2, 33, true}),
+    [](const auto &info) { return std::string(info.param.name); });
 
 // The encoder is ended when the application dies: a stand-in held on a named
 // pipe is killed with it rather than left running.
@@ -207,8 +212,8 @@ TEST(KilledApplication, TakesItsEncoderAlong)
     QProcess runner;
     runner.setProcessChannelMode(QProcess::MergedChannels);
     runner.start(QStringLiteral(TW_DECODE_ENCODE_RUNNER),
-                 {root + QStringLiteral("start/"), root + QStringLiteral("wav/"), root + QStringLiteral("mp3/"),
-                  QStringLiteral("2"), source});
+                 {root + QStringLiteral("start/"), root + QStringLiteral("wav/"),
+                  root + QStringLiteral("mp3/"), QStringLiteral("2"), source});
     ASSERT_TRUE(runner.waitForStarted());
     const pid_t runnerPid = pid_t(runner.processId());
     // The encoder: the runner's child that runs cat on the pipe.

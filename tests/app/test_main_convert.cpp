@@ -6,19 +6,19 @@
 #include "AudioFixtures.h"
 #include "BoxTexts.h"
 #include "DamagedSourceCases.h"
-#include "StandInStage.h"
 #include "FileAccess.h"
 #include "MainWindowFixture.h"
 #include "Mp3Fixtures.h"
 #include "PrivateVolume.h"
+#include "StandInStage.h"
 
 #include "app/ConfigurePage.h"
 #include "convert/core/ConvertWorkspace.h"
 #include "decode/DecForm.h"
 #include "encode/EncForm.h"
 #include "queues/FileList.h"
-#include "queues/core/StagingDirectory.h"
 #include "queues/QueuePage.h"
+#include "queues/core/StagingDirectory.h"
 #include "ui/core/ApplicationTitle.h"
 
 #include <QApplication>
@@ -83,8 +83,8 @@ QStringList EntriesOf(const QString &directory)
 // of its own right below the temporary directory.
 QString TemporaryWavPattern(const QString &tempDir, const QString &name)
 {
-    return QRegularExpression::escape(tempDir + ConvertWorkspace::NamePrefix) + QStringLiteral("[A-Za-z0-9]{6}/")
-        + QRegularExpression::escape(name);
+    return QRegularExpression::escape(tempDir + ConvertWorkspace::NamePrefix)
+        + QStringLiteral("[A-Za-z0-9]{6}/") + QRegularExpression::escape(name);
 }
 
 // `text` begins with `start`, where "%W" in `start` stands for the temporary
@@ -95,7 +95,8 @@ bool StartsWithBox(const QString &text, const QString &start, const QString &tem
     QStringList escaped;
     for (const QString &piece : pieces)
         escaped << QRegularExpression::escape(piece);
-    const QRegularExpression pattern(QLatin1Char('^') + escaped.join(TemporaryWavPattern(tempDir, QStringLiteral("song.wav"))));
+    const QRegularExpression pattern(
+        QLatin1Char('^') + escaped.join(TemporaryWavPattern(tempDir, QStringLiteral("song.wav"))));
     return pattern.match(text).hasMatch();
 }
 
@@ -134,7 +135,7 @@ protected:
     // the converter's directories set and "Delete source files" unticked.
     TMainForm &startConverter()
     {
-        decForm.reset();   // a child of the window start() replaces
+        decForm.reset(); // a child of the window start() replaces
         TMainForm &form = start();
         decForm = std::make_unique<TDecForm>(&form);
         form.setDecForm(decForm.get());
@@ -208,16 +209,17 @@ protected:
     // whether its directory was open to its owner only right then.
     void recordDecodeTargets()
     {
-        QObject::connect(decForm->XPlayer(), &DecodeEngine::OnNotifyPlayerState, decForm.get(), [this](int state) {
-            if (state != DecodeEngine::StatePlaying || !decForm->DecodeActive)
-                return;
-            const QString target = decForm->decoutfile->text();
-            struct stat info {};
-            const QByteArray dir = QFile::encodeName(QFileInfo(target).path());
-            decodeTargets << target;
-            privateWhileDecoding << (::lstat(dir.constData(), &info) == 0 && S_ISDIR(info.st_mode)
-                                     && (info.st_mode & 07777) == 0700 && info.st_uid == ::geteuid());
-        });
+        QObject::connect(
+            decForm->XPlayer(), &DecodeEngine::OnNotifyPlayerState, decForm.get(), [this](int state) {
+                if (state != DecodeEngine::StatePlaying || !decForm->DecodeActive)
+                    return;
+                const QString target = decForm->decoutfile->text();
+                struct stat info {};
+                const QByteArray dir = QFile::encodeName(QFileInfo(target).path());
+                decodeTargets << target;
+                privateWhileDecoding << (::lstat(dir.constData(), &info) == 0 && S_ISDIR(info.st_mode)
+                                         && (info.st_mode & 07777) == 0700 && info.st_uid == ::geteuid());
+            });
     }
 
     QStringList decodeTargets;
@@ -245,7 +247,7 @@ TEST_F(MainConvertTest, ConvertsTwoFilesWithTheirTagsAndLeavesTheTemporaryDirect
 
     runBatch(form, [&] {
         if (form.batchRunning() && !refusedSecondBatch) {
-            form.ConvertClick();   // no second batch while one runs
+            form.ConvertClick(); // no second batch while one runs
             refusedSecondBatch = form.convertQueue.count() > 0;
         }
     });
@@ -356,7 +358,7 @@ TEST_F(MainConvertTest, EachFileIsDecodedInAFreshPrivateDirectoryThatGoesAfterIt
     QStringList dirs;
     for (const QString &target : decodeTargets) {
         EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(
-                        TemporaryWavPattern(tempDir, QFileInfo(target).fileName())))
+                                           TemporaryWavPattern(tempDir, QFileInfo(target).fileName())))
                         .match(target)
                         .hasMatch())
             << target.toStdString();
@@ -397,7 +399,8 @@ TEST_F(MainConvertTest, APreparedWorkingDirectoryOfAnotherUserIsNeitherUsedNorFo
     EXPECT_EQ(Bytes(wavTarget), wavBytes);
     EXPECT_EQ(Bytes(partTarget), "a file of the user's own");
     EXPECT_EQ(EntriesOf(tempDir), QStringList{QStringLiteral(".tonewright-convert")});
-    EXPECT_EQ(EntriesOf(prepared), (QStringList{QStringLiteral(".song.wav.tonewright-part"), QStringLiteral("song.wav")}));
+    EXPECT_EQ(EntriesOf(prepared),
+              (QStringList{QStringLiteral(".song.wav.tonewright-part"), QStringLiteral("song.wav")}));
     EXPECT_TRUE(QFileInfo(prepared + QStringLiteral("/song.wav")).isSymLink());
     EXPECT_TRUE(QFileInfo(prepared + QStringLiteral("/.song.wav.tonewright-part")).isSymLink());
 }
@@ -466,14 +469,17 @@ TEST_P(MainConvertSources, DamageIsAskedAboutBeforeTheEncodeAndFormatsNeverMix)
     EXPECT_NEAR(audio.seconds(), param.seconds, 0.15);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sources, MainConvertSources,
-    ::testing::Values(
-        DamagedSourceCase{"DamageAnsweredYes", ZerosInTheMiddle, true, kDamageQuestion, "Converting Done", 9.5},
-        DamagedSourceCase{"DamageAnsweredNo", ZerosInTheMiddle, false, kDamageQuestion, "Converting Canceled", 0},
-        DamagedSourceCase{"RateChanges", fixtures::JoinedRatesMp3, std::nullopt, kRateChange, "Converting Canceled", 0},
-        DamagedSourceCase{"ChannelsChange", fixtures::JoinedChannelsMp3, std::nullopt, "", "Converting Done", 2.0}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sources, MainConvertSources,
+                         ::testing::Values(DamagedSourceCase{"DamageAnsweredYes", ZerosInTheMiddle, true,
+                                                             kDamageQuestion, "Converting Done", 9.5},
+                                           DamagedSourceCase{"DamageAnsweredNo", ZerosInTheMiddle, false,
+                                                             kDamageQuestion, "Converting Canceled", 0},
+                                           DamagedSourceCase{"RateChanges", fixtures::JoinedRatesMp3,
+                                                             std::nullopt, kRateChange, "Converting Canceled",
+                                                             0},
+                                           DamagedSourceCase{"ChannelsChange", fixtures::JoinedChannelsMp3,
+                                                             std::nullopt, "", "Converting Done", 2.0}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MainConvertTest, DecoderOutputFormatRawStillDecodesToWav)
 {
@@ -490,7 +496,8 @@ TEST_F(MainConvertTest, DecoderOutputFormatRawStillDecodesToWav)
     });
 
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Converting Done")});
-    EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(TemporaryWavPattern(tempDir, QStringLiteral("song.wav"))))
+    EXPECT_TRUE(QRegularExpression(QRegularExpression::anchoredPattern(
+                                       TemporaryWavPattern(tempDir, QStringLiteral("song.wav"))))
                     .match(decodedInto)
                     .hasMatch())
         << decodedInto.toStdString();
@@ -510,7 +517,8 @@ TEST_F(MainConvertTest, OverwritingTheSourceWithAFailingEncoderKeepsTheSourceByt
     form.configure->convout->setText(scratch.filePath(QStringLiteral("music/")));
     const QString program = scratch.filePath(QStringLiteral("encoder/plugger.exe"));
     QFile::remove(program);
-    ASSERT_TRUE(fixtures::WriteBytes(program, "#!/bin/sh\nprintf 'partial' > \"$2\"; echo 'disk full'; exit 3\n"));
+    ASSERT_TRUE(
+        fixtures::WriteBytes(program, "#!/bin/sh\nprintf 'partial' > \"$2\"; echo 'disk full'; exit 3\n"));
     QFile::setPermissions(program, QFile::permissions(program) | QFileDevice::ExeOwner);
     queue(form, {source});
     boxes.answerConfirm(true);
@@ -520,7 +528,8 @@ TEST_F(MainConvertTest, OverwritingTheSourceWithAFailingEncoderKeepsTheSourceByt
     const QStringList texts = boxes.texts();
     ASSERT_EQ(texts.size(), 3) << texts.join('|').toStdString();
     EXPECT_EQ(texts.at(0), OverwriteQuestion(source));
-    EXPECT_TRUE(texts.at(1).startsWith(QStringLiteral("Error while encoding\r") + source + QStringLiteral(": ")))
+    EXPECT_TRUE(
+        texts.at(1).startsWith(QStringLiteral("Error while encoding\r") + source + QStringLiteral(": ")))
         << texts.at(1).toStdString();
     EXPECT_EQ(texts.at(2), QStringLiteral("Converting Canceled"));
     EXPECT_EQ(Bytes(source), sourceBytes);
@@ -536,7 +545,7 @@ TEST_F(MainConvertTest, OverwritingTheSourceWithAWorkingEncoderReplacesIt)
     const QByteArray tag = TagBlock("Song", "Artist", "", "2001", "", 1);
     const QString source = mp3(QStringLiteral("music/song.mp3"), 0.5, tag);
     TMainForm &form = startConverter();
-    form.configure->EncAOW->setChecked(true);   // no question: files of earlier runs are replaced
+    form.configure->EncAOW->setChecked(true); // no question: files of earlier runs are replaced
     form.configure->convout->setText(scratch.filePath(QStringLiteral("music/")));
     queue(form, {source});
 
@@ -561,7 +570,7 @@ TEST_F(MainConvertTest, TwoSourcesOfOneNameAreAskedAboutEvenWhenAlwaysOverwritin
     form.configure->EncAOW->setChecked(true);
     queue(form, {first, second});
 
-    runBatch(form);   // the question is answered No
+    runBatch(form); // the question is answered No
 
     const QString out = outputDir + QStringLiteral("song.mp3");
     EXPECT_EQ(boxes.texts(), (QStringList{OverwriteQuestion(out), QStringLiteral("Converting Done")}));
@@ -609,8 +618,9 @@ TEST_F(MainConvertTest, InPlaceWithAlwaysOverwriteARejectedFileNeverTakesTheSour
 
     const QStringList texts = boxes.texts();
     ASSERT_EQ(texts.size(), 2) << texts.join('|').toStdString();
-    EXPECT_EQ(texts.at(0), QStringLiteral("Error while encoding\r") + source
-                               + QStringLiteral(": the encoder wrote 32 kbit/s where 128 kbit/s were asked"));
+    EXPECT_EQ(texts.at(0),
+              QStringLiteral("Error while encoding\r") + source
+                  + QStringLiteral(": the encoder wrote 32 kbit/s where 128 kbit/s were asked"));
     EXPECT_EQ(texts.at(1), QStringLiteral("Converting Canceled"));
     EXPECT_EQ(atTheBox, sourceBytes);
     // Only the run's own staging directory lies beside it then.
@@ -637,7 +647,7 @@ TEST_F(MainConvertTest, AFileQueuedAsASourceIsAskedAboutEvenWhenAlwaysOverwritin
     queue(form, {first});
     ASSERT_TRUE(form.AddFile(TMainForm::Queue::Decode, other, QStringLiteral("song.mp3")));
 
-    runBatch(form);   // the question is answered No
+    runBatch(form); // the question is answered No
 
     EXPECT_EQ(boxes.texts(), (QStringList{OverwriteQuestion(other), QStringLiteral("Converting Done")}));
     EXPECT_EQ(Bytes(other), otherBytes);
@@ -654,14 +664,17 @@ TEST_F(MainConvertTest, LeftoversAreTidiedAtStartAndOnListingButALiveRunsStaging
 {
     const auto leaveLeftovers = [](const QString &directory) {
         QDir(directory).mkpath(StagingDirectory::NamePrefix + QStringLiteral("dead01"));
-        EXPECT_TRUE(fixtures::WriteBytes(directory + StagingDirectory::NamePrefix + QStringLiteral("dead01/song.mp3"), "x"));
+        EXPECT_TRUE(fixtures::WriteBytes(
+            directory + StagingDirectory::NamePrefix + QStringLiteral("dead01/song.mp3"), "x"));
         EXPECT_TRUE(fixtures::WriteBytes(directory + StagingDirectory::NamePrefix + QStringLiteral("dead01/")
-                                             + StagingDirectory::LockName, {}));
+                                             + StagingDirectory::LockName,
+                                         {}));
         EXPECT_TRUE(fixtures::WriteBytes(directory + QStringLiteral(".song.wav.tonewright-part"), "part"));
-        EXPECT_TRUE(fixtures::WriteBytes(directory + QStringLiteral(".lost.mp3.tonewright-aside"), "the lost song"));
+        EXPECT_TRUE(
+            fixtures::WriteBytes(directory + QStringLiteral(".lost.mp3.tonewright-aside"), "the lost song"));
     };
     leaveLeftovers(outputDir);
-    const QString browsed = scratch.path() + QLatin1Char('/');   // the browsers start here
+    const QString browsed = scratch.path() + QLatin1Char('/'); // the browsers start here
     leaveLeftovers(browsed);
     QString why;
     const std::unique_ptr<StagingDirectory> live = StagingDirectory::Make(outputDir, &why);
@@ -669,8 +682,9 @@ TEST_F(MainConvertTest, LeftoversAreTidiedAtStartAndOnListingButALiveRunsStaging
     ASSERT_TRUE(fixtures::WriteBytes(live->path() + QStringLiteral("song.mp3"), "being written"));
     // The output and temporary directories are known from the settings file.
     QDir().mkpath(QFileInfo(settingsPath()).path());
-    ASSERT_TRUE(fixtures::WriteBytes(settingsPath(), "[CONVERTER]\nOutDir=" + outputDir.toUtf8() + "\nTempDir="
-                                                         + tempDir.toUtf8() + "\n"));
+    ASSERT_TRUE(fixtures::WriteBytes(settingsPath(),
+                                     "[CONVERTER]\nOutDir=" + outputDir.toUtf8()
+                                         + "\nTempDir=" + tempDir.toUtf8() + "\n"));
 
     // A conversion's working directory that a killed run left in the
     // temporary directory goes too.
@@ -686,7 +700,8 @@ TEST_F(MainConvertTest, LeftoversAreTidiedAtStartAndOnListingButALiveRunsStaging
     EXPECT_EQ(Bytes(outputDir + QStringLiteral("lost.mp3")), QByteArray("the lost song"));
     EXPECT_EQ(Bytes(live->path() + QStringLiteral("song.mp3")), QByteArray("being written"));
     QStringList inBrowsed = EntriesOf(browsed);
-    EXPECT_FALSE(inBrowsed.join(' ').contains(QStringLiteral("tonewright"))) << inBrowsed.join(' ').toStdString();
+    EXPECT_FALSE(inBrowsed.join(' ').contains(QStringLiteral("tonewright")))
+        << inBrowsed.join(' ').toStdString();
     EXPECT_TRUE(inBrowsed.contains(QStringLiteral("lost.mp3")));
 
     // Listing again tidies what was left since; an aside file never takes a
@@ -696,19 +711,29 @@ TEST_F(MainConvertTest, LeftoversAreTidiedAtStartAndOnListingButALiveRunsStaging
     inBrowsed = EntriesOf(browsed);
     EXPECT_TRUE(inBrowsed.contains(QStringLiteral(".lost.mp3.tonewright-aside")));
     inBrowsed.removeAll(QStringLiteral(".lost.mp3.tonewright-aside"));
-    EXPECT_FALSE(inBrowsed.join(' ').contains(QStringLiteral("tonewright"))) << inBrowsed.join(' ').toStdString();
+    EXPECT_FALSE(inBrowsed.join(' ').contains(QStringLiteral("tonewright")))
+        << inBrowsed.join(' ').toStdString();
     EXPECT_EQ(Bytes(browsed + QStringLiteral("lost.mp3")), QByteArray("the lost song"));
 }
 
 enum class Bad {
-    EmptyMp3, NoiseMp3, VanishedSource, MissingTempDir, ReadOnlyTempDir, FullTempDir,
-    MissingOutputDir, ReadOnlyOutputDir, FullOutputDir, NoCodec, EncoderMissing
+    EmptyMp3,
+    NoiseMp3,
+    VanishedSource,
+    MissingTempDir,
+    ReadOnlyTempDir,
+    FullTempDir,
+    MissingOutputDir,
+    ReadOnlyOutputDir,
+    FullOutputDir,
+    NoCodec,
+    EncoderMissing
 };
 
 struct BadCase {
     const char *name;
     Bad bad;
-    const char *box;   // how the stage's box begins ("%S" the source, "%W" the temporary WAV)
+    const char *box; // how the stage's box begins ("%S" the source, "%W" the temporary WAV)
 };
 
 void PrintTo(const BadCase &c, std::ostream *out)
@@ -732,29 +757,49 @@ TEST_P(ConvertBadInput, GivesItsStagesBoxAndLosesNothing)
         FillVolume(dir, 16 * 1024);
     };
     switch (c.bad) {
-    case Bad::EmptyMp3: ASSERT_TRUE(fixtures::WriteBytes(source, {})); break;
-    case Bad::NoiseMp3: ASSERT_TRUE(fixtures::WriteBytes(source, QByteArray("not a sound\n").repeated(500))); break;
-    case Bad::FullTempDir: smallVolume(tempDir); break;
-    case Bad::FullOutputDir: smallVolume(outputDir); break;
-    default: break;
+    case Bad::EmptyMp3:
+        ASSERT_TRUE(fixtures::WriteBytes(source, {}));
+        break;
+    case Bad::NoiseMp3:
+        ASSERT_TRUE(fixtures::WriteBytes(source, QByteArray("not a sound\n").repeated(500)));
+        break;
+    case Bad::FullTempDir:
+        smallVolume(tempDir);
+        break;
+    case Bad::FullOutputDir:
+        smallVolume(outputDir);
+        break;
+    default:
+        break;
     }
-    TMainForm &form = startConverter();   // after the volume: the engine's thread sees it
+    TMainForm &form = startConverter(); // after the volume: the engine's thread sees it
     queue(form, {source});
     switch (c.bad) {
-    case Bad::VanishedSource: ASSERT_TRUE(QFile::remove(source)); break;
-    case Bad::MissingTempDir: form.configure->convtmpdir->setText(scratch.filePath(QStringLiteral("gone/"))); break;
+    case Bad::VanishedSource:
+        ASSERT_TRUE(QFile::remove(source));
+        break;
+    case Bad::MissingTempDir:
+        form.configure->convtmpdir->setText(scratch.filePath(QStringLiteral("gone/")));
+        break;
     case Bad::ReadOnlyTempDir:
         locked.emplace(tempDir);
         ASSERT_TRUE(locked->active());
         break;
-    case Bad::MissingOutputDir: form.configure->convout->setText(scratch.filePath(QStringLiteral("gone/"))); break;
+    case Bad::MissingOutputDir:
+        form.configure->convout->setText(scratch.filePath(QStringLiteral("gone/")));
+        break;
     case Bad::ReadOnlyOutputDir:
         locked.emplace(outputDir);
         ASSERT_TRUE(locked->active());
         break;
-    case Bad::NoCodec: form.configure->Codec->setEditText(QStringLiteral("Choose your codec")); break;
-    case Bad::EncoderMissing: ASSERT_TRUE(QFile::remove(scratch.filePath(QStringLiteral("encoder/plugger.exe")))); break;
-    default: break;
+    case Bad::NoCodec:
+        form.configure->Codec->setEditText(QStringLiteral("Choose your codec"));
+        break;
+    case Bad::EncoderMissing:
+        ASSERT_TRUE(QFile::remove(scratch.filePath(QStringLiteral("encoder/plugger.exe"))));
+        break;
+    default:
+        break;
     }
     const QString caption = form.windowTitle();
     const QByteArray sourceBytes = Bytes(source);
@@ -763,9 +808,10 @@ TEST_P(ConvertBadInput, GivesItsStagesBoxAndLosesNothing)
 
     const QStringList texts = boxes.texts();
     ASSERT_EQ(texts.size(), 2) << texts.join('|').toStdString();
-    const QString box = QString::fromUtf8(c.box)
-                            .replace(QStringLiteral("%S"), source)
-                            .replace(QStringLiteral("%P"), scratch.filePath(QStringLiteral("encoder/plugger.exe")).toUpper());
+    const QString box =
+        QString::fromUtf8(c.box)
+            .replace(QStringLiteral("%S"), source)
+            .replace(QStringLiteral("%P"), scratch.filePath(QStringLiteral("encoder/plugger.exe")).toUpper());
     EXPECT_TRUE(StartsWithBox(texts.at(0), box, tempDir)) << texts.at(0).toStdString();
     EXPECT_EQ(texts.at(1), QStringLiteral("Converting Canceled"));
     EXPECT_EQ(form.convertQueue.fullPaths(), QStringList{source});
@@ -795,7 +841,9 @@ INSTANTIATE_TEST_SUITE_P(
         BadCase{"MissingTempDir", Bad::MissingTempDir, "Error while decoding\r%S: the temporary directory "},
         BadCase{"ReadOnlyTempDir", Bad::ReadOnlyTempDir,
                 "Error while decoding\r%S: no working directory could be made in the temporary directory "},
-        BadCase{"FullTempDir", Bad::FullTempDir, "Error while decoding\r%S: the output file %W could not be written (No space left on device)"},
+        BadCase{
+            "FullTempDir", Bad::FullTempDir,
+            "Error while decoding\r%S: the output file %W could not be written (No space left on device)"},
         BadCase{"MissingOutputDir", Bad::MissingOutputDir, "Error while encoding\r%S: "},
         BadCase{"ReadOnlyOutputDir", Bad::ReadOnlyOutputDir, "Error while encoding\r%S: "},
         BadCase{"FullOutputDir", Bad::FullOutputDir, "Error while encoding\r%S: "},

@@ -115,7 +115,7 @@ TEST_F(MainDecodeTest, DecodesEveryFileCountsThemAndRestoresTheCaption)
 
     runBatch(form, [&] {
         if (form.batchRunning() && !refusedSecondBatch) {
-            form.decstartClick();   // no second batch while one runs
+            form.decstartClick(); // no second batch while one runs
             refusedSecondBatch = form.decodeQueue.count() > 0;
         }
     });
@@ -172,7 +172,8 @@ TEST_F(MainDecodeTest, AFileThatCannotBeDecodedEndsTheBatchWithItStillQueued)
     runBatch(form);
 
     ASSERT_EQ(boxes.texts().size(), 2) << boxes.texts().join('|').toStdString();
-    EXPECT_TRUE(boxes.texts().at(0).startsWith(QStringLiteral("Error while decoding\r") + bad + QStringLiteral(": ")));
+    EXPECT_TRUE(boxes.texts().at(0).startsWith(QStringLiteral("Error while decoding\r") + bad
+                                               + QStringLiteral(": ")));
     EXPECT_EQ(boxes.texts().at(1), QStringLiteral("Decoding Canceled"));
     EXPECT_EQ(form.decodeQueue.fullPaths(), QStringList{bad});
     EXPECT_EQ(form.windowTitle(), caption);
@@ -233,7 +234,7 @@ TEST_F(MainDecodeTest, ASecondOutputOfTheSameNameInOneBatchIsAskedAboutEvenWhenA
     fixtures::WriteBytes(outputDir + QStringLiteral("song.wav"), "from an earlier run");
     queue(form, {first, second});
 
-    runBatch(form);   // the question is answered No
+    runBatch(form); // the question is answered No
 
     const QString out = outputDir + QStringLiteral("song.wav");
     EXPECT_EQ(boxes.texts(), (QStringList{OverwriteQuestion(out), QStringLiteral("Decoding Done")}));
@@ -249,7 +250,7 @@ enum class Spoil { Vanished, NotMpeg, Cancel };
 struct SpoilCase {
     const char *name;
     Spoil spoil;
-    const char *box;   // the first box's start ("%S" the source)
+    const char *box; // the first box's start ("%S" the source)
 };
 
 void PrintTo(const SpoilCase &c, std::ostream *out)
@@ -325,7 +326,7 @@ TEST_F(MainDecodeTest, AFileQueuedAsASourceIsAskedAboutEvenWhenAlwaysOverwriting
     ASSERT_TRUE(form.AddFile(TMainForm::Queue::Encode, out, QStringLiteral("song.wav")));
     queue(form, {source});
 
-    runBatch(form);   // the question is answered No
+    runBatch(form); // the question is answered No
 
     EXPECT_EQ(boxes.texts(), (QStringList{OverwriteQuestion(out), QStringLiteral("Decoding Done")}));
     ASSERT_TRUE(queued.open(QIODevice::ReadOnly));
@@ -372,14 +373,17 @@ TEST_P(MainDecodeSources, DamageIsAskedAboutAndFormatsNeverMix)
     EXPECT_NEAR(double(written.frames) / 44100.0, param.seconds, 0.15);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Sources, MainDecodeSources,
-    ::testing::Values(
-        DamagedSourceCase{"DamageAnsweredYes", ZerosInTheMiddle, true, kDamageQuestion, "Decoding Done", 9.5},
-        DamagedSourceCase{"DamageAnsweredNo", ZerosInTheMiddle, false, kDamageQuestion, "Decoding Canceled", 0},
-        DamagedSourceCase{"RateChanges", fixtures::JoinedRatesMp3, std::nullopt, kRateChange, "Decoding Canceled", 0},
-        DamagedSourceCase{"ChannelsChange", fixtures::JoinedChannelsMp3, std::nullopt, "", "Decoding Done", 2.0}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Sources, MainDecodeSources,
+                         ::testing::Values(DamagedSourceCase{"DamageAnsweredYes", ZerosInTheMiddle, true,
+                                                             kDamageQuestion, "Decoding Done", 9.5},
+                                           DamagedSourceCase{"DamageAnsweredNo", ZerosInTheMiddle, false,
+                                                             kDamageQuestion, "Decoding Canceled", 0},
+                                           DamagedSourceCase{"RateChanges", fixtures::JoinedRatesMp3,
+                                                             std::nullopt, kRateChange, "Decoding Canceled",
+                                                             0},
+                                           DamagedSourceCase{"ChannelsChange", fixtures::JoinedChannelsMp3,
+                                                             std::nullopt, "", "Decoding Done", 2.0}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(MainDecodeTest, EmptyQueueDoesNothing)
 {

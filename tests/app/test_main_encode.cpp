@@ -1,8 +1,8 @@
 #include "QtPrinting.h"
 
 #include "AudioFixtures.h"
-#include "StandInStage.h"
 #include "MainWindowFixture.h"
+#include "StandInStage.h"
 
 #include "app/ConfigurePage.h"
 #include "queues/DirectoryList.h"
@@ -82,7 +82,7 @@ TEST_F(MainEncodeTest, EncodesTheQueueWritesTagsAndRestoresTheCaption)
         if (captions.isEmpty() || captions.last() != form.windowTitle())
             captions << form.windowTitle();
         if (form.batchRunning() && !refusedSecondBatch) {
-            form.encstartClick();   // a second batch does not start while one runs
+            form.encstartClick(); // a second batch does not start while one runs
             refusedSecondBatch = form.encodeQueue.count() > 0;
         }
     });
@@ -111,7 +111,7 @@ TEST_F(MainEncodeTest, EncodesTheQueueWritesTagsAndRestoresTheCaption)
     EXPECT_EQ(audio.channels, 2);
     EXPECT_EQ(audio.sampleRate, 44100);
     EXPECT_EQ(audio.bitrateKbps, 128);
-    EXPECT_EQ(audio.mode, 0);   // stereo, as chosen
+    EXPECT_EQ(audio.mode, 0); // stereo, as chosen
     EXPECT_NEAR(audio.seconds(), 0.4, 0.1);
     QFile file(mp3);
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
@@ -135,8 +135,8 @@ TEST_F(MainEncodeTest, CodecNotChosenStopsTheBatchAndKeepsTheQueue)
 
     form.encPage->startButton->click();
 
-    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("No codec selected"),
-                                          QStringLiteral("Encoding Canceled")}));
+    EXPECT_EQ(boxes.texts(),
+              (QStringList{QStringLiteral("No codec selected"), QStringLiteral("Encoding Canceled")}));
     EXPECT_EQ(form.encodeQueue.count(), 1);
     EXPECT_EQ(form.encodeTags.count(), 1);
     EXPECT_EQ(form.encPage->counter->text(), QStringLiteral("1"));
@@ -215,19 +215,18 @@ TEST_F(MainEncodeTest, EditedTagFieldsEndInTheEncodedFileNextToItsSource)
 // text means nothing chosen, which the run reports before encoding at Normal.
 struct TypedRunPriority {
     const char *typed;
-    bool reported;   // "No priority choosen, using Normal"
+    bool reported; // "No priority choosen, using Normal"
     friend void PrintTo(const TypedRunPriority &c, std::ostream *out) { *out << '"' << c.typed << '"'; }
 };
 
-class TypedPriorityRunTest : public MainEncodeTest,
-                             public ::testing::WithParamInterface<TypedRunPriority> {};
+class TypedPriorityRunTest : public MainEncodeTest, public ::testing::WithParamInterface<TypedRunPriority> {};
 
 TEST_P(TypedPriorityRunTest, TheRunTakesTheTypedPriority)
 {
     const TypedRunPriority &c = GetParam();
     const QString source = wav(QStringLiteral("music/one.wav"), 0.2);
     TMainForm &form = start();
-    configure(form, 1);   // priority "Normal" chosen from the list first
+    configure(form, 1); // priority "Normal" chosen from the list first
     QLineEdit *edit = form.configure->EncPrio->lineEdit();
     edit->selectAll();
     QTest::keyClicks(edit, QString::fromUtf8(c.typed));
@@ -244,8 +243,7 @@ TEST_P(TypedPriorityRunTest, TheRunTakesTheTypedPriority)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, TypedPriorityRunTest,
-                         ::testing::Values(TypedRunPriority{"idle", false},
-                                           TypedRunPriority{"Lowest", false},
+                         ::testing::Values(TypedRunPriority{"idle", false}, TypedRunPriority{"Lowest", false},
                                            TypedRunPriority{"Whenever", true},
                                            TypedRunPriority{"Norm", true}));
 
@@ -255,17 +253,16 @@ INSTANTIATE_TEST_SUITE_P(Table, TypedPriorityRunTest,
 // messages name the program's directory.
 struct ProgramNotFound {
     int codec;
-    const char *missing;   // below the start directory, as the message names it
+    const char *missing; // below the start directory, as the message names it
     friend void PrintTo(const ProgramNotFound &c, std::ostream *out) { *out << c.codec; }
 };
 
-class StartDirTest : public MainEncodeTest,
-                     public ::testing::WithParamInterface<ProgramNotFound> {
+class StartDirTest : public MainEncodeTest, public ::testing::WithParamInterface<ProgramNotFound> {
 protected:
     void SetUp() override
     {
         MainEncodeTest::SetUp();
-        programDir.clear();   // the directory that holds the test program
+        programDir.clear(); // the directory that holds the test program
     }
 };
 

@@ -4,25 +4,25 @@
 #include "app/AboutPage.h"
 #include "app/ConfigurePage.h"
 #include "app/core/DropRouting.h"
-#include "tags/MP3TagForm.h"
 #include "queues/DirectoryList.h"
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
+#include "tags/MP3TagForm.h"
 #include "ui/core/ApplicationTitle.h"
 
-#include <QLabel>
-#include <QLineEdit>
-#include <QPushButton>
-#include <QTimer>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
-#include <QMenuBar>
+#include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
-#include <QTabBar>
+#include <QMenuBar>
 #include <QMimeData>
+#include <QPushButton>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QTimer>
 #include <QToolButton>
 #include <QUrl>
 
@@ -72,7 +72,7 @@ void selectQueueRows(QListView &view, const QList<int> &rows)
 struct DropCase {
     int page;
     const char *path;
-    const char *shortName;  // nullptr: refused
+    const char *shortName; // nullptr: refused
     friend void PrintTo(const DropCase &c, std::ostream *out) { *out << c.page << ' ' << c.path; }
 };
 
@@ -91,13 +91,14 @@ TEST_P(DropRoutingTest, AcceptsByPageAndLastThreeCharacters)
     EXPECT_EQ(route->shortName, QString::fromUtf8(c.shortName));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, DropRoutingTest,
-    ::testing::Values(DropCase{0, "/A/B.WAV", "B.wav"}, DropCase{1, "/A/B.WAV", nullptr},
-                      DropCase{2, "/A/B.WAV", nullptr}, DropCase{1, "/X/tunemp3", "tunemp3"},
-                      DropCase{2, "/m/Song.Mp3", "Song.mp3"}, DropCase{0, "/m/Song.mp3", nullptr},
-                      DropCase{3, "/A/B.wav", nullptr}, DropCase{4, "/A/B.mp3", nullptr},
-                      DropCase{0, "/with blank/ü \"q\".wav", "ü \"q\".wav"}));
+INSTANTIATE_TEST_SUITE_P(Table, DropRoutingTest,
+                         ::testing::Values(DropCase{0, "/A/B.WAV", "B.wav"}, DropCase{1, "/A/B.WAV", nullptr},
+                                           DropCase{2, "/A/B.WAV", nullptr},
+                                           DropCase{1, "/X/tunemp3", "tunemp3"},
+                                           DropCase{2, "/m/Song.Mp3", "Song.mp3"},
+                                           DropCase{0, "/m/Song.mp3", nullptr},
+                                           DropCase{3, "/A/B.wav", nullptr}, DropCase{4, "/A/B.mp3", nullptr},
+                                           DropCase{0, "/with blank/ü \"q\".wav", "ü \"q\".wav"}));
 
 TEST_F(MainWindowTest, FirstRunOpensConfigureAndRefusesDrops)
 {
@@ -162,19 +163,19 @@ TEST_F(MainWindowTest, PagesMenusAndAboutTexts)
     QStringList captions;
     for (int i = 0; i < form.MainBoard->count(); ++i)
         captions.append(form.MainBoard->tabText(i));
-    EXPECT_EQ(captions, (QStringList{QStringLiteral("Encode (wav 2 mp3)"),
-                                     QStringLiteral("Decode (mp3 2 wav)"),
-                                     QStringLiteral("Convert (mp3 2 mp3)"),
-                                     QStringLiteral("Configure"), QStringLiteral("About")}));
+    EXPECT_EQ(captions,
+              (QStringList{QStringLiteral("Encode (wav 2 mp3)"), QStringLiteral("Decode (mp3 2 wav)"),
+                           QStringLiteral("Convert (mp3 2 mp3)"), QStringLiteral("Configure"),
+                           QStringLiteral("About")}));
     EXPECT_EQ(form.about->verlabel->text(), QStringLiteral("Release 1.5.5"));
     EXPECT_EQ(form.about->Label5->text(), form.windowTitle());
     EXPECT_EQ(ApplicationTitle(), form.windowTitle());
     for (const char *name : {"encstart", "decstart", "Convert", "encplay2", "decpause1", "ConvStop2"})
         EXPECT_NE(form.findChild<QToolButton *>(QString::fromLatin1(name)), nullptr) << name;
 
-    EXPECT_EQ(MenuLines(form), (QStringList{QStringLiteral("File|E&xit|Ctrl+X"),
-                                            QStringLiteral("Help|.nfo file|F1"),
-                                            QStringLiteral("Help|About|")}));
+    EXPECT_EQ(MenuLines(form),
+              (QStringList{QStringLiteral("File|E&xit|Ctrl+X"), QStringLiteral("Help|.nfo file|F1"),
+                           QStringLiteral("Help|About|")}));
 
     // ".nfo file" opens the information file beside the program, wherever
     // the user started it from.
@@ -183,8 +184,7 @@ TEST_F(MainWindowTest, PagesMenusAndAboutTexts)
     ASSERT_NE(nfo, nullptr);
     nfo->trigger();
     const QString programDirectory = QCoreApplication::applicationDirPath() + QLatin1Char('/');
-    EXPECT_EQ(opened.urls,
-              QList<QUrl>{QUrl::fromLocalFile(programDirectory + QStringLiteral("marrow.nfo"))});
+    EXPECT_EQ(opened.urls, QList<QUrl>{QUrl::fromLocalFile(programDirectory + QStringLiteral("marrow.nfo"))});
     // F1 reaches it from the keyboard.
     form.show();
     QApplication::setActiveWindow(&form);
@@ -253,7 +253,7 @@ TEST_F(MainWindowTest, AddAndRemoveKeepQueueCounterAndPendingTagsAligned)
     TMainForm &form = start();
     QueuePage &page = *form.encPage;
     ASSERT_TRUE(page.dirList->setDirectory(scratch.filePath(QStringLiteral("music"))));
-    EXPECT_EQ(page.fileList->count(), 5);  // the mask leaves out skip.mp3
+    EXPECT_EQ(page.fileList->count(), 5); // the mask leaves out skip.mp3
 
     // One of three selected files is already queued (in another letter case).
     form.AddFile(TMainForm::Queue::Encode, scratch.filePath(QStringLiteral("MUSIC/B.WAV")),
@@ -422,7 +422,7 @@ TEST_F(MainWindowTest, DropsOverAnyControlArriveOnTheWindowOrNowhere)
         QWidget *expected = page <= TMainForm::ConvertPage ? &form : nullptr;
         for (QWidget *child : form.MainBoard->findChildren<QWidget *>()) {
             if (child->window() != &form)
-                continue;   // the drop-down lists of the boxes are windows of their own
+                continue; // the drop-down lists of the boxes are windows of their own
             EXPECT_EQ(dropTarget(child), expected)
                 << "page " << page << ": " << child->metaObject()->className() << ' '
                 << child->objectName().toStdString() << " in "

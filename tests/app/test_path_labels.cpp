@@ -14,8 +14,8 @@
 #include <QScreen>
 #include <QToolTip>
 
-#include <gtest/gtest.h>
 #include <functional>
+#include <gtest/gtest.h>
 #include <memory>
 
 namespace {
@@ -38,7 +38,7 @@ struct Shown {
 
 struct LabelCase {
     const char *name;
-    const char *role;   // what the value is, for a screen reader
+    const char *role; // what the value is, for a screen reader
     std::function<Shown(const QString &path)> show;
     friend void PrintTo(const LabelCase &c, std::ostream *out) { *out << c.name; }
 };
@@ -139,12 +139,10 @@ INSTANTIATE_TEST_SUITE_P(
                       [](const QString &p) { return EncFormLabel(&TEncForm::encinfile, p); }},
             LabelCase{"EncodingTarget", "Target file",
                       [](const QString &p) { return EncFormLabel(&TEncForm::encoutfile, p); }},
-            LabelCase{"TagEditorFileName", "File name",
-                      [](const QString &p) { return TagFormFileName(p); }}),
+            LabelCase{"TagEditorFileName", "File name", [](const QString &p) { return TagFormFileName(p); }}),
         ::testing::Values(160, 1000)),
     [](const ::testing::TestParamInfo<std::tuple<LabelCase, int>> &info) {
-        return std::string(std::get<0>(info.param).name) + "_"
-            + std::to_string(std::get<1>(info.param));
+        return std::string(std::get<0>(info.param).name) + "_" + std::to_string(std::get<1>(info.param));
     });
 
 // A short path is shown whole.

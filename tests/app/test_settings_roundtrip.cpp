@@ -1,15 +1,15 @@
-#include "QtPrinting.h"
 #include "MainWindowFixture.h"
+#include "QtPrinting.h"
 #include "ScriptedPrompter.h"
 
 #include "app/ConfigurePage.h"
 #include "app/SettingsStore.h"
 #include "queues/DirectoryList.h"
-#include "queues/core/PathHelpers.h"
 #include "queues/DriveBox.h"
 #include "queues/FileList.h"
-#include "queues/core/JobList.h"
 #include "queues/QueuePage.h"
+#include "queues/core/JobList.h"
+#include "queues/core/PathHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -48,8 +48,7 @@ void WriteAll(const QString &path, const QByteArray &bytes)
 struct Browser {
     explicit Browser(const QString &mask)
         : page(mask, QStringLiteral("Start"), QueuePage::Names{}, queue)
-    {
-    }
+    {}
     JobList queue;
     QueuePage page;
     DriveBox &drive = *page.drive;
@@ -63,12 +62,14 @@ struct Window {
         : enc("*.wav")
         , dec("*.mp*")
         , conv("*.mp3")
-    {
-    }
+    {}
     SettingsControls controls(const QString &startDir)
     {
-        return {&page, {&enc.drive, &enc.dirList}, {&dec.drive, &dec.dirList},
-                {&conv.drive, &conv.dirList}, startDir};
+        return {&page,
+                {&enc.drive, &enc.dirList},
+                {&dec.drive, &dec.dirList},
+                {&conv.drive, &conv.dirList},
+                startDir};
     }
     ConfigurePage page;
     Browser enc, dec, conv;
@@ -78,15 +79,26 @@ struct Window {
 QStringList Snapshot(ConfigurePage &p, const DirectoryList &enc, const FileList &encFiles,
                      const DirectoryList &dec, const DirectoryList &conv)
 {
-    return {p.Codec->currentText(), p.Mode->currentText(), p.Bitrate->currentText(),
-            p.Layer->currentText(), QString::number(p.deletesource->isChecked()),
-            QString::number(p.EncAOW->isChecked()), p.encout->text(),
-            QString::number(p.EncPrio->currentIndex()), p.EncPrio->currentText(),
-            enc.directory(), encFiles.directory(),
+    return {p.Codec->currentText(),
+            p.Mode->currentText(),
+            p.Bitrate->currentText(),
+            p.Layer->currentText(),
+            QString::number(p.deletesource->isChecked()),
+            QString::number(p.EncAOW->isChecked()),
+            p.encout->text(),
+            QString::number(p.EncPrio->currentIndex()),
+            p.EncPrio->currentText(),
+            enc.directory(),
+            encFiles.directory(),
             QString::number(p.leavesource->isChecked()),
-            QString::number(p.encgetdir->isEnabled()), p.decout->text(),
-            QString::number(p.DecPrio->currentIndex()), QString::number(p.DecOpF->currentIndex()),
-            dec.directory(), p.convtmpdir->text(), p.convout->text(), conv.directory()};
+            QString::number(p.encgetdir->isEnabled()),
+            p.decout->text(),
+            QString::number(p.DecPrio->currentIndex()),
+            QString::number(p.DecOpF->currentIndex()),
+            dec.directory(),
+            p.convtmpdir->text(),
+            p.convout->text(),
+            conv.directory()};
 }
 
 QStringList Snapshot(Window &w)
@@ -195,30 +207,33 @@ TEST_F(SettingsRoundTrip, BadValuesGiveDefaultsOrNothingChosenAndTheNextSaveIsCl
 {
     ScriptedPrompter boxes;
     static const char kGarbage[] = "\x01\xff\xfe binary \x00 bytes\n";
-    const QByteArray garbage(kGarbage, sizeof kGarbage - 1);   // the NUL inside kept, the last left out
+    const QByteArray garbage(kGarbage, sizeof kGarbage - 1); // the NUL inside kept, the last left out
     const QByteArray userLines = "; kept comment\n[MyOwn]\nKey=Value\n";
     QDir().mkpath(QFileInfo(path).path());
-    WriteAll(path, garbage + userLines
-                       + "[ENCODER]\nPriority=99\nDelsource=yes\nOutput=\nLayer=" + QByteArray(1 << 20, 'L')
-                       + "\n[ENCODER]\nPriority=1\n"
-                         "[DECODER]\nOutputFormat=-5\nPriority=abc\nOutput=" + root.toUtf8() + "/dec\n"
-                         "[CONVERTER]\nTempDir=0x\nDirectories=\n");
+    WriteAll(path,
+             garbage + userLines
+                 + "[ENCODER]\nPriority=99\nDelsource=yes\nOutput=\nLayer=" + QByteArray(1 << 20, 'L')
+                 + "\n[ENCODER]\nPriority=1\n"
+                   "[DECODER]\nOutputFormat=-5\nPriority=abc\nOutput="
+                 + root.toUtf8()
+                 + "/dec\n"
+                   "[CONVERTER]\nTempDir=0x\nDirectories=\n");
     Window w;
     const QString convStart = w.conv.dirList.directory();
     ASSERT_EQ(LoadSettingsFile(path, w.controls(root + "/")), SettingsLoad::Loaded);
     ConfigurePage &p = w.page;
-    EXPECT_EQ(p.EncPrio->currentIndex(), -1);       // out of range: nothing chosen
+    EXPECT_EQ(p.EncPrio->currentIndex(), -1); // out of range: nothing chosen
     EXPECT_EQ(p.EncPrio->currentText(), "");
-    EXPECT_FALSE(p.deletesource->isChecked());      // not a number: default
+    EXPECT_FALSE(p.deletesource->isChecked()); // not a number: default
     EXPECT_EQ(p.encout->text(), WithTrailingSeparator(QDir::homePath()));
     EXPECT_EQ(p.Layer->currentText().size(), 1023);
     EXPECT_EQ(p.Codec->currentText(), "");
     EXPECT_EQ(p.Bitrate->currentText(), " ");
     EXPECT_EQ(p.DecOpF->currentIndex(), -1);
-    EXPECT_EQ(p.DecPrio->currentIndex(), 2);        // not a number: default
+    EXPECT_EQ(p.DecPrio->currentIndex(), 2); // not a number: default
     EXPECT_EQ(p.decout->text(), root + "/dec/");
     EXPECT_EQ(p.convtmpdir->text(), "0x/");
-    EXPECT_EQ(w.enc.dirList.directory(), root);      // missing: the start directory
+    EXPECT_EQ(w.enc.dirList.directory(), root);       // missing: the start directory
     EXPECT_EQ(w.conv.dirList.directory(), convStart); // empty: stays where it starts
     EXPECT_TRUE(boxes.texts().isEmpty());
 
@@ -237,8 +252,9 @@ TEST_F(SettingsRoundTrip, ADirectoryThatCannotBeEnteredStopsTheLoad)
     ScriptedPrompter boxes;
     QDir().mkpath(QFileInfo(path).path());
     const QString gone = root + "/gone away";
-    WriteAll(path, "[ENCODER]\nCodec=BladeEnc   (c) Valtorren\nLeaveinsource=1\nDirectories="
-                       + gone.toUtf8() + "\n[DECODER]\nOutputFormat=1\n");
+    WriteAll(path,
+             "[ENCODER]\nCodec=BladeEnc   (c) Valtorren\nLeaveinsource=1\nDirectories=" + gone.toUtf8()
+                 + "\n[DECODER]\nOutputFormat=1\n");
     Window w;
     const QString start = w.enc.dirList.directory();
     EXPECT_EQ(LoadSettingsFile(path, w.controls(root + "/")), SettingsLoad::Stopped);
@@ -250,7 +266,7 @@ TEST_F(SettingsRoundTrip, ADirectoryThatCannotBeEnteredStopsTheLoad)
     EXPECT_FALSE(w.page.leavesource->isChecked());
     EXPECT_EQ(w.page.DecOpF->currentIndex(), -1);
     EXPECT_EQ(w.page.Codec->currentText(), "BladeEnc   (c) Valtorren");
-    EXPECT_EQ(w.page.Layer->count(), 3);   // no codec change ran
+    EXPECT_EQ(w.page.Layer->count(), 3); // no codec change ran
 }
 
 TEST_F(SettingsRoundTrip, ADirectoryThatCannotBeStoredExactlyIsStoredEmpty)
@@ -333,8 +349,8 @@ namespace {
 
 QStringList Snapshot(TMainForm &form)
 {
-    return Snapshot(*form.configure, *form.encPage->dirList, *form.encPage->fileList,
-                    *form.decPage->dirList, *form.convPage->dirList);
+    return Snapshot(*form.configure, *form.encPage->dirList, *form.encPage->fileList, *form.decPage->dirList,
+                    *form.convPage->dirList);
 }
 
 } // namespace
@@ -375,7 +391,7 @@ TEST_F(MainWindowTest, ClosingSavesAndTheNextStartRestoresEveryControl)
     after[2] = before[2];
     EXPECT_EQ(after, before);
     EXPECT_EQ(again.MainBoard->currentIndex(), int(TMainForm::EncodePage));
-    EXPECT_FALSE(again.configure->Layer->isEnabled());   // the codec change ran
+    EXPECT_FALSE(again.configure->Layer->isEnabled()); // the codec change ran
     ASSERT_EQ(again.encPage->fileList->count(), 1);
     EXPECT_EQ(again.encPage->fileList->item(0)->text(), "song.WAV");
     EXPECT_EQ(again.encPage->drive->drive(), DriveBox::driveOf(root));
@@ -388,8 +404,8 @@ TEST_F(MainWindowTest, AStoredDirectoryThatIsGoneStopsTheStartUpLoad)
     QDir().mkpath(QFileInfo(settingsPath()).path());
     QFile file(settingsPath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("[ENCODER]\nCodec=Mf98Enc   (c) Marrowfield\nLayer=Layer II\nDirectories="
-               + gone.toUtf8() + "\nLeaveinsource=1\n");
+    file.write("[ENCODER]\nCodec=Mf98Enc   (c) Marrowfield\nLayer=Layer II\nDirectories=" + gone.toUtf8()
+               + "\nLeaveinsource=1\n");
     file.close();
 
     TMainForm &form = start();
@@ -416,8 +432,8 @@ TEST_F(MainWindowTest, AFailedSaveKeepsTheWindowOpen)
     qputenv("XDG_CONFIG_HOME", (blocker + "/config").toLocal8Bit());
     EXPECT_FALSE(form.close());
     EXPECT_TRUE(form.isVisible());
-    EXPECT_EQ(boxes.texts(), (QStringList{"Unable to write to MFTW.INI.",
-                                          "Close without saving the settings?"}));
+    EXPECT_EQ(boxes.texts(),
+              (QStringList{"Unable to write to MFTW.INI.", "Close without saving the settings?"}));
     qputenv("XDG_CONFIG_HOME", savedConfigHome);
     EXPECT_TRUE(form.close());
     EXPECT_TRUE(QFile::exists(settingsPath()));
@@ -429,13 +445,12 @@ TEST_F(MainWindowTest, AFailedSaveKeepsTheWindowOpen)
 // Yes closes it; the file is never touched.
 struct UnsavableCase {
     const char *name;
-    bool unreadableFile;   // else the configuration directory cannot be made
-    bool leave;            // the answer to "Close without saving the settings?"
+    bool unreadableFile; // else the configuration directory cannot be made
+    bool leave;          // the answer to "Close without saving the settings?"
     friend void PrintTo(const UnsavableCase &c, std::ostream *out) { *out << c.name; }
 };
 
-class ClosingWithoutSettings : public MainWindowTest,
-                               public ::testing::WithParamInterface<UnsavableCase> {
+class ClosingWithoutSettings : public MainWindowTest, public ::testing::WithParamInterface<UnsavableCase> {
 protected:
     void TearDown() override
     {
@@ -468,8 +483,7 @@ TEST_P(ClosingWithoutSettings, AsksAfterTheErrorBoxAndLeavesTheFileAlone)
     boxes.answerConfirm(c.leave);
     EXPECT_EQ(form.close(), c.leave);
     EXPECT_EQ(form.isVisible(), !c.leave);
-    EXPECT_EQ(boxes.texts(ScriptedPrompter::Kind::Error),
-              QStringList{"Unable to write to MFTW.INI."});
+    EXPECT_EQ(boxes.texts(ScriptedPrompter::Kind::Error), QStringList{"Unable to write to MFTW.INI."});
     EXPECT_EQ(boxes.texts(ScriptedPrompter::Kind::Confirm),
               QStringList{"Close without saving the settings?"});
     EXPECT_EQ(boxes.texts().size(), 2);
@@ -483,10 +497,11 @@ TEST_P(ClosingWithoutSettings, AsksAfterTheErrorBoxAndLeavesTheFileAlone)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ClosingWithoutSettings,
-    ::testing::Values(UnsavableCase{"UnreadableFileStay", true, false},
-                      UnsavableCase{"UnreadableFileLeave", true, true},
-                      UnsavableCase{"NoConfigDirectoryStay", false, false},
-                      UnsavableCase{"NoConfigDirectoryLeave", false, true}),
-    [](const ::testing::TestParamInfo<UnsavableCase> &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ClosingWithoutSettings,
+                         ::testing::Values(UnsavableCase{"UnreadableFileStay", true, false},
+                                           UnsavableCase{"UnreadableFileLeave", true, true},
+                                           UnsavableCase{"NoConfigDirectoryStay", false, false},
+                                           UnsavableCase{"NoConfigDirectoryLeave", false, true}),
+                         [](const ::testing::TestParamInfo<UnsavableCase> &info) {
+                             return std::string(info.param.name);
+                         });

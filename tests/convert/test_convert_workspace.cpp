@@ -88,9 +88,9 @@ TEST_F(WorkspaceTest, OnlyAnExistingTemporaryDirectoryTakesOne)
 {
     ConvertWorkspace workspace;
     const QString missing = scratch.filePath(QStringLiteral("gone/"));
-    EXPECT_EQ(workspace.Make(missing), QStringLiteral("the temporary directory ") + missing
-                                           + QStringLiteral(" does not exist"));
-    EXPECT_FALSE(QFileInfo::exists(missing));   // the user's directory is never made
+    EXPECT_EQ(workspace.Make(missing),
+              QStringLiteral("the temporary directory ") + missing + QStringLiteral(" does not exist"));
+    EXPECT_FALSE(QFileInfo::exists(missing)); // the user's directory is never made
     EXPECT_TRUE(workspace.path().isEmpty());
     EXPECT_TRUE(workspace.Make(QString()).startsWith(QStringLiteral("the temporary directory ")));
 
@@ -113,7 +113,8 @@ TEST_F(WorkspaceTest, APreparedDirectoryOfAnotherUserIsNeitherUsedNorFollowed)
     ConvertWorkspace workspace;
     ASSERT_EQ(workspace.Make(temp), QString());
     EXPECT_NE(workspace.path(), prepared + QLatin1Char('/'));
-    EXPECT_FALSE(workspace.TemporaryWavFor(QStringLiteral("/m/song.mp3")).startsWith(prepared + QLatin1Char('/')));
+    EXPECT_FALSE(
+        workspace.TemporaryWavFor(QStringLiteral("/m/song.mp3")).startsWith(prepared + QLatin1Char('/')));
     workspace.Remove();
 
     EXPECT_EQ(EntriesOf(temp), QStringList{QStringLiteral(".tonewright-convert")});
@@ -132,7 +133,8 @@ TEST_F(WorkspaceTest, RemovingNeverFollowsALink)
     ConvertWorkspace workspace;
     ASSERT_EQ(workspace.Make(temp), QString());
     ASSERT_TRUE(QFile::link(elsewhere, workspace.path() + QStringLiteral("dir")));
-    ASSERT_TRUE(QFile::link(elsewhere + QStringLiteral("/keep.wav"), workspace.path() + QStringLiteral("song.wav")));
+    ASSERT_TRUE(
+        QFile::link(elsewhere + QStringLiteral("/keep.wav"), workspace.path() + QStringLiteral("song.wav")));
     workspace.Remove();
     EXPECT_TRUE(EntriesOf(temp).isEmpty()) << EntriesOf(temp).join(' ').toStdString();
     EXPECT_EQ(Bytes(elsewhere + QStringLiteral("/keep.wav")), "keep");
@@ -142,7 +144,8 @@ TEST_F(WorkspaceTest, RemovingNeverFollowsALink)
 // one is made there; a live one and one of another user stay.
 TEST_F(WorkspaceTest, LeftoversOfKilledRunsGoWhenTheNextOneIsMade)
 {
-    const QString leftover = temp + QLatin1Char('/') + ConvertWorkspace::NamePrefix + QStringLiteral("Killed");
+    const QString leftover =
+        temp + QLatin1Char('/') + ConvertWorkspace::NamePrefix + QStringLiteral("Killed");
     ASSERT_TRUE(QDir().mkpath(leftover));
     ASSERT_TRUE(fixtures::WriteBytes(leftover + QStringLiteral("/song.wav"), "RIFF"));
     const QString elsewhere = scratch.filePath(QStringLiteral("keep.wav"));
@@ -175,7 +178,7 @@ TEST_F(WorkspaceTest, IsLockedWhileItLives)
     EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);
     EXPECT_EQ(errno, EWOULDBLOCK);
     workspace.Remove();
-    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);   // the removed directory is free
+    EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0); // the removed directory is free
     ::close(fd);
 }
 
@@ -188,8 +191,9 @@ TEST_F(WorkspaceTest, AWriteProtectedTemporaryDirectoryGivesTheSystemsReason)
         ASSERT_TRUE(locked.active());
         why = workspace.Make(temp);
     }
-    EXPECT_TRUE(why.startsWith(QStringLiteral("no working directory could be made in the temporary directory ")
-                               + temp + QStringLiteral(" (")))
+    EXPECT_TRUE(
+        why.startsWith(QStringLiteral("no working directory could be made in the temporary directory ") + temp
+                       + QStringLiteral(" (")))
         << why.toStdString();
     EXPECT_TRUE(why.endsWith(QLatin1Char(')')));
     EXPECT_TRUE(workspace.path().isEmpty());

@@ -118,7 +118,8 @@ bool ReferenceDecode(const QString &input, const QString &wavOut, const QStringL
     QProcess mpg123;
     mpg123.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     mpg123.start(QStringLiteral("/usr/bin/mpg123"),
-                 QStringList{QStringLiteral("-q")} + options + QStringList{QStringLiteral("-w"), wavOut, input});
+                 QStringList{QStringLiteral("-q")} + options
+                     + QStringList{QStringLiteral("-w"), wavOut, input});
     mpg123.waitForFinished(-1);
     return QFile::exists(wavOut);
 }
@@ -149,7 +150,7 @@ QByteArray FileBytes(const QString &path)
 QByteArray WavDataChunk(const QString &path)
 {
     const QByteArray bytes = FileBytes(path);
-    qsizetype at = 12;   // after "RIFF", its size and "WAVE"
+    qsizetype at = 12; // after "RIFF", its size and "WAVE"
     while (at + 8 <= bytes.size()) {
         const QByteArray id = bytes.mid(at, 4);
         const quint32 size = qFromLittleEndian<quint32>(bytes.constData() + at + 4);

@@ -35,7 +35,7 @@ public:
     QList<EngineEvent> events;
     int reentered = 0;
     int offThread = 0;
-    std::function<void(const EngineEvent &)> onEvent;   // runs inside the handler
+    std::function<void(const EngineEvent &)> onEvent; // runs inside the handler
 
     // Waits (up to a generous limit against hangs) for state 3 or an error.
     bool WaitForEnd(int ms = 120000);
@@ -65,7 +65,7 @@ struct WavContent {
     bool ok = false;
     int channels = 0;
     int sampleRate = 0;
-    int format = 0;   // libsndfile's format word
+    int format = 0; // libsndfile's format word
     std::vector<short> samples;
     qint64 frames() const { return channels ? qint64(samples.size()) / channels : 0; }
 };

@@ -45,15 +45,15 @@ enum class Expect {
     // writes (elsewhere the mpg123 program ends its WAV at the false frame).
     DamagedOnly,
     DamagedAsMpg123,
-    StereoReference,     // what `mpg123 --stereo -w` writes, in stereo
-    Failure,             // nothing: the decode fails
+    StereoReference, // what `mpg123 --stereo -w` writes, in stereo
+    Failure,         // nothing: the decode fails
 };
 
 struct SourceCase {
     const char *name;
     QByteArray (*make)();
-    const char *question;   // the damage question after "<file> is damaged: "; "" for none
-    const char *failure;    // the reason of a failure after "<file>: "
+    const char *question; // the damage question after "<file> is damaged: "; "" for none
+    const char *failure;  // the reason of a failure after "<file>: "
     Expect expect;
 };
 
@@ -116,8 +116,9 @@ TEST_P(DamagedSources, DecodeFileAsksAboutDamageAndYesDecodesWhatCanBeDecoded)
 
     if (param.expect == Expect::Failure) {
         EXPECT_EQ(result.outcome, RunOutcome::Failed);
-        EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Error while decoding\r") + source + QStringLiteral(": ")
-                                             + QString::fromUtf8(param.failure)});
+        EXPECT_EQ(boxes.texts(),
+                  QStringList{QStringLiteral("Error while decoding\r") + source + QStringLiteral(": ")
+                              + QString::fromUtf8(param.failure)});
         EXPECT_EQ(FilesIn(scratch.path()), QStringList{QStringLiteral("song.mp3")});
         return;
     }
@@ -129,7 +130,8 @@ TEST_P(DamagedSources, DecodeFileAsksAboutDamageAndYesDecodesWhatCanBeDecoded)
     const QString reference = scratch.filePath(QStringLiteral("reference.wav"));
     switch (param.expect) {
     case Expect::DamagedAsMpg123:
-        ASSERT_TRUE(ReferenceDecode(source, reference, {QStringLiteral("--resync-limit"), QStringLiteral("-1")}));
+        ASSERT_TRUE(
+            ReferenceDecode(source, reference, {QStringLiteral("--resync-limit"), QStringLiteral("-1")}));
         EXPECT_TRUE(written.samples == ReadWav(reference).samples)
             << written.frames() << " frames against " << ReadWav(reference).frames();
         [[fallthrough]];
@@ -149,7 +151,8 @@ TEST_P(DamagedSources, DecodeFileAsksAboutDamageAndYesDecodesWhatCanBeDecoded)
         EXPECT_TRUE(std::equal(written.samples.begin(), written.samples.begin() + second(4.5),
                                undamaged.samples.begin()));
         EXPECT_NE(std::search(written.samples.begin() + second(5.0), written.samples.end(),
-                              undamaged.samples.begin() + second(6.0), undamaged.samples.begin() + second(9.5)),
+                              undamaged.samples.begin() + second(6.0),
+                              undamaged.samples.begin() + second(9.5)),
                   written.samples.end());
         break;
     }
@@ -188,9 +191,10 @@ TEST_P(DamageDeclined, NoCancelsAndLeavesAnExistingOutputAsItWas)
     boxes.clear();
     const QString good = scratch.filePath(QStringLiteral("good.mp3"));
     ASSERT_TRUE(WriteBytes(good, TenSeconds()));
-    EXPECT_EQ(form->DecodeFile(good, scratch.filePath(QStringLiteral("good.wav")), QStringLiteral("wav"), 2, false)
-                  .outcome,
-              RunOutcome::Done);
+    EXPECT_EQ(
+        form->DecodeFile(good, scratch.filePath(QStringLiteral("good.wav")), QStringLiteral("wav"), 2, false)
+            .outcome,
+        RunOutcome::Done);
     EXPECT_TRUE(boxes.texts().isEmpty());
 }
 

@@ -59,7 +59,7 @@ WavInfo ReadWavInfo(const QString &path)
 }
 
 class DecodeFileTest : public ::testing::Test {
-public:   // the tables' cases prepare through it
+public: // the tables' cases prepare through it
     void SetUp() override
     {
         ASSERT_TRUE(scratch.isValid());
@@ -69,10 +69,7 @@ public:   // the tables' cases prepare through it
         ASSERT_NE(form->XPlayer(), nullptr);
     }
 
-    QString out(const QString &name = QStringLiteral("song one.wav")) const
-    {
-        return scratch.filePath(name);
-    }
+    QString out(const QString &name = QStringLiteral("song one.wav")) const { return scratch.filePath(name); }
 
     RunResult decode(const QString &in, const QString &target, const QString &format = QStringLiteral("wav"),
                      bool alwaysOverwrite = false, int priority = 2)
@@ -147,7 +144,7 @@ TEST_F(DecodeFileTest, ExistingOutputAnsweredNoIsKeptAndNothingRuns)
     EXPECT_TRUE(result.goOn());
     EXPECT_EQ(boxes.texts(ScriptedPrompter::Kind::Confirm), QStringList{OverwriteQuestion(out())});
     EXPECT_EQ(Contents(out()), "keep me");
-    EXPECT_TRUE(form->decinfile->text().isEmpty());   // the window was never filled or shown
+    EXPECT_TRUE(form->decinfile->text().isEmpty()); // the window was never filled or shown
 }
 
 TEST_F(DecodeFileTest, ExistingOutputIsReplacedOnYesOrWithoutQuestionWhenAlwaysOverwriting)
@@ -184,10 +181,10 @@ TEST_P(DecodeCancelTest, EndsTheWaitMidFileAndLeavesAValidShorterFile)
     // The lowest priority while it ran: ten steps down, as far as the
     // system's lowest (19) leaves room from where the test runs.
     EXPECT_EQ(niceWhileDecoding, std::min(10, 19 - ownNice()));
-    EXPECT_EQ(engineNiceAboveOwn(), 0);      // back at normal afterwards
+    EXPECT_EQ(engineNiceAboveOwn(), 0); // back at normal afterwards
     EXPECT_TRUE(boxes.texts().isEmpty());
     const WavInfo partial = ReadWavInfo(out());
-    EXPECT_GE(partial.frames, 0);   // a WAV whose header tells its real length
+    EXPECT_GE(partial.frames, 0); // a WAV whose header tells its real length
     EXPECT_LT(partial.frames, whole.frames);
     EXPECT_EQ(QFileInfo(out()).size(), 44 + partial.frames * partial.channels * 2);
     EXPECT_EQ(Contents(input).size(), QFileInfo(input).size());
@@ -228,7 +225,7 @@ struct KeptOutputCases {
     {
         const QString path = test.scratch.filePath(QStringLiteral("gone.mp3"));
         EXPECT_TRUE(fixtures::WriteMp3(path, 1.0));
-        EXPECT_TRUE(QFile::remove(path));   // queued, then taken away
+        EXPECT_TRUE(QFile::remove(path)); // queued, then taken away
         return path;
     }
     static QString NotMpeg(DecodeFileTest &test, QString &)
@@ -323,7 +320,8 @@ TEST_P(DecodeFailureTest, OneBoxNamesTheFileAndTheReason)
     EXPECT_EQ(result.outcome, RunOutcome::Failed);
     ASSERT_EQ(boxes.texts(ScriptedPrompter::Kind::Error).size(), 1) << boxes.texts().join('|').toStdString();
     const QString box = boxes.texts(ScriptedPrompter::Kind::Error).first();
-    EXPECT_TRUE(box.startsWith(QStringLiteral("Error while decoding\r") + in + QStringLiteral(": ") + reasonStart))
+    EXPECT_TRUE(
+        box.startsWith(QStringLiteral("Error while decoding\r") + in + QStringLiteral(": ") + reasonStart))
         << box.toStdString();
     EXPECT_GT(box.size(), (QStringLiteral("Error while decoding\r") + in + QStringLiteral(": ")).size() + 3);
     EXPECT_EQ(Contents(in), before);
@@ -342,48 +340,49 @@ QString Bytes(const QTemporaryDir &dir, QString &in, const char *name, const QBy
 
 INSTANTIATE_TEST_SUITE_P(
     Inputs, DecodeFailureTest,
-    ::testing::Values(
-        FailureCase{"MissingSource",
-                    [](const QTemporaryDir &dir, QString &in, QString &, QString &) {
-                        in = dir.filePath(QStringLiteral("gone.mp3"));
-                        return QString();
-                    }},
-        FailureCase{"ZeroLength",
-                    [](const QTemporaryDir &dir, QString &in, QString &, QString &) {
-                        return Bytes(dir, in, "empty.mp3", {});
-                    }},
-        FailureCase{"WavNamedMp3",
-                    [](const QTemporaryDir &dir, QString &in, QString &, QString &) {
-                        in = dir.filePath(QStringLiteral("wave.mp3"));
-                        fixtures::WriteWavSeconds(in, 0.5);
-                        return QString();
-                    }},
-        FailureCase{"Id3v2SizeBeyondTheFile",
-                    [](const QTemporaryDir &dir, QString &in, QString &, QString &) {
-                        // "ID3" v2.3, size 0x0FFFFFFF as a sync-safe number, then a little data.
-                        return Bytes(dir, in, "tagged.mp3",
-                                     QByteArray("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10) + QByteArray(500, 'x'));
-                    }},
-        FailureCase{"MissingOutputDirectory",
-                    [](const QTemporaryDir &dir, QString &, QString &target, QString &) {
-                        target = dir.filePath(QStringLiteral("no such dir/song one.wav"));
-                        return QStringLiteral("the output file ") + target;
-                    }},
-        FailureCase{"NoFormatChosen",
-                    [](const QTemporaryDir &, QString &, QString &, QString &format) {
-                        format.clear();
-                        return QStringLiteral("no decoder output format is chosen");
-                    }},
-        FailureCase{"UnknownFormat",
-                    [](const QTemporaryDir &, QString &, QString &, QString &format) {
-                        format = QStringLiteral("flac");
-                        return QStringLiteral("the output format \"flac\" is unknown");
-                    }},
-        FailureCase{"OutputWouldReplaceItsSource",
-                    [](const QTemporaryDir &, QString &in, QString &target, QString &) {
-                        target = in;
-                        return QStringLiteral("the output file ") + target + QStringLiteral(" would replace the source");
-                    }}),
+    ::testing::Values(FailureCase{"MissingSource",
+                                  [](const QTemporaryDir &dir, QString &in, QString &, QString &) {
+                                      in = dir.filePath(QStringLiteral("gone.mp3"));
+                                      return QString();
+                                  }},
+                      FailureCase{"ZeroLength",
+                                  [](const QTemporaryDir &dir, QString &in, QString &, QString &) {
+                                      return Bytes(dir, in, "empty.mp3", {});
+                                  }},
+                      FailureCase{"WavNamedMp3",
+                                  [](const QTemporaryDir &dir, QString &in, QString &, QString &) {
+                                      in = dir.filePath(QStringLiteral("wave.mp3"));
+                                      fixtures::WriteWavSeconds(in, 0.5);
+                                      return QString();
+                                  }},
+                      FailureCase{"Id3v2SizeBeyondTheFile",
+                                  [](const QTemporaryDir &dir, QString &in, QString &, QString &) {
+                                      // "ID3" v2.3, size 0x0FFFFFFF as a sync-safe number, then a little data.
+                                      return Bytes(dir, in, "tagged.mp3",
+                                                   QByteArray("ID3\x03\x00\x00\x7f\x7f\x7f\x7f", 10)
+                                                       + QByteArray(500, 'x'));
+                                  }},
+                      FailureCase{"MissingOutputDirectory",
+                                  [](const QTemporaryDir &dir, QString &, QString &target, QString &) {
+                                      target = dir.filePath(QStringLiteral("no such dir/song one.wav"));
+                                      return QStringLiteral("the output file ") + target;
+                                  }},
+                      FailureCase{"NoFormatChosen",
+                                  [](const QTemporaryDir &, QString &, QString &, QString &format) {
+                                      format.clear();
+                                      return QStringLiteral("no decoder output format is chosen");
+                                  }},
+                      FailureCase{"UnknownFormat",
+                                  [](const QTemporaryDir &, QString &, QString &, QString &format) {
+                                      format = QStringLiteral("flac");
+                                      return QStringLiteral("the output format \"flac\" is unknown");
+                                  }},
+                      FailureCase{"OutputWouldReplaceItsSource",
+                                  [](const QTemporaryDir &, QString &in, QString &target, QString &) {
+                                      target = in;
+                                      return QStringLiteral("the output file ") + target
+                                          + QStringLiteral(" would replace the source");
+                                  }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Each failure's reason is that failure's own, whatever failed before on the
@@ -398,13 +397,16 @@ TEST_F(DecodeFileTest, AnEngineThatFailedBeforeGivesEachFailureItsOwnReason)
         QString in;
         QString reason;
     };
-    const QList<Step> steps = {{text, noAudio}, {text, noAudio}, {missing, QStringLiteral("No such file or directory")},
+    const QList<Step> steps = {{text, noAudio},
+                               {text, noAudio},
+                               {missing, QStringLiteral("No such file or directory")},
                                {text, noAudio}};
     for (const Step &step : steps) {
         boxes.clear();
         EXPECT_EQ(decode(step.in, out()).outcome, RunOutcome::Failed);
         EXPECT_EQ(boxes.texts(),
-                  QStringList{QStringLiteral("Error while decoding\r") + step.in + QStringLiteral(": ") + step.reason});
+                  QStringList{QStringLiteral("Error while decoding\r") + step.in + QStringLiteral(": ")
+                              + step.reason});
     }
 }
 
@@ -418,8 +420,9 @@ TEST_F(DecodeFileTest, ANamedPipeIsRefusedBeforeTheOutputIsTouched)
     fixtures::WriteBytes(out(), "old");
     const RunResult result = decode(pipePath, out(), QStringLiteral("wav"), true);
     EXPECT_EQ(result.outcome, RunOutcome::Failed);
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Error while decoding\r") + pipePath
-                                         + QStringLiteral(": it is a named pipe, not a regular file")});
+    EXPECT_EQ(boxes.texts(),
+              QStringList{QStringLiteral("Error while decoding\r") + pipePath
+                          + QStringLiteral(": it is a named pipe, not a regular file")});
     EXPECT_EQ(Contents(out()), "old");
     EXPECT_TRUE(form->decinfile->text().isEmpty());
     EXPECT_FALSE(pipe.rescued()) << "the decoder waited for a writer";
@@ -445,7 +448,7 @@ TEST_F(DecodeFileTest, AFullDiskFailsWithTheSystemsReasonAndLeavesNoPartialFile)
 {
     const QString small = scratch.filePath(QStringLiteral("small"));
     ASSERT_TRUE(QDir().mkpath(small));
-    const QString input = longSource();   // decodes to far more than the volume holds
+    const QString input = longSource(); // decodes to far more than the volume holds
     fixtures::PrivateVolume volume(small);
     ASSERT_TRUE(volume.mounted()) << volume.error().toStdString();
     // The volume is private to the thread that mounted it and the threads it
@@ -454,7 +457,8 @@ TEST_F(DecodeFileTest, AFullDiskFailsWithTheSystemsReasonAndLeavesNoPartialFile)
     const QString target = small + QStringLiteral("/long.wav");
     EXPECT_EQ(decode(input, target).outcome, RunOutcome::Failed);
     ASSERT_EQ(boxes.texts(ScriptedPrompter::Kind::Error).size(), 1);
-    EXPECT_TRUE(boxes.texts().first().endsWith(QStringLiteral("could not be written (No space left on device)")))
+    EXPECT_TRUE(
+        boxes.texts().first().endsWith(QStringLiteral("could not be written (No space left on device)")))
         << boxes.texts().first().toStdString();
     EXPECT_FALSE(QFileInfo::exists(target));
 }

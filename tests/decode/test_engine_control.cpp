@@ -14,10 +14,10 @@
 
 #include <algorithm>
 #include <linux/capability.h>
+#include <sndfile.h>
 #include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-#include <sndfile.h>
 
 namespace {
 
@@ -143,7 +143,7 @@ TEST_F(EngineControl, EngineDestroyedMidFileClosesAValidWav)
         engine->Play();
         ASSERT_TRUE(WaitUnderWay(*recorder));
         recorder.reset();
-        engine.reset();   // mid-file
+        engine.reset(); // mid-file
     }
     ExpectValidShorterWav(wav, LongReference(input));
 }
@@ -157,7 +157,7 @@ TEST_F(EngineControl, PlayAfterTheEndStartsTheInputAgainFromItsBeginning)
     engine->OutputOpen("wav:" + wav);
     engine->Play();
     ASSERT_TRUE(recorder.WaitForEnd());
-    engine->OutputOpen("wav:" + wav);   // a fresh file for the second play
+    engine->OutputOpen("wav:" + wav); // a fresh file for the second play
     engine->Play();
     recorder.events.clear();
     ASSERT_TRUE(recorder.WaitForEnd());
@@ -195,9 +195,9 @@ public:
     bool active() const { return active_ && limited_; }
 
 private:
-    __user_cap_header_struct header_ {_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2] {};
-    rlimit savedLimit_ {};
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
+    rlimit savedLimit_{};
     bool active_ = false;
     bool limited_ = false;
 };
@@ -223,8 +223,8 @@ TEST_F(EngineControl, PrioritiesMapOntoTheDecodingThreadsNiceValue)
 {
     auto engine = MakeEngine();
     const int normal = OwnNice();
-    __user_cap_header_struct header {_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct caps[2] {};
+    __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct caps[2]{};
     ASSERT_EQ(::syscall(SYS_capget, &header, caps), 0);
     const bool privileged = (caps[CAP_SYS_NICE / 32].effective & (1u << (CAP_SYS_NICE % 32))) != 0;
     const int expected[5] = {Bounded(normal + 10), Bounded(normal + 5), normal, Bounded(normal - 5),
@@ -245,7 +245,7 @@ TEST_F(EngineControl, WithoutThePrivilegeRefusedPrioritiesRunAtNormal)
         ASSERT_TRUE(plainUser.active());
         engine = MakeEngine();
         EngineRecorder recorder(*engine);
-        engine->Priority(4);   // refused: normal
+        engine->Priority(4); // refused: normal
         EXPECT_EQ(NiceOfThread(engine->decodingThreadId()), normal);
         engine->Priority(0);
         EXPECT_EQ(NiceOfThread(engine->decodingThreadId()), Bounded(normal + 10));

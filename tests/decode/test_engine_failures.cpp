@@ -46,10 +46,13 @@ struct BadSource {
     const char *name;
     // Makes the source in `dir`; returns its path.
     QString (*make)(const QDir &dir);
-    const char *reason;   // an exact reason, or "" for any
+    const char *reason; // an exact reason, or "" for any
 };
 
-QString Missing(const QDir &dir) { return dir.filePath("missing.mp3"); }
+QString Missing(const QDir &dir)
+{
+    return dir.filePath("missing.mp3");
+}
 QString Directory(const QDir &dir)
 {
     dir.mkdir("folder.mp3");
@@ -122,9 +125,9 @@ INSTANTIATE_TEST_SUITE_P(
     Inputs, BadSources,
     ::testing::Values(BadSource{"Missing", Missing, "No such file or directory"},
                       BadSource{"Directory", Directory, "Is a directory"},
-                      BadSource{"ZeroLength", ZeroLength, "The file holds no MPEG audio frame that can be decoded"},
-                      BadSource{"RandomBytes", Random, ""},
-                      BadSource{"WavNamedMp3", WavNamedMp3, ""},
+                      BadSource{"ZeroLength", ZeroLength,
+                                "The file holds no MPEG audio frame that can be decoded"},
+                      BadSource{"RandomBytes", Random, ""}, BadSource{"WavNamedMp3", WavNamedMp3, ""},
                       BadSource{"Id3v2TagLargerThanTheFile", TagLargerThanFile,
                                 "The file holds no MPEG audio frame that can be decoded"},
                       BadSource{"LinkToAnMp3File", LinkToAnMp3, ""}),
@@ -181,10 +184,22 @@ struct BadTarget {
     const char *reason;
 };
 
-QString InMissingDirectory(const QDir &dir) { return "wav:" + dir.filePath("no/such/dir/out.wav"); }
-QString UnknownFormat(const QDir &dir) { return "ogg:" + dir.filePath("out.ogg"); }
-QString EmptyFormat(const QDir &dir) { return ":" + dir.filePath("out.wav"); }
-QString NoFormatAtAll(const QDir &dir) { return dir.filePath("out.wav"); }
+QString InMissingDirectory(const QDir &dir)
+{
+    return "wav:" + dir.filePath("no/such/dir/out.wav");
+}
+QString UnknownFormat(const QDir &dir)
+{
+    return "ogg:" + dir.filePath("out.ogg");
+}
+QString EmptyFormat(const QDir &dir)
+{
+    return ":" + dir.filePath("out.wav");
+}
+QString NoFormatAtAll(const QDir &dir)
+{
+    return dir.filePath("out.wav");
+}
 
 class BadTargets : public ::testing::TestWithParam<BadTarget> {};
 
@@ -198,7 +213,7 @@ TEST_P(BadTargets, GiveAnOutputErrorAndPlayNeverFallsBackToTheSound)
     engine->InputOpen(input);
     engine->OutputOpen(GetParam().target(QDir(dir.path())));
     engine->Play();
-    engine->Play();   // a second try changes nothing either
+    engine->Play(); // a second try changes nothing either
     ASSERT_TRUE(recorder.WaitForEnd());
     EXPECT_FALSE(engine->soundActive());
     engine->InputClose();
@@ -255,11 +270,11 @@ TEST(EngineFailures, FullDiskEndsTheDecodeWithTheSystemsReason)
 {
     QTemporaryDir dir;
     const QString input = dir.filePath("song.mp3");
-    ASSERT_TRUE(WriteMp3(input, 20.0));   // 3.5 MB of samples for a 1 MB volume
+    ASSERT_TRUE(WriteMp3(input, 20.0)); // 3.5 MB of samples for a 1 MB volume
     QDir(dir.path()).mkdir("small");
     ASSERT_TRUE(MountSmallVolume(dir.filePath("small")));
     for (const char *format : {"wav", "raw"}) {
-        auto engine = MakeEngine();   // its thread sees the small volume
+        auto engine = MakeEngine(); // its thread sees the small volume
         EngineRecorder recorder(*engine);
         const QString output = dir.filePath("small/out.") + format;
         DecodeLikeTheWindow(*engine, input, QString::fromLatin1(format) + ":" + output, recorder);

@@ -56,7 +56,7 @@ TEST_F(EngineNotifications, PositionsRunInOrderUpToTheRangeAndTheEndComesLast)
     EXPECT_EQ(recorder->reentered, 0);
     EXPECT_EQ(recorder->offThread, 0);
     EXPECT_TRUE(recorder->errors().isEmpty());
-    EXPECT_EQ(recorder->states(), QList<int>({1, 3, 0}));   // the 0 is the window's InputClose
+    EXPECT_EQ(recorder->states(), QList<int>({1, 3, 0})); // the 0 is the window's InputClose
 
     const quint32 size = quint32(QFileInfo(input).size());
     const QList<EngineEvent> positions = recorder->positions();

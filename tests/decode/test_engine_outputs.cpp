@@ -35,10 +35,19 @@ struct SourceCase {
     const char *fileName = "source.mp3";
 };
 
-QByteArray CutInAFrame(const QByteArray &bytes) { return bytes.left(bytes.size() * 3 / 5 + 7); }
-QByteArray SmallTagFirst(const QByteArray &bytes) { return Id3v2Tag(200, 200) + bytes; }
+QByteArray CutInAFrame(const QByteArray &bytes)
+{
+    return bytes.left(bytes.size() * 3 / 5 + 7);
+}
+QByteArray SmallTagFirst(const QByteArray &bytes)
+{
+    return Id3v2Tag(200, 200) + bytes;
+}
 // A tag whose size field swallows the first frames: what follows them decodes.
-QByteArray TagOverFirstFrames(const QByteArray &bytes) { return Id3v2Tag(0, 3000) + bytes; }
+QByteArray TagOverFirstFrames(const QByteArray &bytes)
+{
+    return Id3v2Tag(0, 3000) + bytes;
+}
 
 class MatchesReferenceDecoder : public ::testing::TestWithParam<SourceCase> {};
 
@@ -86,19 +95,22 @@ TEST_P(MatchesReferenceDecoder, WavAndRawHoldTheReferenceSamples)
 
 INSTANTIATE_TEST_SUITE_P(
     Sources, MatchesReferenceDecoder,
-    ::testing::Values(
-        SourceCase{"Layer3Stereo44k", {3, 2, 44100, 128, true}, 3.0, nullptr},
-        SourceCase{"Layer3Mono44k", {3, 1, 44100, 64, true}, 3.0, nullptr},
-        SourceCase{"Layer3Stereo22k", {3, 2, 22050, 64, true}, 3.0, nullptr},
-        SourceCase{"Layer3Mono8k", {3, 1, 8000, 16, true}, 3.0, nullptr},
-        SourceCase{"Layer3WithoutInfoTag", {3, 2, 44100, 128, false}, 2.0, nullptr},
-        SourceCase{"Layer2Stereo48k", {2, 2, 48000, 192, true}, 3.0, nullptr},
-        SourceCase{"Layer2Mono44k", {2, 1, 44100, 96, true}, 2.0, nullptr},
-        SourceCase{"CutInTheMiddleOfAFrame", {3, 2, 44100, 128, true}, 3.0, CutInAFrame},
-        SourceCase{"Id3v2TagFirst", {3, 2, 44100, 128, true}, 2.0, SmallTagFirst},
-        SourceCase{"Id3v2TagOverTheFirstFrames", {3, 2, 44100, 128, true}, 2.0, TagOverFirstFrames},
-        SourceCase{"NameWithBlanksQuotesAndUmlauts", {3, 2, 44100, 128, true}, 1.0, nullptr,
-                   "a \"b\" 'c' äöü ß.mp3"}),
+    ::testing::Values(SourceCase{"Layer3Stereo44k", {3, 2, 44100, 128, true}, 3.0, nullptr},
+                      SourceCase{"Layer3Mono44k", {3, 1, 44100, 64, true}, 3.0, nullptr},
+                      SourceCase{"Layer3Stereo22k", {3, 2, 22050, 64, true}, 3.0, nullptr},
+                      SourceCase{"Layer3Mono8k", {3, 1, 8000, 16, true}, 3.0, nullptr},
+                      SourceCase{"Layer3WithoutInfoTag", {3, 2, 44100, 128, false}, 2.0, nullptr},
+                      SourceCase{"Layer2Stereo48k", {2, 2, 48000, 192, true}, 3.0, nullptr},
+                      SourceCase{"Layer2Mono44k", {2, 1, 44100, 96, true}, 2.0, nullptr},
+                      SourceCase{"CutInTheMiddleOfAFrame", {3, 2, 44100, 128, true}, 3.0, CutInAFrame},
+                      SourceCase{"Id3v2TagFirst", {3, 2, 44100, 128, true}, 2.0, SmallTagFirst},
+                      SourceCase{
+                          "Id3v2TagOverTheFirstFrames", {3, 2, 44100, 128, true}, 2.0, TagOverFirstFrames},
+                      SourceCase{"NameWithBlanksQuotesAndUmlauts",
+                                 {3, 2, 44100, 128, true},
+                                 1.0,
+                                 nullptr,
+                                 "a \"b\" 'c' äöü ß.mp3"}),
     [](const ::testing::TestParamInfo<SourceCase> &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -1,7 +1,7 @@
 // What the engine said about an input that has been replaced since is never
 // delivered: the end of a finished play must not end the decode that follows.
-#include "EngineFixtures.h"
 #include "AudioFixtures.h"
+#include "EngineFixtures.h"
 #include "Mp3Fixtures.h"
 
 #include <QFileInfo>

@@ -66,8 +66,8 @@ protected:
 struct EndingCase {
     const char *name;
     Ending ending;
-    bool existing;         // a file has the final name before
-    qint64 framesAfter;    // of the final name afterwards; -1: the earlier file, or none
+    bool existing;      // a file has the final name before
+    qint64 framesAfter; // of the final name afterwards; -1: the earlier file, or none
 };
 
 void PrintTo(const EndingCase &c, std::ostream *out)

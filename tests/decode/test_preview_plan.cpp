@@ -41,22 +41,22 @@ const EngineCall Close = EngineCall::InputClose;
 
 INSTANTIATE_TEST_SUITE_P(
     Table, PreviewPlanTest,
-    ::testing::Values(
-        PlanCase{"PlayOpensTheFile", "PLAY", false, false, {Open, Play}, false},
-        PlanCase{"PlayWhilePlayingOpensTheNewFile", "PLAY", false, true, {Open, Play}, false},
-        PlanCase{"PlayWhilePausedResumes", "PLAY", true, true, {Play}, false},
-        PlanCase{"PlayPausedWithoutInputOpensTheFile", "PLAY", true, false, {Open, Play}, false},
-        PlanCase{"LowerCasePlay", "play", false, false, {Open, Play}, false},
-        PlanCase{"MixedCasePlay", "Play", true, true, {Play}, false},
-        PlanCase{"PausePauses", "PAUSE", false, true, {Pause}, true},
-        PlanCase{"PauseWhilePausedResumes", "pause", true, true, {Play}, false},
-        PlanCase{"PauseWithoutInputDoesNothing", "PAUSE", false, false, {}, false},
-        PlanCase{"StopClosesAndClearsPaused", "STOP", true, true, {Stop, Close}, false},
-        PlanCase{"StopWhilePlaying", "Stop", false, true, {Stop, Close}, false},
-        PlanCase{"ResumeIsNoCommand", "RESUME", true, true, {}, true},
-        PlanCase{"EmptyIsNoCommand", "", false, true, {}, false},
-        // Only the letters a to z change case: a dotless capital I is no "i".
-        PlanCase{"NonAsciiLettersStayApart", "PLAY\u0131", false, true, {}, false}),
+    ::testing::Values(PlanCase{"PlayOpensTheFile", "PLAY", false, false, {Open, Play}, false},
+                      PlanCase{"PlayWhilePlayingOpensTheNewFile", "PLAY", false, true, {Open, Play}, false},
+                      PlanCase{"PlayWhilePausedResumes", "PLAY", true, true, {Play}, false},
+                      PlanCase{
+                          "PlayPausedWithoutInputOpensTheFile", "PLAY", true, false, {Open, Play}, false},
+                      PlanCase{"LowerCasePlay", "play", false, false, {Open, Play}, false},
+                      PlanCase{"MixedCasePlay", "Play", true, true, {Play}, false},
+                      PlanCase{"PausePauses", "PAUSE", false, true, {Pause}, true},
+                      PlanCase{"PauseWhilePausedResumes", "pause", true, true, {Play}, false},
+                      PlanCase{"PauseWithoutInputDoesNothing", "PAUSE", false, false, {}, false},
+                      PlanCase{"StopClosesAndClearsPaused", "STOP", true, true, {Stop, Close}, false},
+                      PlanCase{"StopWhilePlaying", "Stop", false, true, {Stop, Close}, false},
+                      PlanCase{"ResumeIsNoCommand", "RESUME", true, true, {}, true},
+                      PlanCase{"EmptyIsNoCommand", "", false, true, {}, false},
+                      // Only the letters a to z change case: a dotless capital I is no "i".
+                      PlanCase{"NonAsciiLettersStayApart", "PLAY\u0131", false, true, {}, false}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(DecoderPriority, MapsTheListIndexOntoTheEnginePriority)

@@ -24,11 +24,14 @@ using namespace fixtures;
 
 struct RefusedCase {
     const char *name;
-    std::function<QString(const QTemporaryDir &)> make;   // gives the path to open
-    const char *reasonPart;                               // the reason says this
+    std::function<QString(const QTemporaryDir &)> make; // gives the path to open
+    const char *reasonPart;                             // the reason says this
 };
 
-void PrintTo(const RefusedCase &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const RefusedCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class WavPlayerRefuses : public ::testing::TestWithParam<RefusedCase> {};
 
@@ -38,42 +41,44 @@ TEST_P(WavPlayerRefuses, OpenFailsWithAReasonAndLeavesNoDeviceOpen)
     WavPlayer player;
     player.setFileName(GetParam().make(dir));
     const QString reason = player.open();
-    EXPECT_TRUE(reason.contains(QLatin1String(GetParam().reasonPart), Qt::CaseInsensitive)) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(QLatin1String(GetParam().reasonPart), Qt::CaseInsensitive))
+        << reason.toStdString();
     EXPECT_EQ(player.mode(), WavPlayer::Mode::NotOpen);
     EXPECT_EQ(player.stop(), WavPlayer::notOpenText());
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Files, WavPlayerRefuses,
-    ::testing::Values(
-        RefusedCase{"EmptyName", [](const QTemporaryDir &) { return QString(); }, "no file name"},
-        RefusedCase{"Missing", [](const QTemporaryDir &d) { return d.filePath("none.wav"); }, "does not exist"},
-        RefusedCase{"Directory", [](const QTemporaryDir &d) { return d.path(); }, "directory"},
-        RefusedCase{"Text",
-                    [](const QTemporaryDir &d) {
-                        const QString path = d.filePath("notes.wav");
-                        WriteBytes(path, "just some words, not a sound file at all\n");
-                        return path;
-                    },
-                    "format"},
-        RefusedCase{"TruncatedHeader",
-                    [](const QTemporaryDir &d) {
-                        const QString whole = d.filePath("whole.wav");
-                        WriteWavSeconds(whole, 0.2);
-                        QFile file(whole);
-                        file.open(QIODevice::ReadOnly);
-                        const QString path = d.filePath("cut.wav");
-                        WriteBytes(path, file.read(30));
-                        return path;
-                    },
-                    ""},
-        RefusedCase{"Mp3",
-                    [](const QTemporaryDir &d) {
-                        const QString path = d.filePath("song.wav");
-                        WriteMp3(path, 0.3);
-                        return path;
-                    },
-                    ""}),
+    ::testing::Values(RefusedCase{"EmptyName", [](const QTemporaryDir &) { return QString(); },
+                                  "no file name"},
+                      RefusedCase{"Missing", [](const QTemporaryDir &d) { return d.filePath("none.wav"); },
+                                  "does not exist"},
+                      RefusedCase{"Directory", [](const QTemporaryDir &d) { return d.path(); }, "directory"},
+                      RefusedCase{"Text",
+                                  [](const QTemporaryDir &d) {
+                                      const QString path = d.filePath("notes.wav");
+                                      WriteBytes(path, "just some words, not a sound file at all\n");
+                                      return path;
+                                  },
+                                  "format"},
+                      RefusedCase{"TruncatedHeader",
+                                  [](const QTemporaryDir &d) {
+                                      const QString whole = d.filePath("whole.wav");
+                                      WriteWavSeconds(whole, 0.2);
+                                      QFile file(whole);
+                                      file.open(QIODevice::ReadOnly);
+                                      const QString path = d.filePath("cut.wav");
+                                      WriteBytes(path, file.read(30));
+                                      return path;
+                                  },
+                                  ""},
+                      RefusedCase{"Mp3",
+                                  [](const QTemporaryDir &d) {
+                                      const QString path = d.filePath("song.wav");
+                                      WriteMp3(path, 0.3);
+                                      return path;
+                                  },
+                                  ""}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A named pipe (or a link to one) is refused at once: the open never waits

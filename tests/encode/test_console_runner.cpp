@@ -14,15 +14,15 @@
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <cerrno>
+#include <csignal>
 #include <fcntl.h>
+#include <functional>
 #include <linux/capability.h>
 #include <sched.h>
+#include <sys/resource.h>
 #include <sys/syscall.h>
 #include <unistd.h>
-#include <sys/resource.h>
-#include <functional>
 
 namespace {
 
@@ -42,14 +42,14 @@ public:
 
     QStringList events;
     int reentered = 0;
-    std::function<void(const QString &)> onEvent;   // runs inside the handler
+    std::function<void(const QString &)> onEvent; // runs inside the handler
 
     bool waitForDone(int ms = 20000)
     {
         QDeadlineTimer deadline(ms);
         while (!events.contains("done") && !deadline.hasExpired())
             QTest::qWait(5);
-        QTest::qWait(50);   // anything arriving after OnDone would show now
+        QTest::qWait(50); // anything arriving after OnDone would show now
         return events.contains("done");
     }
 
@@ -110,8 +110,9 @@ TEST(ConsoleRunner, CutsLinesAcrossReadsAndKeepsOrder)
 {
     ConsoleRunner runner;
     Recorder recorder(runner);
-    Prepare(runner, {"w:ab", "p:100", "w:c\\r\\ndef\\r", "p:50", "w:\\nx\\n\\ry\\r\\rz\\r", "p:50",
-                     "w:\\n", "e:err\\n", "p:50", "w:unfinished"});
+    Prepare(runner,
+            {"w:ab", "p:100", "w:c\\r\\ndef\\r", "p:50", "w:\\nx\\n\\ry\\r\\rz\\r", "p:50", "w:\\n",
+             "e:err\\n", "p:50", "w:unfinished"});
     runner.Start();
     EXPECT_TRUE(runner.isActive());
     ASSERT_TRUE(recorder.waitForDone());
@@ -130,8 +131,7 @@ TEST(ConsoleRunner, CommandLineOfOnStartIsApplicationBlankCommand)
     runner.Arguments = {"w:a b\\n"};
     runner.Start();
     ASSERT_TRUE(recorder.waitForDone());
-    EXPECT_EQ(recorder.events,
-              QStringList({"start:" + kChunkWriter + "  \"w:a b\\n\"", "line:a b", "done"}));
+    EXPECT_EQ(recorder.events, QStringList({"start:" + kChunkWriter + "  \"w:a b\\n\"", "line:a b", "done"}));
 }
 
 TEST(ConsoleRunner, ArgumentsReachTheProgramWhole)
@@ -164,10 +164,11 @@ TEST_P(ConsoleRunnerStartFailure, ReportsErrorThenDone)
     runner.Arguments = {"x"};
     runner.Start();
     ASSERT_TRUE(recorder.waitForDone());
-    EXPECT_EQ(recorder.events,
-              QStringList({"start:" + program + "  x",
-                           QStringLiteral("error:Error Creating Process  Error Code :%1").arg(GetParam().code),
-                           "done"}));
+    EXPECT_EQ(
+        recorder.events,
+        QStringList({"start:" + program + "  x",
+                     QStringLiteral("error:Error Creating Process  Error Code :%1").arg(GetParam().code),
+                     "done"}));
     EXPECT_FALSE(runner.lastOutcome().started);
     EXPECT_FALSE(runner.lastOutcome().succeeded());
 }
@@ -184,21 +185,22 @@ QString WriteFile(const QString &path, const QByteArray &bytes, QFile::Permissio
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, ConsoleRunnerStartFailure,
-    ::testing::Values(
-        StartFailure{"Missing", [](const QString &dir) { return dir + "/no such encoder.exe"; }, 2},
-        StartFailure{"NotExecutable",
-                     [](const QString &dir) {
-                         return WriteFile(dir + "/codec.exe", "#!/bin/sh\necho hi\n",
-                                          QFile::ReadOwner | QFile::WriteOwner);
-                     },
-                     13},
-        StartFailure{"NotAProgram",
-                     [](const QString &dir) {
-                         return WriteFile(dir + "/codec.exe", QByteArray(64, '\x01'),
-                                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-                     },
-                     8},
-        StartFailure{"Directory", [](const QString &dir) { return dir; }, 13}),
+    ::testing::Values(StartFailure{"Missing", [](const QString &dir) { return dir + "/no such encoder.exe"; },
+                                   2},
+                      StartFailure{"NotExecutable",
+                                   [](const QString &dir) {
+                                       return WriteFile(dir + "/codec.exe", "#!/bin/sh\necho hi\n",
+                                                        QFile::ReadOwner | QFile::WriteOwner);
+                                   },
+                                   13},
+                      StartFailure{"NotAProgram",
+                                   [](const QString &dir) {
+                                       return WriteFile(dir + "/codec.exe", QByteArray(64, '\x01'),
+                                                        QFile::ReadOwner | QFile::WriteOwner
+                                                            | QFile::ExeOwner);
+                                   },
+                                   8},
+                      StartFailure{"Directory", [](const QString &dir) { return dir; }, 13}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ConsoleRunner, StopEndsTheProgramAndItsChildren)
@@ -260,8 +262,7 @@ TEST_P(ConsoleRunnerEnding, EndsWhatTheProgramStarted)
 }
 
 INSTANTIATE_TEST_SUITE_P(Endings, ConsoleRunnerEnding,
-                         ::testing::Values("exit:0", "exit:3", "crash", "killed"),
-                         [](const auto &info) {
+                         ::testing::Values("exit:0", "exit:3", "crash", "killed"), [](const auto &info) {
                              std::string name = info.param;
                              for (char &c : name)
                                  if (c == ':')
@@ -280,7 +281,7 @@ TEST(ConsoleRunner, StopDropsLinesNotYetDelivered)
     Prepare(runner, steps);
     recorder.onEvent = [&runner](const QString &event) {
         if (event == "line:line 0") {
-            QTest::qWait(200);   // let the other lines queue up behind this handler
+            QTest::qWait(200); // let the other lines queue up behind this handler
             runner.Stop();
         }
     };
@@ -321,7 +322,7 @@ TEST(ConsoleRunner, HandlerWithModalBoxReceivesNoReentrantLine)
         ++boxes;
         QMessageBox box(QMessageBox::Critical, "Tonewright", "Error while encoding", QMessageBox::Ok);
         QTimer::singleShot(300, &box, [&box] { box.accept(); });
-        box.exec();   // a nested event loop while the runner has more lines
+        box.exec(); // a nested event loop while the runner has more lines
     };
     runner.Start();
     ASSERT_TRUE(recorder.waitForDone());
@@ -425,9 +426,9 @@ TEST(ConsoleRunner, NoPipeLeftGivesErrorOpeningPipe)
     const bool done = recorder.waitForDone();
     ::setrlimit(RLIMIT_NOFILE, &saved);
     ASSERT_TRUE(done);
-    EXPECT_EQ(recorder.events, QStringList({"start:" + runner.Application + " " + runner.Command,
-                                            QStringLiteral("error:Error Opening Pipe Error Code :%1").arg(EMFILE),
-                                            "done"}));
+    EXPECT_EQ(recorder.events,
+              QStringList({"start:" + runner.Application + " " + runner.Command,
+                           QStringLiteral("error:Error Opening Pipe Error Code :%1").arg(EMFILE), "done"}));
 }
 
 TEST(ConsoleRunner, MegabyteWithoutLineEndIsCutAndDoesNotHang)
@@ -513,8 +514,8 @@ public:
     WithoutNiceCapability &operator=(const WithoutNiceCapability &) = delete;
 
 private:
-    __user_cap_header_struct header_ {_LINUX_CAPABILITY_VERSION_3, 0};
-    __user_cap_data_struct saved_[2] {};
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2]{};
     bool active_ = false;
 };
 
@@ -522,7 +523,8 @@ private:
 QList<int> ThreadPolicies()
 {
     QList<int> policies;
-    for (const QString &task : QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QString &task :
+         QDir(QStringLiteral("/proc/self/task")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
         QFile stat(QStringLiteral("/proc/self/task/%1/stat").arg(task));
         if (!stat.open(QIODevice::ReadOnly))
             continue;
@@ -543,9 +545,8 @@ TEST(ConsoleRunner, RunsAtTheRequestedWorkerPriority)
     // for a user who could not undo an idle priority.
     const WithoutNiceCapability plainUser;
     errno = 0;
-    const QString ownScheduling = QStringLiteral("sched:%1:%2")
-                                      .arg(::sched_getscheduler(0))
-                                      .arg(::getpriority(PRIO_PROCESS, 0));
+    const QString ownScheduling =
+        QStringLiteral("sched:%1:%2").arg(::sched_getscheduler(0)).arg(::getpriority(PRIO_PROCESS, 0));
     for (QThread::Priority priority : {QThread::IdlePriority, QThread::LowestPriority,
                                        QThread::NormalPriority, QThread::TimeCriticalPriority}) {
         ConsoleRunner runner;

@@ -4,8 +4,8 @@
 #include "Mp3Fixtures.h"
 #include "ScriptedPrompter.h"
 
-#include "encode/core/ConsoleRunner.h"
 #include "encode/EncForm.h"
+#include "encode/core/ConsoleRunner.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -91,7 +91,7 @@ TEST(EncForm, OnlyTheEndOfTheRunClosesTheWindowAndCancelStopsTheEncoder)
         form.reject();
         refusedClose = form.isVisible() && !close.isAccepted();
         form.EncCancel->click();
-        form.EncCancel->click();   // a second press changes nothing further
+        form.EncCancel->click(); // a second press changes nothing further
         cancels = 2;
     });
     QElapsedTimer clock;
@@ -132,7 +132,10 @@ TEST(EncForm, Mf98EncLinesMoveTheBarInKibibytesOfTheSource)
     QTemporaryDir dir;
     TEncForm form;
     const QString out = dir.filePath(QStringLiteral("a.mp3"));
-    Prepare(form, Script(dir, "echo 'Read in 5242880 bytes'; echo 'Encoding in progress'; : > \"" + out.toUtf8() + "\""), out);
+    Prepare(form,
+            Script(dir,
+                   "echo 'Read in 5242880 bytes'; echo 'Encoding in progress'; : > \"" + out.toUtf8() + "\""),
+            out);
     form.RunKind = EncoderKind::Mf98Enc;
     form.SourceSizeKB = 10240;
     form.StartAndWait();
@@ -152,9 +155,9 @@ TEST(EncForm, CancelDuringTheOutputCheckCancelsTheRun)
     const QString long_mp3 = dir.filePath(QStringLiteral("long.mp3"));
     const QString piece = dir.filePath(QStringLiteral("piece.mp3"));
     ASSERT_TRUE(fixtures::WriteMp3(piece, 10.0, {3, 2, 44100, 128, false}));
-    ASSERT_TRUE(fixtures::WriteRepeatedMp3(long_mp3, piece, 60));   // ten minutes
+    ASSERT_TRUE(fixtures::WriteRepeatedMp3(long_mp3, piece, 60)); // ten minutes
     const QString source = dir.filePath(QStringLiteral("a.wav"));
-    ASSERT_TRUE(fixtures::WriteWavSeconds(source, 1.0));   // never reached: the check is called off
+    ASSERT_TRUE(fixtures::WriteWavSeconds(source, 1.0)); // never reached: the check is called off
     const QString out = dir.filePath(QStringLiteral("a.mp3"));
     TEncForm form;
     Prepare(form, Script(dir, "cp '" + long_mp3.toUtf8() + "' '" + out.toUtf8() + "'"), out);
@@ -200,7 +203,8 @@ TEST(EncForm, AnOutputThatFailsTheCheckFailsTheRunWithOneBox)
     form.StartAndWait();
 
     const QString reason = QStringLiteral("the encoder wrote 160 kbit/s where 320 kbit/s were asked");
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Error while encoding\r") + source + QStringLiteral(": ") + reason});
+    EXPECT_EQ(boxes.texts(),
+              QStringList{QStringLiteral("Error while encoding\r") + source + QStringLiteral(": ") + reason});
     EXPECT_EQ(form.outcome().outcome, RunOutcome::Failed);
     EXPECT_EQ(form.outcome().reason, reason);
 }
@@ -241,10 +245,16 @@ INSTANTIATE_TEST_SUITE_P(
         BarCase{"BladeEncStatus", EncoderKind::BladeEnc, 0, {"STATUS:  47  "}, 100, 47},
         BarCase{"BladeEncAbove", EncoderKind::BladeEnc, 0, {"STATUS:  47  ", "STATUS: 150  "}, 100, 100},
         BarCase{"BladeEncBelow", EncoderKind::BladeEnc, 0, {"STATUS:  47  ", "STATUS:  -5  "}, 100, 0},
-        BarCase{"BladeEncInvalidKeeps", EncoderKind::BladeEnc, 0, {"STATUS:  47  ", "Status: 48% done"}, 100, 47},
+        BarCase{
+            "BladeEncInvalidKeeps", EncoderKind::BladeEnc, 0, {"STATUS:  47  ", "Status: 48% done"}, 100, 47},
         BarCase{"PluggerFrames", EncoderKind::Plugger, 0, {"FRAMES 1/2 [ 7%]"}, 100, 7},
         BarCase{"Mf98EncHalf", EncoderKind::Mf98Enc, 10240, {"Read in 5242880 bytes"}, 10240, 5120},
-        BarCase{"Mf98EncBeyondTheSource", EncoderKind::Mf98Enc, 10, {"Read in 5120 bytes", "Read in 12288 bytes"}, 10, 10}),
+        BarCase{"Mf98EncBeyondTheSource",
+                EncoderKind::Mf98Enc,
+                10,
+                {"Read in 5120 bytes", "Read in 12288 bytes"},
+                10,
+                10}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -3,12 +3,12 @@
 #include "AudioFixtures.h"
 #include "BoxTexts.h"
 #include "FileAccess.h"
-#include "ScriptedPrompter.h"
 #include "ScopedEnvironment.h"
+#include "ScriptedPrompter.h"
 #include "test_encode_batch_bed.h"
 
-#include "encode/core/ConsoleRunner.h"
 #include "encode/EncForm.h"
+#include "encode/core/ConsoleRunner.h"
 #include "queues/core/StagingDirectory.h"
 #include "ui/core/ApplicationTitle.h"
 
@@ -17,10 +17,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLabel>
+#include <QPointer>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QScopeGuard>
-#include <QPointer>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -53,7 +53,7 @@ private:
             auto *form = qobject_cast<TEncForm *>(widget);
             if (!form || !form->isVisible() || form->finished())
                 continue;
-            if (form != current_) {   // a new window (it may reuse a gone one's address)
+            if (form != current_) { // a new window (it may reuse a gone one's address)
                 current_ = form;
                 ++seen_;
             }
@@ -81,7 +81,7 @@ struct EncoderCase {
     int outputChannels;
     int outputLayer;
     int outputBitrateKbps;
-    int outputMode;   // mpg123's mode: 0 stereo, 1 joint stereo, 2 dual channel, 3 mono
+    int outputMode; // mpg123's mode: 0 stereo, 1 joint stereo, 2 dual channel, 3 mono
 };
 
 void PrintTo(const EncoderCase &c, std::ostream *out)
@@ -101,8 +101,7 @@ TEST_P(EncodeEachEncoder, TurnsTheQueuedWavIntoAPlayableMp3)
     bed.settings.bitrate = QString::fromUtf8(c.bitrate);
     bed.settings.layer = QString::fromUtf8(c.layer);
     const double seconds = 1.5;
-    const QString source = bed.wav(QStringLiteral("in/take one.wav"), seconds, c.inputChannels,
-                                   c.sampleRate);
+    const QString source = bed.wav(QStringLiteral("in/take one.wav"), seconds, c.inputChannels, c.sampleRate);
     bed.queue(source);
 
     bed.run();
@@ -140,10 +139,13 @@ INSTANTIATE_TEST_SUITE_P(
     Encoders, EncodeEachEncoder,
     ::testing::Values(
         EncoderCase{"Mf98EncLayer3Stereo", 0, "Stereo", "128 Kbit/s", "Layer III", 2, 44100, 2, 3, 128, 0},
-        EncoderCase{"Mf98EncLayer2Joint", 0, "Joint Stereo", "192 Kbit/s", "Layer II", 2, 48000, 2, 2, 192, 1},
+        EncoderCase{"Mf98EncLayer2Joint", 0, "Joint Stereo", "192 Kbit/s", "Layer II", 2, 48000, 2, 2, 192,
+                    1},
         EncoderCase{"Mf98EncLayer2Mono", 0, "Mono", "  64 Kbit/s", "Layer II", 1, 32000, 1, 2, 64, 3},
-        EncoderCase{"Mf98EncDualMonoAt48kHz", 0, "Dual Mono", "256 Kbit/s", "Layer III", 2, 48000, 2, 3, 256, 2},
-        EncoderCase{"Mf98EncJointAt8kHz", 0, "Joint Stereo", "  64 Kbit/s", "Layer III", 2, 8000, 2, 3, 64, 1},
+        EncoderCase{"Mf98EncDualMonoAt48kHz", 0, "Dual Mono", "256 Kbit/s", "Layer III", 2, 48000, 2, 3, 256,
+                    2},
+        EncoderCase{"Mf98EncJointAt8kHz", 0, "Joint Stereo", "  64 Kbit/s", "Layer III", 2, 8000, 2, 3, 64,
+                    1},
         EncoderCase{"Mf98EncLayer1Stereo", 0, "Stereo", "320 Kbit/s", "Layer I", 2, 44100, 2, 1, 320, 0},
         EncoderCase{"Mf98EncLayer1MonoAt22kHz", 0, "Mono", "128 Kbit/s", "Layer I", 1, 22050, 1, 1, 128, 3},
         EncoderCase{"BladeEncStereo", 1, "Stereo", "160 Kbit/s", "Layer III", 2, 44100, 2, 3, 160, 0},
@@ -151,8 +153,10 @@ INSTANTIATE_TEST_SUITE_P(
         EncoderCase{"BladeEncStereoAt11kHz", 1, "Stereo", "  32 Kbit/s", "Layer III", 2, 11025, 2, 3, 32, 0},
         EncoderCase{"PluggerStereo", 2, "Stereo", "128 Kbit/s", "Layer III", 2, 44100, 2, 3, 128, 0},
         EncoderCase{"PluggerMono", 2, "Mono", "  96 Kbit/s", "Layer III", 1, 48000, 1, 3, 96, 3},
-        EncoderCase{"PluggerStereoAt22kHzKeepsTheRate", 2, "Stereo", "  32 Kbit/s", "Layer III", 2, 22050, 2, 3, 32, 0},
-        EncoderCase{"PluggerHighestAt32kHz", 2, "Joint Stereo", "320 Kbit/s", "Layer III", 2, 32000, 2, 3, 320, 0}),
+        EncoderCase{"PluggerStereoAt22kHzKeepsTheRate", 2, "Stereo", "  32 Kbit/s", "Layer III", 2, 22050, 2,
+                    3, 32, 0},
+        EncoderCase{"PluggerHighestAt32kHz", 2, "Joint Stereo", "320 Kbit/s", "Layer III", 2, 32000, 2, 3,
+                    320, 0}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(EncodeBatch, CancelDuringTheSecondFileKeepsItAndTheRestQueued)
@@ -177,7 +181,7 @@ TEST(EncodeBatch, CancelDuringTheSecondFileKeepsItAndTheRestQueued)
     EXPECT_EQ(bed.tagWrites, QStringList{bed.settings.outputDir});
     EXPECT_EQ(bed.counts, QList<int>{2});
     EXPECT_EQ(Mp3FilesIn(bed.settings.outputDir), QStringList{QStringLiteral("one.mp3")});
-    EXPECT_FALSE(QFileInfo::exists(first));   // done, and deleting sources was asked for
+    EXPECT_FALSE(QFileInfo::exists(first)); // done, and deleting sources was asked for
     EXPECT_TRUE(QFileInfo::exists(second));
     EXPECT_TRUE(QFileInfo::exists(third));
     EXPECT_EQ(bed.mainWindow.windowTitle(), QStringLiteral("Main caption"));
@@ -208,11 +212,9 @@ TEST_P(CancelEachEncoder, RemovesThePartialFileAndKeepsSourceAndQueue)
     EXPECT_FALSE(QFileInfo::exists(bed.startDir + QStringLiteral("codec.exe")));
 }
 
-INSTANTIATE_TEST_SUITE_P(Encoders, CancelEachEncoder, ::testing::Values(0, 1, 2),
-                         [](const auto &info) {
-                             return std::string(info.param == 0 ? "Mf98Enc"
-                                                : info.param == 1 ? "BladeEnc" : "Plugger");
-                         });
+INSTANTIATE_TEST_SUITE_P(Encoders, CancelEachEncoder, ::testing::Values(0, 1, 2), [](const auto &info) {
+    return std::string(info.param == 0 ? "Mf98Enc" : info.param == 1 ? "BladeEnc" : "Plugger");
+});
 
 TEST(EncodeBatch, CountsTheFilesInTheCaption)
 {
@@ -278,7 +280,8 @@ TEST(EncodeBatch, ProgressWindowShowsSourceAndTargetOverTheMiddleOfTheMainWindow
     // name in the run's private staging directory beside it.
     const QString staged = commandLine.section(QLatin1Char('"'), 3, 3);
     EXPECT_EQ(QFileInfo(staged).fileName(), QStringLiteral("a.mp3"));
-    EXPECT_TRUE(QFileInfo(QFileInfo(staged).path()).fileName().startsWith(StagingDirectory::NamePrefix)) << staged.toStdString();
+    EXPECT_TRUE(QFileInfo(QFileInfo(staged).path()).fileName().startsWith(StagingDirectory::NamePrefix))
+        << staged.toStdString();
     EXPECT_EQ(QFileInfo(QFileInfo(staged).path()).path() + QLatin1Char('/'), bed.settings.outputDir);
     // The run copy lies in a private directory of its own in the runtime directory.
     const QString runtimeDir = qEnvironmentVariable("XDG_RUNTIME_DIR") + QLatin1Char('/');
@@ -286,8 +289,9 @@ TEST(EncodeBatch, ProgressWindowShowsSourceAndTargetOverTheMiddleOfTheMainWindow
     ASSERT_GT(copyEnd, 0) << commandLine.toStdString();
     const QString copyDir = commandLine.left(copyEnd);
     EXPECT_TRUE(copyDir.startsWith(runtimeDir + QStringLiteral("tonewright-run-"))) << copyDir.toStdString();
-    EXPECT_EQ(commandLine.mid(copyEnd), QStringLiteral("/codec.exe  \"") + source + QStringLiteral("\" \"")
-                                            + staged + QStringLiteral("\" -M1 -B64 -L2"));
+    EXPECT_EQ(commandLine.mid(copyEnd),
+              QStringLiteral("/codec.exe  \"") + source + QStringLiteral("\" \"") + staged
+                  + QStringLiteral("\" -M1 -B64 -L2"));
     EXPECT_FALSE(QFileInfo::exists(copyDir));
     EXPECT_EQ(priority, QThread::LowestPriority);
     EXPECT_TRUE(modal);
@@ -308,7 +312,7 @@ TEST(EncodeBatch, EmptyQueueDoesNothing)
 
 struct SettingsCase {
     const char *name;
-    const char *codec;   // nullptr: the Plugger entry
+    const char *codec; // nullptr: the Plugger entry
     const char *mode;
     const char *bitrate;
     const char *layer;
@@ -337,8 +341,7 @@ TEST_P(MissingSetting, ShowsItsBoxAndStartsNothing)
 
     bed.run();
 
-    EXPECT_EQ(boxes.texts(),
-              (QStringList{QString::fromUtf8(c.box), QStringLiteral("Encoding Canceled")}));
+    EXPECT_EQ(boxes.texts(), (QStringList{QString::fromUtf8(c.box), QStringLiteral("Encoding Canceled")}));
     EXPECT_EQ(bed.jobs.count(), 1);
     EXPECT_TRUE(bed.tagWrites.isEmpty());
     EXPECT_TRUE(Mp3FilesIn(bed.settings.outputDir).isEmpty());
@@ -348,23 +351,22 @@ TEST_P(MissingSetting, ShowsItsBoxAndStartsNothing)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, MissingSetting,
-    ::testing::Values(
-        SettingsCase{"NoCodec", "Choose your codec", "Stereo", "128 Kbit/s", "Layer III",
-                     "No codec selected"},
-        SettingsCase{"CodecOneBlankShort", "Plugger +  (c) Quessany", "Stereo", "128 Kbit/s",
-                     "Layer III", "No codec selected"},
-        SettingsCase{"NoBitrate", nullptr, "Stereo", "Output bitrate", "Layer III",
-                     "No bitrate selected\r\rGo to the Config -tab and change it"},
-        SettingsCase{"NothingChosen", nullptr, "Output mode", "Output bitrate", "MPEG Layer",
-                     "No mode selected\rNo bitrate selected\rNo layer selected\r\r"
-                     "Go to the Config -tab and change it"}),
+    ::testing::Values(SettingsCase{"NoCodec", "Choose your codec", "Stereo", "128 Kbit/s", "Layer III",
+                                   "No codec selected"},
+                      SettingsCase{"CodecOneBlankShort", "Plugger +  (c) Quessany", "Stereo", "128 Kbit/s",
+                                   "Layer III", "No codec selected"},
+                      SettingsCase{"NoBitrate", nullptr, "Stereo", "Output bitrate", "Layer III",
+                                   "No bitrate selected\r\rGo to the Config -tab and change it"},
+                      SettingsCase{"NothingChosen", nullptr, "Output mode", "Output bitrate", "MPEG Layer",
+                                   "No mode selected\rNo bitrate selected\rNo layer selected\r\r"
+                                   "Go to the Config -tab and change it"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 struct MissingProgramCase {
     const char *name;
     int codec;
-    const char *program;   // below the start directory
-    const char *boxTail;   // after "File " + the upper-cased start directory
+    const char *program; // below the start directory
+    const char *boxTail; // after "File " + the upper-cased start directory
 };
 
 void PrintTo(const MissingProgramCase &c, std::ostream *out)
@@ -391,21 +393,21 @@ TEST_P(MissingProgram, NamesTheMissingFileInUpperCase)
         if (ch >= QLatin1Char('a') && ch <= QLatin1Char('z'))
             ch = QChar(ch.unicode() - 32);
     }
-    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("File ") + upperStart + QString::fromUtf8(c.boxTail),
-                                          QStringLiteral("Encoding Canceled")}));
+    EXPECT_EQ(boxes.texts(),
+              (QStringList{QStringLiteral("File ") + upperStart + QString::fromUtf8(c.boxTail),
+                           QStringLiteral("Encoding Canceled")}));
     EXPECT_EQ(bed.jobs.count(), 1);
     EXPECT_TRUE(QFileInfo::exists(source));
     EXPECT_FALSE(QFileInfo::exists(bed.startDir + QStringLiteral("codec.exe")));
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Programs, MissingProgram,
-    ::testing::Values(MissingProgramCase{"Mf98Enc", 0, "mp3.dll", "MP3.DLL not found"},
-                      MissingProgramCase{"BladeEnc", 1, "bladeenc/bladeenc.exe",
-                                         "BLADEENC/BLADEENC.EXE not found"},
-                      MissingProgramCase{"Plugger", 2, "encoder/plugger.exe",
-                                         "ENCODER/PLUGGER.EXE not found"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Programs, MissingProgram,
+                         ::testing::Values(MissingProgramCase{"Mf98Enc", 0, "mp3.dll", "MP3.DLL not found"},
+                                           MissingProgramCase{"BladeEnc", 1, "bladeenc/bladeenc.exe",
+                                                              "BLADEENC/BLADEENC.EXE not found"},
+                                           MissingProgramCase{"Plugger", 2, "encoder/plugger.exe",
+                                                              "ENCODER/PLUGGER.EXE not found"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // The start directory is only read: a file named like the run copy there is
 // neither run nor touched, and the start directory may be write-protected
@@ -453,16 +455,17 @@ TEST(EncodeBatch, Mf98EncRunCopyThatCannotBeMadeRunsNothing)
     bed.queue(source);
     const QString blocker = bed.scratch.path() + QStringLiteral("/a file");
     ASSERT_TRUE(fixtures::WriteBytes(blocker, "x"));
-    const fixtures::ScopedEnvironment runtime("XDG_RUNTIME_DIR", bed.scratch.path() + QStringLiteral("/none"));
+    const fixtures::ScopedEnvironment runtime("XDG_RUNTIME_DIR",
+                                              bed.scratch.path() + QStringLiteral("/none"));
     const fixtures::ScopedEnvironment cache("XDG_CACHE_HOME", blocker + QStringLiteral("/cache"));
 
     bed.run();
 
     const QStringList texts = boxes.texts();
     ASSERT_EQ(texts.size(), 2) << texts.join(QLatin1Char('|')).toStdString();
-    EXPECT_TRUE(texts.at(0).startsWith(QStringLiteral("Error while encoding\r") + source
-                                       + QStringLiteral(": the encoder ") + bed.startDir
-                                       + QStringLiteral("mp3.dll could not be run (no directory to copy it into: ")))
+    EXPECT_TRUE(texts.at(0).startsWith(
+        QStringLiteral("Error while encoding\r") + source + QStringLiteral(": the encoder ") + bed.startDir
+        + QStringLiteral("mp3.dll could not be run (no directory to copy it into: ")))
         << texts.at(0).toStdString();
     EXPECT_EQ(texts.at(1), QStringLiteral("Encoding Canceled"));
     EXPECT_TRUE(QFileInfo::exists(source));
@@ -551,8 +554,9 @@ TEST(EncodeBatch, NoPriorityChosenIsReportedAndTheRunGoesOn)
     bed.settings.priorityIndex = -1;
     bed.queue(bed.wav(QStringLiteral("in/a.wav"), 0.3));
     bed.run();
-    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("No priority choosen, using Normal"),
-                                          QStringLiteral("Encoding Done")}));
+    EXPECT_EQ(
+        boxes.texts(),
+        (QStringList{QStringLiteral("No priority choosen, using Normal"), QStringLiteral("Encoding Done")}));
 }
 
 TEST(EncodeBatch, OutputThatWouldReplaceTheSourceIsRefused)
@@ -566,9 +570,10 @@ TEST(EncodeBatch, OutputThatWouldReplaceTheSourceIsRefused)
     const QString source = bed.wav(QStringLiteral("in/take.mp3"), 0.3);
     bed.queue(source);
     bed.run();
-    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("Error while encoding\r") + source
-                                              + QStringLiteral(": the output file would replace the source"),
-                                          QStringLiteral("Encoding Canceled")}));
+    EXPECT_EQ(boxes.texts(),
+              (QStringList{QStringLiteral("Error while encoding\r") + source
+                               + QStringLiteral(": the output file would replace the source"),
+                           QStringLiteral("Encoding Canceled")}));
     EXPECT_TRUE(QFileInfo::exists(source));
     EXPECT_EQ(QFileInfo(source).size(), 44 + 4 * qint64(0.3 * 44100));
     EXPECT_EQ(bed.jobs.count(), 1);
@@ -617,12 +622,14 @@ TEST_P(UserOwnEncoder, IsRunInsteadOfTheStartDirectorysOne)
         + QString::fromLatin1(c.relative);
     const QString ranMark = bed.scratch.path() + QStringLiteral("/own ran");
     QDir().mkpath(QFileInfo(own).path());
-    const auto removeOwn = qScopeGuard(
-        [] { QDir(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Tonewright")).removeRecursively(); });
+    const auto removeOwn = qScopeGuard([] {
+        QDir(qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/Tonewright")).removeRecursively();
+    });
     // The user's program: leaves a mark, then encodes with the stand-in.
-    ASSERT_TRUE(fixtures::WriteBytes(own, ("#!/bin/sh\ntouch '" + ranMark + "'\nexec '" + bed.startDir
-                                           + QString::fromLatin1(c.relative) + "' \"$@\"\n")
-                                              .toUtf8()));
+    ASSERT_TRUE(fixtures::WriteBytes(own,
+                                     ("#!/bin/sh\ntouch '" + ranMark + "'\nexec '" + bed.startDir
+                                      + QString::fromLatin1(c.relative) + "' \"$@\"\n")
+                                         .toUtf8()));
     QFile::setPermissions(own, QFile::permissions(own) | QFileDevice::ExeOwner);
     bed.queue(bed.wav(QStringLiteral("in/a.wav"), 0.3));
 

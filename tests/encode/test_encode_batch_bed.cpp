@@ -46,8 +46,7 @@ QString EncodeTestBed::dir(const QString &name) const
     return path;
 }
 
-QString EncodeTestBed::wav(const QString &relativePath, double seconds, int channels,
-                           int sampleRate) const
+QString EncodeTestBed::wav(const QString &relativePath, double seconds, int channels, int sampleRate) const
 {
     const QString path = scratch.path() + QLatin1Char('/') + relativePath;
     QDir().mkpath(QFileInfo(path).path());
@@ -72,7 +71,7 @@ void EncodeTestBed::run()
     context.mainWindow = &mainWindow;
     context.startDir = startDir;
     context.readSettings = [this] { return settings; };
-    bool written = false;   // for the entry at the head of the queue
+    bool written = false; // for the entry at the head of the queue
     context.writePendingTags = [this, &written](const QString &file, const QString &shownAs) {
         tagWrites << DirectoryPart(shownAs);
         WritePendingEntry(tags.at(0), mp3Tag, file, shownAs);

@@ -23,23 +23,22 @@ public:
     // Creates (when missing) and returns a directory below the scratch area, ending in '/'.
     QString dir(const QString &name) const;
     // Writes a tone WAV of the given length below the scratch area; returns its path.
-    QString wav(const QString &relativePath, double seconds, int channels = 2,
-                int sampleRate = 44100) const;
+    QString wav(const QString &relativePath, double seconds, int channels = 2, int sampleRate = 44100) const;
     // Queues a file under its short name, with its pending tags.
     void queue(const QString &path);
     // Runs the batch over the queue with the current settings.
     void run();
 
     QTemporaryDir scratch;
-    QString startDir;            // a private copy of the staged programs, ending in '/'
+    QString startDir; // a private copy of the staged programs, ending in '/'
     EncoderSettings settings;
     JobList jobs;
-    PendingTagSet tags;          // aligned with jobs; written after each file done
+    PendingTagSet tags; // aligned with jobs; written after each file done
     TMP3Tag mp3Tag;
     QWidget mainWindow;
-    QStringList tagWrites;       // the directories of the files the tag writer wrote into
-    int tagDrops = 0;            // pending entries dropped unwritten
-    QStringList otherQueued;     // files queued on the other pages
-    QList<int> counts;           // the counter's texts, in order
+    QStringList tagWrites;   // the directories of the files the tag writer wrote into
+    int tagDrops = 0;        // pending entries dropped unwritten
+    QStringList otherQueued; // files queued on the other pages
+    QList<int> counts;       // the counter's texts, in order
     int rereads = 0;
 };

@@ -23,8 +23,7 @@ QStringList Mp3FilesBelow(const QString &directory)
 {
     QStringList found;
     QDir dir(directory);
-    for (const QFileInfo &info :
-         dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+    for (const QFileInfo &info : dir.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
         if (info.isDir())
             found += Mp3FilesBelow(info.filePath());
         else if (info.fileName().endsWith(QLatin1String(".mp3")))
@@ -33,7 +32,16 @@ QStringList Mp3FilesBelow(const QString &directory)
     return found;
 }
 
-enum class Input { Truncated, NotWav, Empty, Vanished, NamedPipe, MissingOutputDir, OutputDirIsFile, ReadOnlyOutputDir };
+enum class Input {
+    Truncated,
+    NotWav,
+    Empty,
+    Vanished,
+    NamedPipe,
+    MissingOutputDir,
+    OutputDirIsFile,
+    ReadOnlyOutputDir
+};
 
 struct BadInputCase {
     const char *name;
@@ -68,7 +76,8 @@ TEST_P(BadInput, IsReportedAndLeavesSourceAndQueueAlone)
         break;
     }
     case Input::NotWav:
-        ASSERT_TRUE(fixtures::WriteBytes(source, QByteArray("This is plain text, not a sound.\n").repeated(40)));
+        ASSERT_TRUE(
+            fixtures::WriteBytes(source, QByteArray("This is plain text, not a sound.\n").repeated(40)));
         break;
     case Input::Empty:
         ASSERT_TRUE(fixtures::WriteBytes(source, QByteArray()));
@@ -115,14 +124,16 @@ TEST_P(BadInput, IsReportedAndLeavesSourceAndQueueAlone)
         << texts.at(0).toStdString();
     EXPECT_EQ(texts.at(1), QStringLiteral("Encoding Canceled"));
     if (pipe) {
-        EXPECT_EQ(texts.at(0), QStringLiteral("Error while encoding\r") + source
-                                   + QStringLiteral(": it is a named pipe, not a regular file"));
+        EXPECT_EQ(texts.at(0),
+                  QStringLiteral("Error while encoding\r") + source
+                      + QStringLiteral(": it is a named pipe, not a regular file"));
         EXPECT_FALSE(pipe->rescued()) << "something waited for a writer";
     }
     EXPECT_EQ(bed.jobs.fullPaths(), QStringList{source});
     EXPECT_TRUE(bed.tagWrites.isEmpty());
     EXPECT_EQ(QFileInfo::exists(source), sourceExisted);
-    EXPECT_TRUE(Mp3FilesBelow(bed.scratch.path()).isEmpty()) << Mp3FilesBelow(bed.scratch.path()).join(' ').toStdString();
+    EXPECT_TRUE(Mp3FilesBelow(bed.scratch.path()).isEmpty())
+        << Mp3FilesBelow(bed.scratch.path()).join(' ').toStdString();
     EXPECT_EQ(bed.mainWindow.windowTitle(), QStringLiteral("Main caption"));
 }
 
@@ -158,8 +169,8 @@ INSTANTIATE_TEST_SUITE_P(Cases, BadInput, ::testing::ValuesIn(AllBadInputs()),
 // they crash, are killed or break their promises.
 struct MisbehaviourCase {
     const char *name;
-    const char *script;     // $1 source, $2 output
-    const char *boxTail;    // after "Error while encoding\r" + source + ": "
+    const char *script;  // $1 source, $2 output
+    const char *boxTail; // after "Error while encoding\r" + source + ": "
 };
 
 void PrintTo(const MisbehaviourCase &c, std::ostream *out)
@@ -192,7 +203,10 @@ TEST_P(MisbehavingEncoder, CountsAsFailedAndLeavesNoPartialFile)
     const QString expected = QStringLiteral("Error while encoding\r") + source + QStringLiteral(": ")
         + QString::fromUtf8(c.boxTail).replace(QStringLiteral("$OUT"), out);
     // A '#' in the tail stands for one digit.
-    EXPECT_TRUE(QRegularExpression(QLatin1Char('^') + QRegularExpression::escape(expected).replace(QStringLiteral("\\#"), QStringLiteral("\\d")) + QLatin1Char('$'))
+    EXPECT_TRUE(QRegularExpression(QLatin1Char('^')
+                                   + QRegularExpression::escape(expected).replace(QStringLiteral("\\#"),
+                                                                                  QStringLiteral("\\d"))
+                                   + QLatin1Char('$'))
                     .match(box)
                     .hasMatch())
         << box.toStdString();
@@ -217,11 +231,12 @@ INSTANTIATE_TEST_SUITE_P(
                          "the output file $OUT was not written"},
         // Exit status 0, and yet no whole file of what was asked: the check
         // of the output finds out.
-        MisbehaviourCase{"ExitsZeroAfterHalfTheFile",
-                         "\"$0.real\" \"$1\" \"$2.whole\" \"$3\" \"$4\" \"$5\" || exit 9\n"
-                         "head -c $(($(stat -c %s \"$2.whole\") / 2)) \"$2.whole\" > \"$2\"; rm -f \"$2.whole\"\n"
-                         "echo 'FRAMES 9/9 [99%]'",
-                         "the output holds #.# s of sound, the source 4.0 s"},
+        MisbehaviourCase{
+            "ExitsZeroAfterHalfTheFile",
+            "\"$0.real\" \"$1\" \"$2.whole\" \"$3\" \"$4\" \"$5\" || exit 9\n"
+            "head -c $(($(stat -c %s \"$2.whole\") / 2)) \"$2.whole\" > \"$2\"; rm -f \"$2.whole\"\n"
+            "echo 'FRAMES 9/9 [99%]'",
+            "the output holds #.# s of sound, the source 4.0 s"},
         MisbehaviourCase{"WritesAnotherBitrate", "exec \"$0.real\" \"$1\" \"$2\" -b 160 -z",
                          "the encoder wrote 160 kbit/s where 320 kbit/s were asked"},
         MisbehaviourCase{"WritesGarbage", "yes garbage | head -c 100000 > \"$2\"; echo 'FRAMES 9/9 [99%]'",
@@ -264,8 +279,8 @@ TEST(EncodeBatchFailures, PluggerWithAn8BitSourceShowsItsOwnBox)
 
     bed.run();
 
-    EXPECT_EQ(boxes.texts(), (QStringList{QStringLiteral("ERROR: Not 16bit sample"),
-                                          QStringLiteral("Encoding Canceled")}));
+    EXPECT_EQ(boxes.texts(),
+              (QStringList{QStringLiteral("ERROR: Not 16bit sample"), QStringLiteral("Encoding Canceled")}));
     EXPECT_TRUE(QFileInfo::exists(source));
     EXPECT_TRUE(Mp3FilesBelow(bed.scratch.path()).isEmpty());
 }
@@ -280,7 +295,7 @@ struct RefusedCase {
     const char *bitrate;
     const char *layer;
     int sampleRate;
-    const char *reason;   // how the box ends
+    const char *reason; // how the box ends
 };
 
 void PrintTo(const RefusedCase &c, std::ostream *out)
@@ -317,28 +332,34 @@ TEST_P(RefusedSettings, EndTheBatchWithTheReason)
 INSTANTIATE_TEST_SUITE_P(
     Cases, RefusedSettings,
     ::testing::Values(
-        RefusedCase{"Mf98Enc320At22kHz", 0, "Mono", "320 Kbit/s", "Layer III", 22050,
-                    "320 kbit/s in mono cannot be written at 22050 Hz in Layer III (it would become 160 kbit/s); "
-                    "the bitrates allowed at 22050 Hz in mono are 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, "
-                    "144 and 160 kbit/s"},
-        RefusedCase{"BladeEnc96At11kHz", 1, "Stereo", "  96 Kbit/s", "Layer III", 11025,
-                    "96 kbit/s in stereo cannot be written at 11025 Hz in Layer III (it would become 64 kbit/s); "
-                    "the bitrates allowed at 11025 Hz in stereo are 8, 16, 24, 32, 40, 48, 56 and 64 kbit/s"},
-        RefusedCase{"PluggerTyped99At44kHz", 2, "Stereo", "  99", "Layer III", 44100,
-                    "99 kbit/s in stereo cannot be written at 44100 Hz in Layer III (it would become 96 kbit/s); "
-                    "the bitrates allowed at 44100 Hz in stereo are 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, "
-                    "224, 256 and 320 kbit/s"},
-        RefusedCase{"PluggerTyped1000At48kHz", 2, "Mono", "1000", "Layer III", 48000,
-                    "1000 kbit/s in mono cannot be written at 48000 Hz in Layer III (it would become 320 kbit/s); "
-                    "the bitrates allowed at 48000 Hz in mono are 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, "
-                    "224, 256 and 320 kbit/s"},
-        RefusedCase{"Mf98EncLayerIOffered112", 0, "Joint Stereo", "112 Kbit/s", "Layer I", 44100,
-                    "112 kbit/s in joint stereo cannot be written at 44100 Hz in Layer I; the bitrates allowed at "
-                    "44100 Hz in joint stereo are 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416 and "
-                    "448 kbit/s"},
-        RefusedCase{"Mf98EncLayerIIAt8kHz", 0, "Joint Stereo", "  64 Kbit/s", "Layer II", 8000,
-                    " gives a sample rate of 8000 Hz in its header; Layer II can be written only at 16000, 22050, "
-                    "24000, 32000, 44100 and 48000 Hz"}),
+        RefusedCase{
+            "Mf98Enc320At22kHz", 0, "Mono", "320 Kbit/s", "Layer III", 22050,
+            "320 kbit/s in mono cannot be written at 22050 Hz in Layer III (it would become 160 kbit/s); "
+            "the bitrates allowed at 22050 Hz in mono are 8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, "
+            "144 and 160 kbit/s"},
+        RefusedCase{
+            "BladeEnc96At11kHz", 1, "Stereo", "  96 Kbit/s", "Layer III", 11025,
+            "96 kbit/s in stereo cannot be written at 11025 Hz in Layer III (it would become 64 kbit/s); "
+            "the bitrates allowed at 11025 Hz in stereo are 8, 16, 24, 32, 40, 48, 56 and 64 kbit/s"},
+        RefusedCase{
+            "PluggerTyped99At44kHz", 2, "Stereo", "  99", "Layer III", 44100,
+            "99 kbit/s in stereo cannot be written at 44100 Hz in Layer III (it would become 96 kbit/s); "
+            "the bitrates allowed at 44100 Hz in stereo are 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, "
+            "224, 256 and 320 kbit/s"},
+        RefusedCase{
+            "PluggerTyped1000At48kHz", 2, "Mono", "1000", "Layer III", 48000,
+            "1000 kbit/s in mono cannot be written at 48000 Hz in Layer III (it would become 320 kbit/s); "
+            "the bitrates allowed at 48000 Hz in mono are 32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, "
+            "224, 256 and 320 kbit/s"},
+        RefusedCase{
+            "Mf98EncLayerIOffered112", 0, "Joint Stereo", "112 Kbit/s", "Layer I", 44100,
+            "112 kbit/s in joint stereo cannot be written at 44100 Hz in Layer I; the bitrates allowed at "
+            "44100 Hz in joint stereo are 32, 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416 and "
+            "448 kbit/s"},
+        RefusedCase{
+            "Mf98EncLayerIIAt8kHz", 0, "Joint Stereo", "  64 Kbit/s", "Layer II", 8000,
+            " gives a sample rate of 8000 Hz in its header; Layer II can be written only at 16000, 22050, "
+            "24000, 32000, 44100 and 48000 Hz"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

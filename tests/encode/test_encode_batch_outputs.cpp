@@ -62,7 +62,7 @@ enum class Ending { Fails, Crashes, Cancelled, Rejected };
 
 struct ReplaceCase {
     const char *name;
-    bool alwaysOverwrite;   // else the question is answered Yes
+    bool alwaysOverwrite; // else the question is answered Yes
     Ending ending;
 };
 
@@ -121,23 +121,23 @@ TEST_P(ReplacedOutput, SurvivesARunThatDoesNotFinish)
         EXPECT_EQ(atTheBox, old);
     }
     EXPECT_EQ(Bytes(out), old);
-    EXPECT_EQ(QDir(bed.settings.outputDir).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(bed.settings.outputDir)
+                  .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("a.mp3")});
     EXPECT_TRUE(QFileInfo::exists(source));
     EXPECT_EQ(bed.jobs.fullPaths(), QStringList{source});
     EXPECT_EQ(bed.tags.count(), 1);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ReplacedOutput,
-    ::testing::Values(ReplaceCase{"YesThenFails", false, Ending::Fails},
-                      ReplaceCase{"YesThenCrashes", false, Ending::Crashes},
-                      ReplaceCase{"YesThenCancelled", false, Ending::Cancelled},
-                      ReplaceCase{"AlwaysThenFails", true, Ending::Fails},
-                      ReplaceCase{"AlwaysThenCancelled", true, Ending::Cancelled},
-                      ReplaceCase{"AlwaysThenRejected", true, Ending::Rejected},
-                      ReplaceCase{"YesThenRejected", false, Ending::Rejected}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Cases, ReplacedOutput,
+                         ::testing::Values(ReplaceCase{"YesThenFails", false, Ending::Fails},
+                                           ReplaceCase{"YesThenCrashes", false, Ending::Crashes},
+                                           ReplaceCase{"YesThenCancelled", false, Ending::Cancelled},
+                                           ReplaceCase{"AlwaysThenFails", true, Ending::Fails},
+                                           ReplaceCase{"AlwaysThenCancelled", true, Ending::Cancelled},
+                                           ReplaceCase{"AlwaysThenRejected", true, Ending::Rejected},
+                                           ReplaceCase{"YesThenRejected", false, Ending::Rejected}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // While the encoder writes, the old file stays under its name: the encoder
 // is given a file of the final name in a private staging directory beside
@@ -151,8 +151,9 @@ TEST(EncodeBatchOutputs, TheOldFileStaysUnderItsNameWhileTheEncoderWritesIntoIts
     ASSERT_TRUE(fixtures::WriteBytes(out, "old"));
     const QString seen = bed.scratch.path() + QStringLiteral("/seen");
     // The stand-in notes where it writes and what the final name holds then.
-    ScriptedPlugger(bed, "{ echo \"$2\"; cat \"$(dirname \"$(dirname \"$2\")\")/a.mp3\"; } > '" + seen.toUtf8()
-                             + "'; exec \"$0.real\" \"$@\"");
+    ScriptedPlugger(bed,
+                    "{ echo \"$2\"; cat \"$(dirname \"$(dirname \"$2\")\")/a.mp3\"; } > '" + seen.toUtf8()
+                        + "'; exec \"$0.real\" \"$@\"");
     bed.queue(source);
     boxes.answerConfirm(true);
 
@@ -169,7 +170,8 @@ TEST(EncodeBatchOutputs, TheOldFileStaysUnderItsNameWhileTheEncoderWritesIntoIts
     const QByteArray written = Bytes(out);
     EXPECT_NE(written.left(3), QByteArray("old"));
     EXPECT_TRUE(written.right(128).startsWith("TAG"));
-    EXPECT_EQ(QDir(bed.settings.outputDir).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
+    EXPECT_EQ(QDir(bed.settings.outputDir)
+                  .entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot),
               QStringList{QStringLiteral("a.mp3")});
 }
 

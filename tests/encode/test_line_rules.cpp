@@ -43,7 +43,8 @@ INSTANTIATE_TEST_SUITE_P(
         RuleCase{"BelowOneKiB", K::Mf98Enc, "in 1023 bytes", 10, 10, 0, none},
         RuleCase{"NegativeRoundsTowardZero", K::Mf98Enc, "in -1500 bytes", 10, 10, -1, none},
         RuleCase{"TabsAndControlsTrimmed", K::Mf98Enc, "in\t3072\x01 bytes", 10, 10, 3, none},
-        RuleCase{"InInsideAWordWithTextBeforeBytes", K::Mf98Enc, "Encoding 1024 of 2048 bytes", 10, 10, none, none},
+        RuleCase{"InInsideAWordWithTextBeforeBytes", K::Mf98Enc, "Encoding 1024 of 2048 bytes", 10, 10, none,
+                 none},
         RuleCase{"InInsideAWordThenBareNumber", K::Mf98Enc, "Begin 4096 bytes", 10, 10, 4, none},
         RuleCase{"WithoutBytes", K::Mf98Enc, "Read in 4096", 10, 10, none, none},
         RuleCase{"WithoutInFromSecondCharacter", K::Mf98Enc, "x 8192 bytes", 10, 10, 8, none},
@@ -72,16 +73,17 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Plugger, LineRules,
-    ::testing::Values(
-        RuleCase{"TwoDigits", K::Plugger, "FRAMES 10/20 [42%]", 0, 100, 42, none},
-        RuleCase{"ThreeDigitsGiveTheFirstTwo", K::Plugger, "FRAMES [100%]", 0, 100, 10, none},
-        RuleCase{"BlankAndDigit", K::Plugger, "frames [ 7%]", 0, 100, 7, none},
-        RuleCase{"DigitAndPercent", K::Plugger, "FRAMES [7%]", 0, 100, none, none},
-        RuleCase{"NoBracketTakesFirstTwo", K::Plugger, "FRAMES 42", 0, 100, none, none},
-        RuleCase{"NotAFramesLine", K::Plugger, "Total [42%]", 0, 100, none, none},
-        RuleCase{"Not16Bit", K::Plugger, "NOT 16 BIT !!!", 0, 100, none, QString("ERROR: Not 16bit sample")},
-        RuleCase{"Not16BitAnyCase", K::Plugger, "Not 16 bit !!!", 0, 100, none, QString("ERROR: Not 16bit sample")},
-        RuleCase{"Not16BitWithMore", K::Plugger, "NOT 16 BIT !!! ", 0, 100, none, none}),
+    ::testing::Values(RuleCase{"TwoDigits", K::Plugger, "FRAMES 10/20 [42%]", 0, 100, 42, none},
+                      RuleCase{"ThreeDigitsGiveTheFirstTwo", K::Plugger, "FRAMES [100%]", 0, 100, 10, none},
+                      RuleCase{"BlankAndDigit", K::Plugger, "frames [ 7%]", 0, 100, 7, none},
+                      RuleCase{"DigitAndPercent", K::Plugger, "FRAMES [7%]", 0, 100, none, none},
+                      RuleCase{"NoBracketTakesFirstTwo", K::Plugger, "FRAMES 42", 0, 100, none, none},
+                      RuleCase{"NotAFramesLine", K::Plugger, "Total [42%]", 0, 100, none, none},
+                      RuleCase{"Not16Bit", K::Plugger, "NOT 16 BIT !!!", 0, 100, none,
+                               QString("ERROR: Not 16bit sample")},
+                      RuleCase{"Not16BitAnyCase", K::Plugger, "Not 16 bit !!!", 0, 100, none,
+                               QString("ERROR: Not 16bit sample")},
+                      RuleCase{"Not16BitWithMore", K::Plugger, "NOT 16 BIT !!! ", 0, 100, none, none}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ValidNumber, Cases)
@@ -100,7 +102,7 @@ TEST(ValidNumber, Cases)
     EXPECT_EQ(ValidNumber("-"), std::nullopt);
     EXPECT_EQ(ValidNumber("\t42"), std::nullopt);
     EXPECT_EQ(ValidNumber("0x10"), std::nullopt);
-    EXPECT_EQ(ValidNumber(QString::fromUtf8("٤٢")), std::nullopt);   // only ASCII digits
+    EXPECT_EQ(ValidNumber(QString::fromUtf8("٤٢")), std::nullopt); // only ASCII digits
 }
 
 } // namespace

@@ -67,8 +67,9 @@ TEST_F(OutputCheckTest, SoundUpToTwoFramesLongerThanTheSourcePasses)
     // Layer II has no gapless information: the encoder's delay and its last
     // frame's padding are decoded as well.
     const QString wav = source(2.0);
-    const OutputExpectation layerII = ExpectedOutput(EncoderKind::Mf98Enc, QStringLiteral("Stereo"),
-                                                     QStringLiteral("192 Kbit/s"), QStringLiteral("Layer II"));
+    const OutputExpectation layerII =
+        ExpectedOutput(EncoderKind::Mf98Enc, QStringLiteral("Stereo"), QStringLiteral("192 Kbit/s"),
+                       QStringLiteral("Layer II"));
     const OutputVerdict verdict = CheckEncodedOutput(mp3(2.0, {2, 2, 44100, 192, false}), wav, layerII);
     EXPECT_TRUE(verdict.passed) << verdict.reason.toStdString();
 }
@@ -80,7 +81,7 @@ struct FaultCase {
     std::function<QString(OutputCheckTest &)> makeOutput;
     double sourceSeconds;
     OutputExpectation asked;
-    const char *reason;   // exact; a trailing '*' matches any end
+    const char *reason; // exact; a trailing '*' matches any end
 };
 
 void PrintTo(const FaultCase &c, std::ostream *out)
@@ -125,12 +126,17 @@ const EncoderKind kMf98 = EncoderKind::Mf98Enc;
 INSTANTIATE_TEST_SUITE_P(
     Cases, OutputFaults,
     ::testing::Values(
-        FaultCase{"AnotherBitrate", [](OutputCheckTest &t) { return t.mp3(2.0, {3, 2, 44100, 160, true}); }, 2.0,
-                  Asked(kPlugger, "Stereo", "320 Kbit/s", "Layer III"),
+        FaultCase{"AnotherBitrate",
+                  [](OutputCheckTest &t) {
+                      return t.mp3(2.0, {3, 2, 44100, 160, true});
+                  },
+                  2.0, Asked(kPlugger, "Stereo", "320 Kbit/s", "Layer III"),
                   "the encoder wrote 160 kbit/s where 320 kbit/s were asked"},
         FaultCase{"Mf98BitrateIsTwiceTheChannelsShare",
-                  [](OutputCheckTest &t) { return t.mp3(2.0, {3, 2, 44100, 112, true}); }, 2.0,
-                  Asked(kMf98, "Joint Stereo", "  56 Kbit/s", "Layer III"),
+                  [](OutputCheckTest &t) {
+                      return t.mp3(2.0, {3, 2, 44100, 112, true});
+                  },
+                  2.0, Asked(kMf98, "Joint Stereo", "  56 Kbit/s", "Layer III"),
                   "the encoder wrote 112 kbit/s where 56 kbit/s were asked"},
         FaultCase{"FarTooShort", [](OutputCheckTest &t) { return t.mp3(3.2); }, 60.0,
                   Asked(kPlugger, "Stereo", "128 Kbit/s", "Layer III"),
@@ -146,8 +152,10 @@ INSTANTIATE_TEST_SUITE_P(
                       const QByteArray whole = fixtures::EncodeMp3(4.0);
                       return t.bytes(whole.left(whole.size() / 2));
                   },
-                  4.0, Asked(kPlugger, "Stereo", "128 Kbit/s", "Layer III"), "the output holds 2.0 s of sound, the source 4.0 s"},
-        FaultCase{"Garbage", [](OutputCheckTest &t) { return t.bytes(QByteArray("garbage\n").repeated(4000)); }, 2.0,
+                  4.0, Asked(kPlugger, "Stereo", "128 Kbit/s", "Layer III"),
+                  "the output holds 2.0 s of sound, the source 4.0 s"},
+        FaultCase{"Garbage",
+                  [](OutputCheckTest &t) { return t.bytes(QByteArray("garbage\n").repeated(4000)); }, 2.0,
                   Asked(kPlugger, "Stereo", "128 Kbit/s", "Layer III"), "the output holds no MPEG audio"},
         FaultCase{"Empty", [](OutputCheckTest &t) { return t.bytes({}); }, 2.0,
                   Asked(kPlugger, "Stereo", "128 Kbit/s", "Layer III"), "the output holds no MPEG audio"},
@@ -157,23 +165,32 @@ INSTANTIATE_TEST_SUITE_P(
                       whole.replace(whole.size() / 2, 3000, QByteArray(3000, 'x'));
                       return t.bytes(whole);
                   },
-                  4.0, Asked(kPlugger, "Stereo", "128 Kbit/s", "Layer III"), "the output cannot be decoded after *"},
-        FaultCase{"AnotherLayer", [](OutputCheckTest &t) { return t.mp3(2.0, {2, 2, 44100, 192, false}); }, 2.0,
-                  Asked(kMf98, "Stereo", "192 Kbit/s", "Layer III"), "the encoder wrote Layer II where Layer III was asked"},
+                  4.0, Asked(kPlugger, "Stereo", "128 Kbit/s", "Layer III"),
+                  "the output cannot be decoded after *"},
+        FaultCase{"AnotherLayer",
+                  [](OutputCheckTest &t) {
+                      return t.mp3(2.0, {2, 2, 44100, 192, false});
+                  },
+                  2.0, Asked(kMf98, "Stereo", "192 Kbit/s", "Layer III"),
+                  "the encoder wrote Layer II where Layer III was asked"},
         FaultCase{"StereoWhereMonoWasAsked", [](OutputCheckTest &t) { return t.mp3(2.0); }, 2.0,
                   Asked(kPlugger, "Mono", "128 Kbit/s", "Layer III"),
                   "the encoder wrote 2 channels where the mode \"Mono\" asks for 1 for a stereo source"},
-        FaultCase{"MonoOfAStereoSource", [](OutputCheckTest &t) { return t.mp3(2.0, {3, 1, 44100, 128, true}); }, 2.0,
-                  Asked(kMf98, "Dual Mono", "256 Kbit/s", "Layer III"),
+        FaultCase{"MonoOfAStereoSource",
+                  [](OutputCheckTest &t) {
+                      return t.mp3(2.0, {3, 1, 44100, 128, true});
+                  },
+                  2.0, Asked(kMf98, "Dual Mono", "256 Kbit/s", "Layer III"),
                   "the encoder wrote 1 channel where the mode \"Dual Mono\" asks for 2 for a stereo source"},
-        FaultCase{"Missing", [](OutputCheckTest &t) { return t.dir.filePath(QStringLiteral("none.mp3")); }, 2.0,
-                  Asked(kPlugger, "Stereo", "128 Kbit/s", "Layer III"), "the output file cannot be read (*"}),
+        FaultCase{"Missing", [](OutputCheckTest &t) { return t.dir.filePath(QStringLiteral("none.mp3")); },
+                  2.0, Asked(kPlugger, "Stereo", "128 Kbit/s", "Layer III"),
+                  "the output file cannot be read (*"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(OutputCheckTest, ARaisedAbortEndsTheCheckWithoutAVerdict)
 {
     const QString wav = source(2.0);
-    const std::atomic_bool abort {true};
+    const std::atomic_bool abort{true};
     const OutputVerdict verdict = CheckEncodedOutput(mp3(2.0), wav, asked, &abort);
     EXPECT_TRUE(verdict.aborted);
     EXPECT_FALSE(verdict.passed);
@@ -209,12 +226,16 @@ using Ch = OutputExpectation::Channels;
 INSTANTIATE_TEST_SUITE_P(
     Cases, Expectations,
     ::testing::Values(
-        ExpectationCase{"Mf98DualMonoHalvesThenDoubles", kMf98, "Dual Mono", "  56 Kbit/s", "Layer III", 3, Ch::Stereo, 56},
+        ExpectationCase{"Mf98DualMonoHalvesThenDoubles", kMf98, "Dual Mono", "  56 Kbit/s", "Layer III", 3,
+                        Ch::Stereo, 56},
         ExpectationCase{"Mf98MonoKeepsTheWhole", kMf98, "Mono", "320 Kbit/s", "Layer I", 1, Ch::Mono, 320},
         ExpectationCase{"Mf98LayerII", kMf98, "Joint Stereo", "192 Kbit/s", "Layer II", 2, Ch::Stereo, 192},
-        ExpectationCase{"Mf98TypedLayerIsLayerIII", kMf98, "Stereo", "128 Kbit/s", "layer 2", 3, Ch::Stereo, 128},
-        ExpectationCase{"Mf98TypedModeIsStereo", kMf98, "Quad", "128 Kbit/s", "Layer III", 3, Ch::Stereo, 128},
-        ExpectationCase{"BladeTakesNoLayer", EncoderKind::BladeEnc, "Mono", "  40 Kbit/s", "Layer II", 3, Ch::Mono, 40},
+        ExpectationCase{"Mf98TypedLayerIsLayerIII", kMf98, "Stereo", "128 Kbit/s", "layer 2", 3, Ch::Stereo,
+                        128},
+        ExpectationCase{"Mf98TypedModeIsStereo", kMf98, "Quad", "128 Kbit/s", "Layer III", 3, Ch::Stereo,
+                        128},
+        ExpectationCase{"BladeTakesNoLayer", EncoderKind::BladeEnc, "Mono", "  40 Kbit/s", "Layer II", 3,
+                        Ch::Mono, 40},
         ExpectationCase{"PluggerStereo", kPlugger, "Stereo", "  32 Kbit/s", "Layer I", 3, Ch::Stereo, 32},
         ExpectationCase{"NoNumberAsksNoBitrate", kPlugger, "Stereo", "fast", "Layer III", 3, Ch::Stereo, 0}),
     [](const auto &info) { return std::string(info.param.name); });
@@ -227,7 +248,7 @@ INSTANTIATE_TEST_SUITE_P(
 struct HalvesCase {
     const char *name;
     std::function<QByteArray()> bytes;
-    bool split;   // long and whole enough to be decoded in two pieces
+    bool split; // long and whole enough to be decoded in two pieces
 };
 
 void PrintTo(const HalvesCase &c, std::ostream *out)
@@ -273,19 +294,43 @@ QByteArray Overwritten(QByteArray bytes, double at, const QByteArray &with)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, Halves,
-    ::testing::Values(
-        HalvesCase{"LayerIIIStereoWithInfoTag", [] { return Mp3(12.0); }, true},
-        HalvesCase{"LayerIIIMono22k", [] { return Mp3(12.0, {3, 1, 22050, 64, true}); }, true},
-        HalvesCase{"LayerIIIMono8kHalfFrames", [] { return Mp3(20.0, {3, 1, 8000, 16, true}); }, true},
-        HalvesCase{"LayerIIIWithoutInfoTag", [] { return Mp3(12.0, {3, 2, 44100, 128, false}); }, true},
-        HalvesCase{"LayerII48k", [] { return Mp3(12.0, {2, 2, 48000, 192, false}); }, true},
-        HalvesCase{"WithAnId3v1Tag", [] { return Mp3(12.0) + "TAG" + QByteArray(125, ' '); }, true},
-        HalvesCase{"TwoStreamsOneAfterTheOther", [] { return Mp3(6.0) + Mp3(6.0); }, true},
-        HalvesCase{"TooShortToSplit", [] { return Mp3(0.5); }, false},
-        HalvesCase{"CutOffAt60Percent", [] { return Mp3(12.0).left(qsizetype(Mp3(12.0).size() * 0.6)); }, true},
-        HalvesCase{"CutOffInsideAFrame", [] { const QByteArray b = Mp3(12.0); return b.left(b.size() / 2 + 37); }, true},
-        HalvesCase{"BrokenInTheFirstHalf", [] { return Overwritten(Mp3(12.0), 0.3, QByteArray(3000, 'x')); }, false},
-        HalvesCase{"BrokenInTheSecondHalf", [] { return Overwritten(Mp3(12.0), 0.75, QByteArray(3000, 'x')); }, true},
-        HalvesCase{"GarbageAtTheEnd", [] { return Mp3(12.0) + QByteArray(5000, 'x'); }, true},
-        HalvesCase{"Garbage", [] { return QByteArray("garbage\n").repeated(4000); }, false}),
+    ::testing::Values(HalvesCase{"LayerIIIStereoWithInfoTag", [] { return Mp3(12.0); }, true},
+                      HalvesCase{"LayerIIIMono22k",
+                                 [] {
+                                     return Mp3(12.0, {3, 1, 22050, 64, true});
+                                 },
+                                 true},
+                      HalvesCase{"LayerIIIMono8kHalfFrames",
+                                 [] {
+                                     return Mp3(20.0, {3, 1, 8000, 16, true});
+                                 },
+                                 true},
+                      HalvesCase{"LayerIIIWithoutInfoTag",
+                                 [] {
+                                     return Mp3(12.0, {3, 2, 44100, 128, false});
+                                 },
+                                 true},
+                      HalvesCase{"LayerII48k",
+                                 [] {
+                                     return Mp3(12.0, {2, 2, 48000, 192, false});
+                                 },
+                                 true},
+                      HalvesCase{"WithAnId3v1Tag", [] { return Mp3(12.0) + "TAG" + QByteArray(125, ' '); },
+                                 true},
+                      HalvesCase{"TwoStreamsOneAfterTheOther", [] { return Mp3(6.0) + Mp3(6.0); }, true},
+                      HalvesCase{"TooShortToSplit", [] { return Mp3(0.5); }, false},
+                      HalvesCase{"CutOffAt60Percent",
+                                 [] { return Mp3(12.0).left(qsizetype(Mp3(12.0).size() * 0.6)); }, true},
+                      HalvesCase{"CutOffInsideAFrame",
+                                 [] {
+                                     const QByteArray b = Mp3(12.0);
+                                     return b.left(b.size() / 2 + 37);
+                                 },
+                                 true},
+                      HalvesCase{"BrokenInTheFirstHalf",
+                                 [] { return Overwritten(Mp3(12.0), 0.3, QByteArray(3000, 'x')); }, false},
+                      HalvesCase{"BrokenInTheSecondHalf",
+                                 [] { return Overwritten(Mp3(12.0), 0.75, QByteArray(3000, 'x')); }, true},
+                      HalvesCase{"GarbageAtTheEnd", [] { return Mp3(12.0) + QByteArray(5000, 'x'); }, true},
+                      HalvesCase{"Garbage", [] { return QByteArray("garbage\n").repeated(4000); }, false}),
     [](const auto &info) { return std::string(info.param.name); });

@@ -50,8 +50,8 @@ TEST_F(RunCopyTest, IsAPrivateExecutableCopyThatGoesWithTheObject)
     EXPECT_EQ(program.absolutePath(), copy->directory());
     EXPECT_TRUE(copy->directory().startsWith(runtime + QStringLiteral("/tonewright-run-")));
     EXPECT_TRUE(program.isExecutable());
-    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup
-        | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup
+        | QFileDevice::ExeGroup | QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther;
     EXPECT_EQ(QFileInfo(copy->directory()).permissions() & others, QFileDevice::Permissions());
     EXPECT_EQ(program.permissions() & others, QFileDevice::Permissions());
     QFile file(copy->program());
@@ -75,8 +75,9 @@ TEST_F(RunCopyTest, PassesOverMissingAndSharedPlaces)
 {
     const QString missing = scratch.filePath(QStringLiteral("missing"));
     const QString shared = base(QStringLiteral("shared"));
-    QFile::setPermissions(shared, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                      | QFileDevice::WriteOther | QFileDevice::ExeOther | QFileDevice::ReadOther);
+    QFile::setPermissions(shared,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                              | QFileDevice::WriteOther | QFileDevice::ExeOther | QFileDevice::ReadOther);
     const QString cache = base(QStringLiteral("cache"));
     QString why;
     auto copy = Mf98EncRunCopy::Make(stored, {missing, shared, cache}, &why);
@@ -86,8 +87,9 @@ TEST_F(RunCopyTest, PassesOverMissingAndSharedPlaces)
 
     copy.reset();
     EXPECT_FALSE(Mf98EncRunCopy::Make(stored, {missing, shared}, &why));
-    EXPECT_EQ(why, QStringLiteral("no directory to copy it into: ") + missing + QStringLiteral(" does not exist; ")
-                       + shared + QStringLiteral(" is not the user's own"));
+    EXPECT_EQ(why,
+              QStringLiteral("no directory to copy it into: ") + missing + QStringLiteral(" does not exist; ")
+                  + shared + QStringLiteral(" is not the user's own"));
 }
 
 // A file system mounted noexec cannot start the copy: it is passed over.
@@ -99,7 +101,8 @@ TEST_F(RunCopyTest, PassesOverAFileSystemMountedNoexec)
     QString noexec;
     for (const QByteArray &line : mounts.readAll().split('\n')) {
         const QList<QByteArray> fields = line.split(' ');
-        if (fields.size() < 4 || !fields.at(3).split(',').contains("noexec") || !fields.at(3).split(',').contains("rw"))
+        if (fields.size() < 4 || !fields.at(3).split(',').contains("noexec")
+            || !fields.at(3).split(',').contains("rw"))
             continue;
         QTemporaryDir probe(QString::fromLocal8Bit(fields.at(1)) + QStringLiteral("/tw-XXXXXX"));
         if (probe.isValid()) {

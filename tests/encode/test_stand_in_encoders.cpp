@@ -80,7 +80,7 @@ struct EncodeCase {
     int layer;
     int channels;
     int bitrateKbps;
-    int mode;   // mpg123's mode of the first frame, -1 when not checked
+    int mode; // mpg123's mode of the first frame, -1 when not checked
 };
 
 void PrintTo(const EncodeCase &c, std::ostream *out)
@@ -117,7 +117,9 @@ TEST_P(StandInEncodes, MakesAStreamThatDecodesAsAsked)
 using Args = std::function<QStringList(const QString &, const QString &, const QString &)>;
 Args Mf98(QStringList options)
 {
-    return [options](const QString &s, const QString &o, const QString &) { return QStringList{s, o} + options; };
+    return [options](const QString &s, const QString &o, const QString &) {
+        return QStringList{s, o} + options;
+    };
 }
 Args Blade(QStringList options)
 {
@@ -127,7 +129,9 @@ Args Blade(QStringList options)
 }
 Args Plug(QStringList options)
 {
-    return [options](const QString &s, const QString &o, const QString &) { return QStringList{s, o} + options; };
+    return [options](const QString &s, const QString &o, const QString &) {
+        return QStringList{s, o} + options;
+    };
 }
 
 const fixtures::WavFormat kStereo{2, 44100, fixtures::WavSample::Pcm16};
@@ -141,7 +145,8 @@ fixtures::WavFormat StereoAt(int rate)
 INSTANTIATE_TEST_SUITE_P(
     Programs, StandInEncodes,
     ::testing::Values(
-        EncodeCase{"Mf98JointStereoBitratePerChannel", kMf98Enc, Mf98({"-M1", "-B64"}), kStereo, 3, 2, 128, 1},
+        EncodeCase{"Mf98JointStereoBitratePerChannel", kMf98Enc, Mf98({"-M1", "-B64"}), kStereo, 3, 2, 128,
+                   1},
         EncodeCase{"Mf98Stereo", kMf98Enc, Mf98({"-M0", "-B64"}), kStereo, 3, 2, 128, 0},
         EncodeCase{"Mf98DualChannel", kMf98Enc, Mf98({"-M2", "-B64"}), kStereo, 3, 2, 128, 2},
         EncodeCase{"Mf98MonoWholeBitrate", kMf98Enc, Mf98({"-M3", "-B128"}), kStereo, 3, 1, 128, 3},
@@ -153,10 +158,13 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"Mf98LayerIMono", kMf98Enc, Mf98({"-M3", "-B128", "-L1"}), kStereo, 1, 1, 128, 3},
         EncodeCase{"Mf98LayerIMonoSource", kMf98Enc, Mf98({"-M0", "-B64", "-L1"}), kMono22k, 1, 1, 128, 3},
         EncodeCase{"Mf98At48kHz", kMf98Enc, Mf98({"-M1", "-B64"}), kStereo48k, 3, 2, 128, -1},
-        EncodeCase{"BladeStereo", kBladeEnc, Blade({"-128", "-QUIT", "-PRIO=HIGHEST"}), kStereo, 3, 2, 128, 0},
-        EncodeCase{"BladeMono", kBladeEnc, Blade({"-MONO", "-64", "-QUIT", "-PRIO=HIGHEST"}), kStereo, 3, 1, 64, 3},
+        EncodeCase{"BladeStereo", kBladeEnc, Blade({"-128", "-QUIT", "-PRIO=HIGHEST"}), kStereo, 3, 2, 128,
+                   0},
+        EncodeCase{"BladeMono", kBladeEnc, Blade({"-MONO", "-64", "-QUIT", "-PRIO=HIGHEST"}), kStereo, 3, 1,
+                   64, 3},
         EncodeCase{"PluggerStereo", kPlugger, Plug({"-b", "160", "-z"}), kStereo, 3, 2, 160, 0},
-        EncodeCase{"PluggerLowestBitrateKeepsTheRate", kPlugger, Plug({"-b", "32", "-z"}), kStereo, 3, 2, 32, 0},
+        EncodeCase{"PluggerLowestBitrateKeepsTheRate", kPlugger, Plug({"-b", "32", "-z"}), kStereo, 3, 2, 32,
+                   0},
         EncodeCase{"PluggerMono", kPlugger, Plug({"-b", "96", "-z", "-dm"}), kStereo, 3, 1, 96, 3},
         EncodeCase{"PluggerMonoSource", kPlugger, Plug({"-b", "64", "-z"}), kMono22k, 3, 1, 64, 3},
         // Every rate keeps its rate, bitrate and mode, up to the highest
@@ -165,15 +173,20 @@ INSTANTIATE_TEST_SUITE_P(
         EncodeCase{"BladeAt8kHzLowest", kBladeEnc, Blade({"-8", "-QUIT"}), StereoAt(8000), 3, 2, 8, 0},
         EncodeCase{"PluggerAt11kHzHighest", kPlugger, Plug({"-b", "64", "-z"}), StereoAt(11025), 3, 2, 64, 0},
         EncodeCase{"Mf98At11kHzMono", kMf98Enc, Mf98({"-M3", "-B32"}), StereoAt(11025), 3, 1, 32, 3},
-        EncodeCase{"PluggerAt22kHzHighest", kPlugger, Plug({"-b", "160", "-z"}), StereoAt(22050), 3, 2, 160, 0},
-        EncodeCase{"PluggerAt22kHz32KeepsTheRate", kPlugger, Plug({"-b", "32", "-z"}), StereoAt(22050), 3, 2, 32, 0},
-        EncodeCase{"BladeAt22kHzMono", kBladeEnc, Blade({"-MONO", "-144", "-QUIT"}), StereoAt(22050), 3, 1, 144, 3},
-        EncodeCase{"Mf98At22kHzLayerII", kMf98Enc, Mf98({"-M3", "-B80", "-L2"}), StereoAt(22050), 2, 1, 80, 3},
+        EncodeCase{"PluggerAt22kHzHighest", kPlugger, Plug({"-b", "160", "-z"}), StereoAt(22050), 3, 2, 160,
+                   0},
+        EncodeCase{"PluggerAt22kHz32KeepsTheRate", kPlugger, Plug({"-b", "32", "-z"}), StereoAt(22050), 3, 2,
+                   32, 0},
+        EncodeCase{"BladeAt22kHzMono", kBladeEnc, Blade({"-MONO", "-144", "-QUIT"}), StereoAt(22050), 3, 1,
+                   144, 3},
+        EncodeCase{"Mf98At22kHzLayerII", kMf98Enc, Mf98({"-M3", "-B80", "-L2"}), StereoAt(22050), 2, 1, 80,
+                   3},
         EncodeCase{"Mf98At32kHzStereo", kMf98Enc, Mf98({"-M0", "-B160"}), StereoAt(32000), 3, 2, 320, 0},
         EncodeCase{"BladeAt32kHzLowest", kBladeEnc, Blade({"-32", "-QUIT"}), StereoAt(32000), 3, 2, 32, 0},
         EncodeCase{"BladeAt44kHzHighest", kBladeEnc, Blade({"-320", "-QUIT"}), StereoAt(44100), 3, 2, 320, 0},
         EncodeCase{"Mf98At48kHzDualChannel", kMf98Enc, Mf98({"-M2", "-B128"}), StereoAt(48000), 3, 2, 256, 2},
-        EncodeCase{"PluggerAt48kHzMono", kPlugger, Plug({"-b", "56", "-z", "-dm"}), StereoAt(48000), 3, 1, 56, 3}),
+        EncodeCase{"PluggerAt48kHzMono", kPlugger, Plug({"-b", "56", "-z", "-dm"}), StereoAt(48000), 3, 1, 56,
+                   3}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // Each program's progress lines, read by its own line rule, move the bar
@@ -183,7 +196,7 @@ struct ProgressCase {
     QString program;
     Args arguments;
     EncoderKind kind;
-    qint64 lastPosition;   // -1: the source's kibibytes
+    qint64 lastPosition; // -1: the source's kibibytes
 };
 
 void PrintTo(const ProgressCase &c, std::ostream *out)
@@ -230,7 +243,8 @@ TEST_F(StandIn, BladeEncNamesItsOutputAfterTheSource)
     const QString source = wav("song.wave", 0.5);
     const QString outDir = path("out dir/");
     ASSERT_TRUE(QDir().mkpath(outDir));
-    const ProgramRun run = RunProgram(kBladeEnc, {source, "-OUTDIR=" + outDir, "-128", "-QUIT", "-PRIO=HIGHEST"});
+    const ProgramRun run =
+        RunProgram(kBladeEnc, {source, "-OUTDIR=" + outDir, "-128", "-QUIT", "-PRIO=HIGHEST"});
     ASSERT_EQ(run.exitCode, 0) << run.lines.join('\n').toStdString();
     EXPECT_TRUE(QFile::exists(outDir + "song.wmp3"));
 }
@@ -242,9 +256,9 @@ struct FailureCase {
     QString program;
     Args arguments;
     std::function<QString(StandIn &, const QString &name)> makeSource;
-    QString expectedLine;    // a line that must appear (exactly)
-    QString expectedPrefix;  // how the last line (the reason) must begin
-    QString expectedSuffix = {};  // and end
+    QString expectedLine;        // a line that must appear (exactly)
+    QString expectedPrefix;      // how the last line (the reason) must begin
+    QString expectedSuffix = {}; // and end
 };
 
 void PrintTo(const FailureCase &c, std::ostream *out)
@@ -312,8 +326,9 @@ auto HeaderRate(quint32 rate)
         const qint64 format = wav.readAll().indexOf("fmt ");
         EXPECT_GT(format, 0);
         const quint32 byteRate = rate * 4;
-        const char bytes[8] = {char(rate), char(rate >> 8), char(rate >> 16), char(rate >> 24),
-                               char(byteRate), char(byteRate >> 8), char(byteRate >> 16), char(byteRate >> 24)};
+        const char bytes[8] = {char(rate),           char(rate >> 8),     char(rate >> 16),
+                               char(rate >> 24),     char(byteRate),      char(byteRate >> 8),
+                               char(byteRate >> 16), char(byteRate >> 24)};
         EXPECT_TRUE(wav.seek(format + 12));
         EXPECT_EQ(wav.write(bytes, 8), 8);
         return file;
@@ -340,14 +355,24 @@ INSTANTIATE_TEST_SUITE_P(
         FailureCase{"BladeNotAWav", kBladeEnc, Blade({"-128"}), Bytes("this is just text\n"), {}, "ERROR"},
         FailureCase{"BladeEmptyFile", kBladeEnc, Blade({"-128"}), Bytes(""), {}, "ERROR"},
         FailureCase{"BladeFloat", kBladeEnc, Blade({"-128"}), Wav(WS::Float32), {}, "ERROR"},
-        FailureCase{"Plugger8Bit", kPlugger, Plug({"-b", "128", "-z"}), Wav(WS::Pcm8), "NOT 16 BIT !!!", "plugger: "},
-        FailureCase{"Plugger24Bit", kPlugger, Plug({"-b", "128", "-z"}), Wav(WS::Pcm24), "NOT 16 BIT !!!", "plugger: "},
-        FailureCase{"PluggerFloat", kPlugger, Plug({"-b", "128", "-z"}), Wav(WS::Float32), "NOT 16 BIT !!!", "plugger: "},
-        FailureCase{"PluggerNotAWav", kPlugger, Plug({"-b", "128", "-z"}), Bytes("RIFF....WAVEjunk"), {}, "plugger:"},
+        FailureCase{"Plugger8Bit", kPlugger, Plug({"-b", "128", "-z"}), Wav(WS::Pcm8), "NOT 16 BIT !!!",
+                    "plugger: "},
+        FailureCase{"Plugger24Bit", kPlugger, Plug({"-b", "128", "-z"}), Wav(WS::Pcm24), "NOT 16 BIT !!!",
+                    "plugger: "},
+        FailureCase{"PluggerFloat", kPlugger, Plug({"-b", "128", "-z"}), Wav(WS::Float32), "NOT 16 BIT !!!",
+                    "plugger: "},
+        FailureCase{
+            "PluggerNotAWav", kPlugger, Plug({"-b", "128", "-z"}), Bytes("RIFF....WAVEjunk"), {}, "plugger:"},
         FailureCase{"Mf98BitrateNotANumber", kMf98Enc, Mf98({"-M1", "-Bxx"}), Wav(WS::Pcm16), {}, "mf98enc:"},
-        FailureCase{"Mf98LayerIIBitrateItCannotWrite", kMf98Enc, Mf98({"-M2", "-B28", "-L2"}), Wav(WS::Pcm16),
-                    {}, "mf98enc: 56 kbit/s in dual channel cannot be written at 44100 Hz in Layer II; the bitrates "
-                        "allowed at 44100 Hz in dual channel are 64, 96, 112, 128, 160, 192, 224, 256, 320 and 384 kbit/s"},
+        FailureCase{
+            "Mf98LayerIIBitrateItCannotWrite",
+            kMf98Enc,
+            Mf98({"-M2", "-B28", "-L2"}),
+            Wav(WS::Pcm16),
+            {},
+            "mf98enc: 56 kbit/s in dual channel cannot be written at 44100 Hz in Layer II; the bitrates "
+            "allowed at 44100 Hz in dual channel are 64, 96, 112, 128, 160, 192, 224, 256, 320 and 384 "
+            "kbit/s"},
         FailureCase{"Mf98Empty", kMf98Enc, Mf98({"-M1", "-B64"}), Bytes(""), {}, "mf98enc: cannot read"}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -356,15 +381,34 @@ INSTANTIATE_TEST_SUITE_P(
 INSTANTIATE_TEST_SUITE_P(
     CommandLines, StandInFails,
     ::testing::Values(
-        FailureCase{"Mf98UnknownOption", kMf98Enc, Mf98({"-M1", "-B64", "-X"}), Wav(WS::Pcm16), {},
-                    "mf98enc: unknown option -X", ""},
-        FailureCase{"Mf98NoBitrate", kMf98Enc, Mf98({"-M1"}), Wav(WS::Pcm16), {}, "mf98enc: no bitrate given (-B)"},
-        FailureCase{"PluggerUnknownOption", kPlugger, Plug({"-b", "128", "-q"}), Wav(WS::Pcm16), {},
+        FailureCase{"Mf98UnknownOption",
+                    kMf98Enc,
+                    Mf98({"-M1", "-B64", "-X"}),
+                    Wav(WS::Pcm16),
+                    {},
+                    "mf98enc: unknown option -X",
+                    ""},
+        FailureCase{
+            "Mf98NoBitrate", kMf98Enc, Mf98({"-M1"}), Wav(WS::Pcm16), {}, "mf98enc: no bitrate given (-B)"},
+        FailureCase{"PluggerUnknownOption",
+                    kPlugger,
+                    Plug({"-b", "128", "-q"}),
+                    Wav(WS::Pcm16),
+                    {},
                     "plugger: unknown option -q"},
-        FailureCase{"PluggerBitrateNotANumber", kPlugger, Plug({"-b", "x1"}), Wav(WS::Pcm16), {},
+        FailureCase{"PluggerBitrateNotANumber",
+                    kPlugger,
+                    Plug({"-b", "x1"}),
+                    Wav(WS::Pcm16),
+                    {},
                     "plugger: -b needs a whole positive bitrate"},
-        FailureCase{"PluggerNoBitrate", kPlugger, Plug({"-z"}), Wav(WS::Pcm16), {}, "plugger: no bitrate given (-b)"},
-        FailureCase{"BladeUnknownOption", kBladeEnc, Blade({"-128", "-FAST"}), Wav(WS::Pcm16), {},
+        FailureCase{
+            "PluggerNoBitrate", kPlugger, Plug({"-z"}), Wav(WS::Pcm16), {}, "plugger: no bitrate given (-b)"},
+        FailureCase{"BladeUnknownOption",
+                    kBladeEnc,
+                    Blade({"-128", "-FAST"}),
+                    Wav(WS::Pcm16),
+                    {},
                     "ERROR: unknown option -FAST"}),
     [](const auto &info) { return std::string(info.param.name); });
 
@@ -374,74 +418,184 @@ INSTANTIATE_TEST_SUITE_P(
 const QString kMpeg1Bitrates = "32, 40, 48, 56, 64, 80, 96, 112, 128, 160, 192, 224, 256 and 320 kbit/s";
 const QString kMpeg2Bitrates = "8, 16, 24, 32, 40, 48, 56, 64, 80, 96, 112, 128, 144 and 160 kbit/s";
 const QString kMpeg25Bitrates = "8, 16, 24, 32, 40, 48, 56 and 64 kbit/s";
-const QString kLayer3Rates = "Layer III can be written only at 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100 and 48000 Hz";
+const QString kLayer3Rates =
+    "Layer III can be written only at 8000, 11025, 12000, 16000, 22050, 24000, 32000, 44100 and 48000 Hz";
 const QString kLayer2Rates = "Layer II can be written only at 16000, 22050, 24000, 32000, 44100 and 48000 Hz";
 
 INSTANTIATE_TEST_SUITE_P(
     Refusals, StandInFails,
     ::testing::Values(
-        FailureCase{"Plugger320At22kHz", kPlugger, Plug({"-b", "320", "-z"}), WavAt(22050), {},
-                    "plugger: 320 kbit/s in stereo cannot be written at 22050 Hz in Layer III (it would become "
-                    "160 kbit/s); the bitrates allowed at 22050 Hz in stereo are " + kMpeg2Bitrates},
-        FailureCase{"Blade80At8kHz", kBladeEnc, Blade({"-80", "-QUIT"}), WavAt(8000), {},
+        FailureCase{
+            "Plugger320At22kHz",
+            kPlugger,
+            Plug({"-b", "320", "-z"}),
+            WavAt(22050),
+            {},
+            "plugger: 320 kbit/s in stereo cannot be written at 22050 Hz in Layer III (it would become "
+            "160 kbit/s); the bitrates allowed at 22050 Hz in stereo are "
+                + kMpeg2Bitrates},
+        FailureCase{"Blade80At8kHz",
+                    kBladeEnc,
+                    Blade({"-80", "-QUIT"}),
+                    WavAt(8000),
+                    {},
                     "ERROR: 80 kbit/s in stereo cannot be written at 8000 Hz in Layer III (it would become "
-                    "64 kbit/s); the bitrates allowed at 8000 Hz in stereo are " + kMpeg25Bitrates},
-        FailureCase{"Mf98Mono96At11kHz", kMf98Enc, Mf98({"-M3", "-B96"}), WavAt(11025), {},
+                    "64 kbit/s); the bitrates allowed at 8000 Hz in stereo are "
+                        + kMpeg25Bitrates},
+        FailureCase{"Mf98Mono96At11kHz",
+                    kMf98Enc,
+                    Mf98({"-M3", "-B96"}),
+                    WavAt(11025),
+                    {},
                     "mf98enc: 96 kbit/s in mono cannot be written at 11025 Hz in Layer III (it would become "
-                    "64 kbit/s); the bitrates allowed at 11025 Hz in mono are " + kMpeg25Bitrates},
-        FailureCase{"Mf98JointAt32kHzOddBitrate", kMf98Enc, Mf98({"-M1", "-B72"}), WavAt(32000), {},
-                    "mf98enc: 144 kbit/s in joint stereo cannot be written at 32000 Hz in Layer III (it would "
-                    "become 128 kbit/s); the bitrates allowed at 32000 Hz in joint stereo are " + kMpeg1Bitrates},
-        FailureCase{"Mf98LayerIBitrateItCannotWrite", kMf98Enc, Mf98({"-M0", "-B40", "-L1"}), WavAt(44100), {},
-                    "mf98enc: 80 kbit/s in stereo cannot be written at 44100 Hz in Layer I; the bitrates allowed "
-                    "at 44100 Hz in stereo are 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416 and "
-                    "448 kbit/s"},
-        FailureCase{"Mf98LayerIFrameTooSmall", kMf98Enc, Mf98({"-M0", "-B16", "-L1"}), WavAt(48000), {},
-                    "mf98enc: 32 kbit/s in stereo cannot be written at 48000 Hz in Layer I (a frame cannot hold "
-                    "the bit allocation); the bitrates allowed at 48000 Hz in stereo are 64, 96, 128, 160, 192, "
-                    "224, 256, 288, 320, 352, 384, 416 and 448 kbit/s"},
-        FailureCase{"Mf98LayerI320At24kHz", kMf98Enc, Mf98({"-M3", "-B320", "-L1"}), WavAt(24000), {},
-                    "mf98enc: 320 kbit/s in mono cannot be written at 24000 Hz in Layer I; the bitrates allowed "
-                    "at 24000 Hz in mono are 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224 and "
-                    "256 kbit/s"},
-        FailureCase{"Mf98LayerIAt8kHz", kMf98Enc, Mf98({"-M1", "-B32", "-L1"}), WavAt(8000), {}, "mf98enc: ",
-                    " gives a sample rate of 8000 Hz in its header; Layer I can be written only at 16000, 22050, "
-                    "24000, 32000, 44100 and 48000 Hz"},
-        FailureCase{"Plugger99At44kHz", kPlugger, Plug({"-b", "99", "-z"}), WavAt(44100), {},
-                    "plugger: 99 kbit/s in stereo cannot be written at 44100 Hz in Layer III (it would become "
-                    "96 kbit/s); the bitrates allowed at 44100 Hz in stereo are " + kMpeg1Bitrates},
-        FailureCase{"Blade1000At44kHz", kBladeEnc, Blade({"-1000", "-QUIT"}), WavAt(44100), {},
-                    "ERROR: 1000 kbit/s in stereo cannot be written at 44100 Hz in Layer III (it would become "
-                    "320 kbit/s); the bitrates allowed at 44100 Hz in stereo are " + kMpeg1Bitrates},
-        FailureCase{"Plugger8At48kHz", kPlugger, Plug({"-b", "8", "-z", "-dm"}), WavAt(48000), {},
+                    "64 kbit/s); the bitrates allowed at 11025 Hz in mono are "
+                        + kMpeg25Bitrates},
+        FailureCase{
+            "Mf98JointAt32kHzOddBitrate",
+            kMf98Enc,
+            Mf98({"-M1", "-B72"}),
+            WavAt(32000),
+            {},
+            "mf98enc: 144 kbit/s in joint stereo cannot be written at 32000 Hz in Layer III (it would "
+            "become 128 kbit/s); the bitrates allowed at 32000 Hz in joint stereo are "
+                + kMpeg1Bitrates},
+        FailureCase{
+            "Mf98LayerIBitrateItCannotWrite",
+            kMf98Enc,
+            Mf98({"-M0", "-B40", "-L1"}),
+            WavAt(44100),
+            {},
+            "mf98enc: 80 kbit/s in stereo cannot be written at 44100 Hz in Layer I; the bitrates allowed "
+            "at 44100 Hz in stereo are 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416 and "
+            "448 kbit/s"},
+        FailureCase{
+            "Mf98LayerIFrameTooSmall",
+            kMf98Enc,
+            Mf98({"-M0", "-B16", "-L1"}),
+            WavAt(48000),
+            {},
+            "mf98enc: 32 kbit/s in stereo cannot be written at 48000 Hz in Layer I (a frame cannot hold "
+            "the bit allocation); the bitrates allowed at 48000 Hz in stereo are 64, 96, 128, 160, 192, "
+            "224, 256, 288, 320, 352, 384, 416 and 448 kbit/s"},
+        FailureCase{
+            "Mf98LayerI320At24kHz",
+            kMf98Enc,
+            Mf98({"-M3", "-B320", "-L1"}),
+            WavAt(24000),
+            {},
+            "mf98enc: 320 kbit/s in mono cannot be written at 24000 Hz in Layer I; the bitrates allowed "
+            "at 24000 Hz in mono are 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224 and "
+            "256 kbit/s"},
+        FailureCase{
+            "Mf98LayerIAt8kHz",
+            kMf98Enc,
+            Mf98({"-M1", "-B32", "-L1"}),
+            WavAt(8000),
+            {},
+            "mf98enc: ",
+            " gives a sample rate of 8000 Hz in its header; Layer I can be written only at 16000, 22050, "
+            "24000, 32000, 44100 and 48000 Hz"},
+        FailureCase{
+            "Plugger99At44kHz",
+            kPlugger,
+            Plug({"-b", "99", "-z"}),
+            WavAt(44100),
+            {},
+            "plugger: 99 kbit/s in stereo cannot be written at 44100 Hz in Layer III (it would become "
+            "96 kbit/s); the bitrates allowed at 44100 Hz in stereo are "
+                + kMpeg1Bitrates},
+        FailureCase{
+            "Blade1000At44kHz",
+            kBladeEnc,
+            Blade({"-1000", "-QUIT"}),
+            WavAt(44100),
+            {},
+            "ERROR: 1000 kbit/s in stereo cannot be written at 44100 Hz in Layer III (it would become "
+            "320 kbit/s); the bitrates allowed at 44100 Hz in stereo are "
+                + kMpeg1Bitrates},
+        FailureCase{"Plugger8At48kHz",
+                    kPlugger,
+                    Plug({"-b", "8", "-z", "-dm"}),
+                    WavAt(48000),
+                    {},
                     "plugger: 8 kbit/s in mono cannot be written at 48000 Hz in Layer III (it would become "
-                    "32 kbit/s); the bitrates allowed at 48000 Hz in mono are " + kMpeg1Bitrates},
-        FailureCase{"Mf98LayerIIAt8kHz", kMf98Enc, Mf98({"-M1", "-B32", "-L2"}), WavAt(8000), {}, "mf98enc: ",
+                    "32 kbit/s); the bitrates allowed at 48000 Hz in mono are "
+                        + kMpeg1Bitrates},
+        FailureCase{"Mf98LayerIIAt8kHz",
+                    kMf98Enc,
+                    Mf98({"-M1", "-B32", "-L2"}),
+                    WavAt(8000),
+                    {},
+                    "mf98enc: ",
                     " gives a sample rate of 8000 Hz in its header; " + kLayer2Rates},
-        FailureCase{"Mf98At96kHz", kMf98Enc, Mf98({"-M1", "-B64"}), WavAt(96000), {}, "mf98enc: ",
+        FailureCase{"Mf98At96kHz",
+                    kMf98Enc,
+                    Mf98({"-M1", "-B64"}),
+                    WavAt(96000),
+                    {},
+                    "mf98enc: ",
                     " gives a sample rate of 96000 Hz in its header; " + kLayer3Rates}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A header whose sample rate is nonsense: the reason names the rate and why.
 INSTANTIATE_TEST_SUITE_P(
     NonsenseRates, StandInFails,
-    ::testing::Values(
-        FailureCase{"Mf98OneHertz", kMf98Enc, Mf98({"-M1", "-B64"}), HeaderRate(1), {}, "mf98enc: ",
-                    " gives a sample rate of 1 Hz in its header; " + kLayer3Rates},
-        FailureCase{"BladeZero", kBladeEnc, Blade({"-128"}), HeaderRate(0), {}, "ERROR: ",
-                    " gives a sample rate of 0 Hz in its header; " + kLayer3Rates},
-        FailureCase{"PluggerFourGigahertz", kPlugger, Plug({"-b", "128"}), HeaderRate(4000000000u), {}, "plugger: ",
-                    " gives a sample rate of 4000000000 Hz in its header; " + kLayer3Rates},
-        FailureCase{"Mf98LayerIIZero", kMf98Enc, Mf98({"-M1", "-B64", "-L2"}), HeaderRate(0), {}, "mf98enc: ",
-                    " gives a sample rate of 0 Hz in its header; " + kLayer2Rates},
-        FailureCase{"PluggerOneHertz", kPlugger, Plug({"-b", "128"}), HeaderRate(1), {}, "plugger: ",
-                    " gives a sample rate of 1 Hz in its header; " + kLayer3Rates},
-        FailureCase{"Mf98HundredHertz", kMf98Enc, Mf98({"-M1", "-B64"}), HeaderRate(100), {}, "mf98enc: ",
-                    " gives a sample rate of 100 Hz in its header; " + kLayer3Rates},
-        FailureCase{"BladeThousandHertz", kBladeEnc, Blade({"-128"}), HeaderRate(1000), {}, "ERROR: ",
-                    " gives a sample rate of 1000 Hz in its header; " + kLayer3Rates},
-        FailureCase{"Mf98LayerIIThousandHertz", kMf98Enc, Mf98({"-M1", "-B64", "-L2"}), HeaderRate(1000), {},
-                    "mf98enc: ", " gives a sample rate of 1000 Hz in its header; " + kLayer2Rates}),
+    ::testing::Values(FailureCase{"Mf98OneHertz",
+                                  kMf98Enc,
+                                  Mf98({"-M1", "-B64"}),
+                                  HeaderRate(1),
+                                  {},
+                                  "mf98enc: ",
+                                  " gives a sample rate of 1 Hz in its header; " + kLayer3Rates},
+                      FailureCase{"BladeZero",
+                                  kBladeEnc,
+                                  Blade({"-128"}),
+                                  HeaderRate(0),
+                                  {},
+                                  "ERROR: ",
+                                  " gives a sample rate of 0 Hz in its header; " + kLayer3Rates},
+                      FailureCase{"PluggerFourGigahertz",
+                                  kPlugger,
+                                  Plug({"-b", "128"}),
+                                  HeaderRate(4000000000u),
+                                  {},
+                                  "plugger: ",
+                                  " gives a sample rate of 4000000000 Hz in its header; " + kLayer3Rates},
+                      FailureCase{"Mf98LayerIIZero",
+                                  kMf98Enc,
+                                  Mf98({"-M1", "-B64", "-L2"}),
+                                  HeaderRate(0),
+                                  {},
+                                  "mf98enc: ",
+                                  " gives a sample rate of 0 Hz in its header; " + kLayer2Rates},
+                      FailureCase{"PluggerOneHertz",
+                                  kPlugger,
+                                  Plug({"-b", "128"}),
+                                  HeaderRate(1),
+                                  {},
+                                  "plugger: ",
+                                  " gives a sample rate of 1 Hz in its header; " + kLayer3Rates},
+                      FailureCase{"Mf98HundredHertz",
+                                  kMf98Enc,
+                                  Mf98({"-M1", "-B64"}),
+                                  HeaderRate(100),
+                                  {},
+                                  "mf98enc: ",
+                                  " gives a sample rate of 100 Hz in its header; " + kLayer3Rates},
+                      FailureCase{"BladeThousandHertz",
+                                  kBladeEnc,
+                                  Blade({"-128"}),
+                                  HeaderRate(1000),
+                                  {},
+                                  "ERROR: ",
+                                  " gives a sample rate of 1000 Hz in its header; " + kLayer3Rates},
+                      FailureCase{"Mf98LayerIIThousandHertz",
+                                  kMf98Enc,
+                                  Mf98({"-M1", "-B64", "-L2"}),
+                                  HeaderRate(1000),
+                                  {},
+                                  "mf98enc: ",
+                                  " gives a sample rate of 1000 Hz in its header; " + kLayer2Rates}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A WAV file without samples is refused by every program on both layers: a
@@ -450,9 +604,16 @@ const QString kNoSamples = " holds no samples; there is nothing to encode";
 INSTANTIATE_TEST_SUITE_P(
     EmptySources, StandInFails,
     ::testing::Values(
-        FailureCase{"Mf98LayerII", kMf98Enc, Mf98({"-M1", "-B64", "-L2"}), NoSamples(), {}, "mf98enc: ", kNoSamples},
-        FailureCase{"Mf98LayerIII", kMf98Enc, Mf98({"-M1", "-B64", "-L3"}), NoSamples(), {}, "mf98enc: ", kNoSamples},
-        FailureCase{"Mf98LayerIIAt16kHz", kMf98Enc, Mf98({"-M3", "-B64", "-L2"}), NoSamples(16000), {}, "mf98enc: ",
+        FailureCase{
+            "Mf98LayerII", kMf98Enc, Mf98({"-M1", "-B64", "-L2"}), NoSamples(), {}, "mf98enc: ", kNoSamples},
+        FailureCase{
+            "Mf98LayerIII", kMf98Enc, Mf98({"-M1", "-B64", "-L3"}), NoSamples(), {}, "mf98enc: ", kNoSamples},
+        FailureCase{"Mf98LayerIIAt16kHz",
+                    kMf98Enc,
+                    Mf98({"-M3", "-B64", "-L2"}),
+                    NoSamples(16000),
+                    {},
+                    "mf98enc: ",
                     kNoSamples},
         FailureCase{"Blade", kBladeEnc, Blade({"-128"}), NoSamples(), {}, "ERROR: ", kNoSamples},
         FailureCase{"Plugger", kPlugger, Plug({"-b", "128"}), NoSamples(8000), {}, "plugger: ", kNoSamples}),
@@ -469,7 +630,11 @@ TEST_F(StandIn, OutputIntoAMissingDirectoryFailsCleanly)
 TEST_F(StandIn, OutputNamingTheSourceIsRefusedAndTheSourceKept)
 {
     const QString source = wav("same.wav", 0.5);
-    const QByteArray before = [&] { QFile f(source); f.open(QIODevice::ReadOnly); return f.readAll(); }();
+    const QByteArray before = [&] {
+        QFile f(source);
+        f.open(QIODevice::ReadOnly);
+        return f.readAll();
+    }();
     const ProgramRun run = RunProgram(kMf98Enc, {source, source, "-M1", "-B64"});
     EXPECT_NE(run.exitCode, 0);
     QFile after(source);
@@ -481,7 +646,7 @@ TEST_F(StandIn, TruncatedWavEncodesWhatIsThere)
 {
     const QString source = wav("cut.wav", 2.0);
     QFile file(source);
-    ASSERT_TRUE(file.resize(44 + 44100 * 4));   // one second of the two
+    ASSERT_TRUE(file.resize(44 + 44100 * 4)); // one second of the two
     const ProgramRun run = RunProgram(kMf98Enc, {source, path("cut.mp3"), "-M1", "-B64"});
     ASSERT_EQ(run.exitCode, 0) << run.lines.join('\n').toStdString();
     const fixtures::DecodedAudio decoded = fixtures::DecodeMpeg(path("cut.mp3"));
@@ -585,22 +750,22 @@ TEST_P(StandInKilled, LeavesNoCutOffFileUnderTheFinalName)
 
 OutputExpectation Expect(EncoderKind kind, const char *mode, const char *bitrate, const char *layer)
 {
-    return ExpectedOutput(kind, QString::fromLatin1(mode), QString::fromLatin1(bitrate), QString::fromLatin1(layer));
+    return ExpectedOutput(kind, QString::fromLatin1(mode), QString::fromLatin1(bitrate),
+                          QString::fromLatin1(layer));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Programs, StandInKilled,
-    ::testing::Values(
-        KillCase{"Mf98Enc", kMf98Enc, Mf98({"-M1", "-B64"}), "Read in",
-                 Expect(EncoderKind::Mf98Enc, "Joint Stereo", "128 Kbit/s", "Layer III")},
-        KillCase{"Mf98EncLayerII", kMf98Enc, Mf98({"-M0", "-B96", "-L2"}), "Read in",
-                 Expect(EncoderKind::Mf98Enc, "Stereo", "192 Kbit/s", "Layer II")},
-        KillCase{"Mf98EncLayerI", kMf98Enc, Mf98({"-M2", "-B128", "-L1"}), "Read in",
-                 Expect(EncoderKind::Mf98Enc, "Dual Mono", "256 Kbit/s", "Layer I")},
-        KillCase{"BladeEnc", kBladeEnc, Blade({"-128", "-QUIT"}), "STATUS:",
-                 Expect(EncoderKind::BladeEnc, "Stereo", "128 Kbit/s", "Layer III")},
-        KillCase{"Plugger", kPlugger, Plug({"-b", "160", "-z", "-dm"}), "FRAMES",
-                 Expect(EncoderKind::Plugger, "Mono", "160 Kbit/s", "Layer III")}),
+    ::testing::Values(KillCase{"Mf98Enc", kMf98Enc, Mf98({"-M1", "-B64"}), "Read in",
+                               Expect(EncoderKind::Mf98Enc, "Joint Stereo", "128 Kbit/s", "Layer III")},
+                      KillCase{"Mf98EncLayerII", kMf98Enc, Mf98({"-M0", "-B96", "-L2"}), "Read in",
+                               Expect(EncoderKind::Mf98Enc, "Stereo", "192 Kbit/s", "Layer II")},
+                      KillCase{"Mf98EncLayerI", kMf98Enc, Mf98({"-M2", "-B128", "-L1"}), "Read in",
+                               Expect(EncoderKind::Mf98Enc, "Dual Mono", "256 Kbit/s", "Layer I")},
+                      KillCase{"BladeEnc", kBladeEnc, Blade({"-128", "-QUIT"}),
+                               "STATUS:", Expect(EncoderKind::BladeEnc, "Stereo", "128 Kbit/s", "Layer III")},
+                      KillCase{"Plugger", kPlugger, Plug({"-b", "160", "-z", "-dm"}), "FRAMES",
+                               Expect(EncoderKind::Plugger, "Mono", "160 Kbit/s", "Layer III")}),
     [](const auto &info) { return std::string(info.param.name); });
 
 } // namespace

@@ -24,7 +24,7 @@ namespace {
 // can carry unchanged at that rate, layer and mode (and LAME writes).
 
 struct CodecRate {
-    int codec;   // index of the codec entry
+    int codec; // index of the codec entry
     int rate;
 };
 

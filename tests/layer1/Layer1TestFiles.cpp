@@ -20,7 +20,8 @@ std::vector<unsigned char> EncodeToFile(const layer1::Settings &settings, const 
         encoder.encode(pcm.data() + start * channels, count, stream);
     }
     encoder.flush(stream);
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(stream.data()), long(stream.size()));
+    std::ofstream(path, std::ios::binary)
+        .write(reinterpret_cast<const char *>(stream.data()), long(stream.size()));
     return stream;
 }
 
@@ -50,7 +51,8 @@ std::vector<float> SourceChannel(const std::vector<short> &pcm, int channels, in
     std::vector<float> out(pcm.size() / size_t(channels));
     for (size_t i = 0; i < out.size(); ++i) {
         const short *frame = &pcm[i * size_t(channels)];
-        out[i] = mixDown && channels == 2 ? 0.5f * (float(frame[0]) + float(frame[1])) : float(frame[channel]);
+        out[i] =
+            mixDown && channels == 2 ? 0.5f * (float(frame[0]) + float(frame[1])) : float(frame[channel]);
     }
     return out;
 }

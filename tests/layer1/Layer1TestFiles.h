@@ -17,7 +17,7 @@ std::vector<unsigned char> EncodeToFile(const layer1::Settings &settings, const 
 
 struct FfmpegRun {
     int exitCode = -1;
-    std::string messages;   // standard error at -v warning
+    std::string messages; // standard error at -v warning
 };
 
 // Decodes every file to nothing in one ffmpeg run. The files are fed through

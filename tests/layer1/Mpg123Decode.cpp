@@ -60,7 +60,7 @@ void Decode(mpg123_handle *handle, const std::string &path, Mpg123Result &result
         const int status = mpg123_read(handle, buffer, sizeof buffer, &done);
         const short *decoded = reinterpret_cast<const short *>(buffer);
         result.samples.insert(result.samples.end(), decoded, decoded + done / sizeof(short));
-        mpg123_frameinfo2 info {};
+        mpg123_frameinfo2 info{};
         if (mpg123_info2(handle, &info) == MPG123_OK && info.layer != 0) {
             if (first) {
                 result.layer = info.layer;

@@ -22,7 +22,7 @@ namespace fs = std::filesystem;
 struct RefusalCase {
     const char *name;
     layer1::Settings settings;
-    std::string reason;   // empty: accepted
+    std::string reason; // empty: accepted
 };
 
 void PrintTo(const RefusalCase &c, std::ostream *out)
@@ -42,22 +42,30 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         RefusalCase{"Mpeg1Highest", {44100, 2, Mode::Stereo, 448, false}, ""},
         RefusalCase{"LowerRateHighest", {16000, 1, Mode::Mono, 256, true}, ""},
-        RefusalCase{"NotALayerIBitrate", {44100, 2, Mode::Stereo, 80, false},
-                    "80 kbit/s in stereo cannot be written at 44100 Hz in Layer I; the bitrates allowed at 44100 Hz "
-                    "in stereo are 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416 and 448 kbit/s"},
-        RefusalCase{"Mpeg1BitrateAtALowerRate", {22050, 2, Mode::JointStereo, 320, false},
-                    "320 kbit/s in joint stereo cannot be written at 22050 Hz in Layer I; the bitrates allowed at "
-                    "22050 Hz in joint stereo are 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224 and "
-                    "256 kbit/s"},
+        RefusalCase{
+            "NotALayerIBitrate",
+            {44100, 2, Mode::Stereo, 80, false},
+            "80 kbit/s in stereo cannot be written at 44100 Hz in Layer I; the bitrates allowed at 44100 Hz "
+            "in stereo are 64, 96, 128, 160, 192, 224, 256, 288, 320, 352, 384, 416 and 448 kbit/s"},
+        RefusalCase{
+            "Mpeg1BitrateAtALowerRate",
+            {22050, 2, Mode::JointStereo, 320, false},
+            "320 kbit/s in joint stereo cannot be written at 22050 Hz in Layer I; the bitrates allowed at "
+            "22050 Hz in joint stereo are 32, 48, 56, 64, 80, 96, 112, 128, 144, 160, 176, 192, 224 and "
+            "256 kbit/s"},
         // 32 kbit/s at 48 kHz gives 256 bits a frame: the header and the
         // allocation of two channels take 288, joint stereo's 176.
-        RefusalCase{"FrameSmallerThanItsAllocation", {48000, 2, Mode::DualChannel, 32, false},
-                    "32 kbit/s in dual channel cannot be written at 48000 Hz in Layer I (a frame cannot hold the "
-                    "bit allocation); the bitrates allowed at 48000 Hz in dual channel are 64, 96, 128, 160, 192, "
-                    "224, 256, 288, 320, 352, 384, 416 and 448 kbit/s"},
+        RefusalCase{
+            "FrameSmallerThanItsAllocation",
+            {48000, 2, Mode::DualChannel, 32, false},
+            "32 kbit/s in dual channel cannot be written at 48000 Hz in Layer I (a frame cannot hold the "
+            "bit allocation); the bitrates allowed at 48000 Hz in dual channel are 64, 96, 128, 160, 192, "
+            "224, 256, 288, 320, 352, 384, 416 and 448 kbit/s"},
         RefusalCase{"JointStereoFitsWhereStereoDoesNot", {48000, 2, Mode::JointStereo, 32, false}, ""},
-        RefusalCase{"RateOfLayerIIIOnly", {11025, 2, Mode::Stereo, 64, false},
-                    "Layer I cannot be written at 11025 Hz; only at 16000, 22050, 24000, 32000, 44100 and 48000 Hz"}),
+        RefusalCase{
+            "RateOfLayerIIIOnly",
+            {11025, 2, Mode::Stereo, 64, false},
+            "Layer I cannot be written at 11025 Hz; only at 16000, 22050, 24000, 32000, 44100 and 48000 Hz"}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // A sine at the middle of a subband comes out in that subband alone, with
@@ -66,7 +74,7 @@ TEST(AnalysisFilterbank, PutsASineInItsOwnSubband)
 {
     for (int band : {0, 1, 7, 16, 30, 31}) {
         layer1::AnalysisFilterbank filterbank;
-        const double frequency = (band + 0.5) / 64.0;   // of the sample rate
+        const double frequency = (band + 0.5) / 64.0; // of the sample rate
         const double amplitude = 0.5;
         std::vector<double> power(layer1::kSubbands, 0.0);
         int counted = 0;
@@ -76,7 +84,7 @@ TEST(AnalysisFilterbank, PutsASineInItsOwnSubband)
                 input[n] = float(amplitude * std::sin(2.0 * std::numbers::pi * frequency * (block * 32 + n)));
             filterbank.analyse(input, output);
             if (block < 20)
-                continue;   // the window fills
+                continue; // the window fills
             for (int k = 0; k < layer1::kSubbands; ++k)
                 power[size_t(k)] += double(output[k]) * output[k];
             ++counted;
@@ -87,7 +95,8 @@ TEST(AnalysisFilterbank, PutsASineInItsOwnSubband)
                 others += power[size_t(k)];
         EXPECT_GT(10.0 * std::log10(power[size_t(band)] / others), 60.0) << "subband " << band;
         // A sine's mean power is half its amplitude squared.
-        EXPECT_NEAR(std::sqrt(2.0 * power[size_t(band)] / counted), amplitude, 0.02 * amplitude) << "subband " << band;
+        EXPECT_NEAR(std::sqrt(2.0 * power[size_t(band)] / counted), amplitude, 0.02 * amplitude)
+            << "subband " << band;
     }
 }
 
@@ -102,7 +111,8 @@ TEST(Layer1Frames, KeepTheBitrateWithPaddingSlots)
         const std::vector<short> pcm = layer1test::ToneNoiseSignal(rate, 2, rate * 2);
         std::vector<unsigned char> stream;
         encoder.encode(pcm.data(), rate * 2, stream);
-        const double exact = double(encoder.framesWritten()) * layer1::kFrameSamples * bitrate * 1000.0 / 8.0 / rate;
+        const double exact =
+            double(encoder.framesWritten()) * layer1::kFrameSamples * bitrate * 1000.0 / 8.0 / rate;
         EXPECT_LE(std::fabs(double(stream.size()) - exact), 4.0) << rate << " Hz";
         // Every frame starts where the last one's length says.
         size_t at = 0;
@@ -122,7 +132,8 @@ TEST(Layer1Frames, KeepTheBitrateWithPaddingSlots)
 TEST(Layer1Encoder, GivesTheSameStreamWhateverTheBlockSize)
 {
     const std::vector<short> pcm = layer1test::ToneNoiseSignal(32000, 2, 20000);
-    const std::string path = (fs::temp_directory_path() / ("tw_layer1_blocks_" + std::to_string(::getpid()))).string();
+    const std::string path =
+        (fs::temp_directory_path() / ("tw_layer1_blocks_" + std::to_string(::getpid()))).string();
     const layer1::Settings settings{32000, 2, Mode::JointStereo, 192, true};
     const std::vector<unsigned char> whole = layer1test::EncodeToFile(settings, pcm, path, 20000);
     for (int block : {1, 31, 383, 384, 385, 4096})
@@ -150,7 +161,8 @@ TEST(Layer1Encoder, WritesTheCrcDecodersCheck)
         const size_t allocation = 10 * 192 + (crc ? 6 : 4);
         stream[allocation] ^= 0x10;
         const std::string broken = (dir / "broken.mp1").string();
-        std::ofstream(broken, std::ios::binary).write(reinterpret_cast<const char *>(stream.data()), long(stream.size()));
+        std::ofstream(broken, std::ios::binary)
+            .write(reinterpret_cast<const char *>(stream.data()), long(stream.size()));
         const layer1test::FfmpegRun run = layer1test::DecodeWithFfmpeg({broken}, "-err_detect crccheck");
         EXPECT_EQ(run.messages.find("CRC mismatch") != std::string::npos, crc) << run.messages;
     }
@@ -167,7 +179,8 @@ TEST(Layer1Encoder, KeepsEachChannelsLevelInIntensityStereo)
     std::vector<short> pcm = layer1test::ToneNoiseSignal(44100, 2, 44100);
     for (size_t i = 0; i < pcm.size(); i += 2)
         pcm[i + 1] = short(pcm[i] / 10);
-    const std::string path = (fs::temp_directory_path() / ("tw_layer1_intensity_" + std::to_string(::getpid()))).string();
+    const std::string path =
+        (fs::temp_directory_path() / ("tw_layer1_intensity_" + std::to_string(::getpid()))).string();
     const std::vector<unsigned char> stream =
         layer1test::EncodeToFile({44100, 2, Mode::JointStereo, 96, false}, pcm, path);
     // mode_extension of the frames (bits 4-5 of the header's last byte).

@@ -41,10 +41,14 @@ void PrintTo(const RateMode &c, std::ostream *out)
 int Mpg123ModeOf(Mode mode)
 {
     switch (mode) {
-    case Mode::Stereo: return MPG123_M_STEREO;
-    case Mode::JointStereo: return MPG123_M_JOINT;
-    case Mode::DualChannel: return MPG123_M_DUAL;
-    case Mode::Mono: return MPG123_M_MONO;
+    case Mode::Stereo:
+        return MPG123_M_STEREO;
+    case Mode::JointStereo:
+        return MPG123_M_JOINT;
+    case Mode::DualChannel:
+        return MPG123_M_DUAL;
+    case Mode::Mono:
+        return MPG123_M_MONO;
     }
     return -1;
 }
@@ -110,7 +114,8 @@ TEST_P(Layer1Streams, DecodeCleanlyAndSoundLikeTheSource)
         // Every source sample comes out, and at most the frames that carry
         // the filterbank's delay more.
         EXPECT_GE(decoded.frames(), sourceFrames + layer1::Layer1Encoder::kDecoderDelay) << what;
-        EXPECT_LT(decoded.frames(), sourceFrames + layer1::Layer1Encoder::kDecoderDelay + layer1::kFrameSamples)
+        EXPECT_LT(decoded.frames(),
+                  sourceFrames + layer1::Layer1Encoder::kDecoderDelay + layer1::kFrameSamples)
             << what;
 
         const double least = LeastSnrDb(c.rate, bitrate, channels);
@@ -119,7 +124,8 @@ TEST_P(Layer1Streams, DecodeCleanlyAndSoundLikeTheSource)
             std::vector<float> decodedMean(decoded.samples.size() / 2);
             for (size_t s = 0; s < decodedMean.size(); ++s)
                 decodedMean[s] = 0.5f * (float(decoded.samples[2 * s]) + float(decoded.samples[2 * s + 1]));
-            EXPECT_GE(layer1test::SnrDb(mean, decodedMean, layer1::Layer1Encoder::kDecoderDelay), least) << what;
+            EXPECT_GE(layer1test::SnrDb(mean, decodedMean, layer1::Layer1Encoder::kDecoderDelay), least)
+                << what;
             continue;
         }
         for (int channel = 0; channel < channels; ++channel) {

@@ -26,12 +26,12 @@ const QString kAppId = QStringLiteral(TW_APP_ID);
 
 struct Ran {
     int exitCode = -1;
-    QString output;   // stdout and stderr together
+    QString output; // stdout and stderr together
 };
 
 Ran RunProgram(const QString &program, const QStringList &arguments,
-        const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
-        const QString &workingDirectory = {})
+               const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment(),
+               const QString &workingDirectory = {})
 {
     QProcess process;
     process.setProcessChannelMode(QProcess::MergedChannels);
@@ -60,7 +60,8 @@ protected:
     static void SetUpTestSuite()
     {
         unpacked = new QTemporaryDir;
-        const Ran ran = RunProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb(), unpacked->path()});
+        const Ran ran =
+            RunProgram(QStringLiteral("dpkg-deb"), {QStringLiteral("-x"), deb(), unpacked->path()});
         unpackOutput = ran.exitCode == 0 ? QString() : ran.output + QStringLiteral(" (no package?)");
     }
     static void TearDownTestSuite()
@@ -68,7 +69,10 @@ protected:
         delete unpacked;
         unpacked = nullptr;
     }
-    void SetUp() override { ASSERT_TRUE(unpackOutput.isEmpty()) << deb().toStdString() << ": " << unpackOutput.toStdString(); }
+    void SetUp() override
+    {
+        ASSERT_TRUE(unpackOutput.isEmpty()) << deb().toStdString() << ": " << unpackOutput.toStdString();
+    }
 
     static QString deb() { return QStringLiteral(TW_PACKAGE_FILE); }
     static QString root() { return unpacked->path(); }
@@ -81,7 +85,8 @@ TEST_F(PackageTest, InstallsTheProgramDirectoryAndARelativeLinkToIt)
 {
     const QFileInfo link(root() + QStringLiteral("/usr/bin/tonewright"));
     ASSERT_TRUE(link.isSymLink());
-    EXPECT_EQ(QFile::symLinkTarget(link.filePath()), root() + QStringLiteral("/usr/lib/tonewright/tonewright"));
+    EXPECT_EQ(QFile::symLinkTarget(link.filePath()),
+              root() + QStringLiteral("/usr/lib/tonewright/tonewright"));
     char target[256] = {};
     ASSERT_GT(::readlink(QFile::encodeName(link.filePath()).constData(), target, sizeof target - 1), 0);
     EXPECT_STREQ(target, "../lib/tonewright/tonewright");
@@ -95,14 +100,17 @@ TEST_F(PackageTest, InstallsTheProgramDirectoryAndARelativeLinkToIt)
     EXPECT_TRUE(ReadText(root() + QStringLiteral("/usr/share/doc/tonewright/copyright"))
                     .contains(QStringLiteral("/usr/share/common-licenses/GPL-3")));
     // The changelog's latest entry is this version.
-    const Ran changelog = RunProgram(QStringLiteral("gzip"),
-                                     {QStringLiteral("-dc"), root() + QStringLiteral("/usr/share/doc/tonewright/changelog.gz")});
-    EXPECT_TRUE(changelog.output.startsWith(QStringLiteral("tonewright (" TW_VERSION ") "))) << changelog.output.toStdString();
+    const Ran changelog = RunProgram(
+        QStringLiteral("gzip"),
+        {QStringLiteral("-dc"), root() + QStringLiteral("/usr/share/doc/tonewright/changelog.gz")});
+    EXPECT_TRUE(changelog.output.startsWith(QStringLiteral("tonewright (" TW_VERSION ") ")))
+        << changelog.output.toStdString();
 }
 
 TEST_F(PackageTest, DesktopEntryValidatesWithoutARemark)
 {
-    const QString entry = root() + QStringLiteral("/usr/share/applications/") + kAppId + QStringLiteral(".desktop");
+    const QString entry =
+        root() + QStringLiteral("/usr/share/applications/") + kAppId + QStringLiteral(".desktop");
     ASSERT_TRUE(QFileInfo::exists(entry));
     const Ran ran = RunProgram(QStringLiteral("desktop-file-validate"), {entry});
     EXPECT_EQ(ran.exitCode, 0);
@@ -114,10 +122,12 @@ TEST_F(PackageTest, DesktopEntryValidatesWithoutARemark)
 
 TEST_F(PackageTest, MetainfoPassesThePedanticValidation)
 {
-    const QString metainfo = root() + QStringLiteral("/usr/share/metainfo/") + kAppId + QStringLiteral(".metainfo.xml");
+    const QString metainfo =
+        root() + QStringLiteral("/usr/share/metainfo/") + kAppId + QStringLiteral(".metainfo.xml");
     ASSERT_TRUE(QFileInfo::exists(metainfo));
-    const Ran ran = RunProgram(QStringLiteral("appstreamcli"),
-                        {QStringLiteral("validate"), QStringLiteral("--no-net"), QStringLiteral("--pedantic"), metainfo});
+    const Ran ran = RunProgram(
+        QStringLiteral("appstreamcli"),
+        {QStringLiteral("validate"), QStringLiteral("--no-net"), QStringLiteral("--pedantic"), metainfo});
     EXPECT_EQ(ran.exitCode, 0) << ran.output.toStdString();
     EXPECT_TRUE(ReadText(metainfo).contains(QStringLiteral("<release version=\"" TW_VERSION "\"")));
 }
@@ -127,7 +137,8 @@ TEST_F(PackageTest, LintianFindsNoError)
     const Ran ran = RunProgram(QStringLiteral("lintian"), {QStringLiteral("--no-tag-display-limit"), deb()});
     // Warnings are left to the report; an error fails.
     std::cout << ran.output.toStdString();
-    EXPECT_FALSE(ran.output.contains(QRegularExpression(QStringLiteral("^E: "), QRegularExpression::MultilineOption)))
+    EXPECT_FALSE(
+        ran.output.contains(QRegularExpression(QStringLiteral("^E: "), QRegularExpression::MultilineOption)))
         << ran.output.toStdString();
     EXPECT_NE(ran.exitCode, -1) << ran.output.toStdString();
 }
@@ -135,20 +146,23 @@ TEST_F(PackageTest, LintianFindsNoError)
 TEST_F(PackageTest, EveryPngIconHasTheSizeItsDirectoryNames)
 {
     const QString hicolor = root() + QStringLiteral("/usr/share/icons/hicolor/");
-    EXPECT_TRUE(QFileInfo::exists(hicolor + QStringLiteral("scalable/apps/") + kAppId + QStringLiteral(".svg")));
+    EXPECT_TRUE(
+        QFileInfo::exists(hicolor + QStringLiteral("scalable/apps/") + kAppId + QStringLiteral(".svg")));
     QStringList sizes;
     QDirIterator pngs(hicolor, {QStringLiteral("*.png")}, QDir::Files, QDirIterator::Subdirectories);
     while (pngs.hasNext()) {
         const QString path = pngs.next();
-        const QString directory = path.section(QLatin1Char('/'), -3, -3);   // NxN/apps/file.png
+        const QString directory = path.section(QLatin1Char('/'), -3, -3); // NxN/apps/file.png
         const QImage image(path);
         ASSERT_FALSE(image.isNull()) << path.toStdString();
-        EXPECT_EQ(QStringLiteral("%1x%2").arg(image.width()).arg(image.height()), directory) << path.toStdString();
+        EXPECT_EQ(QStringLiteral("%1x%2").arg(image.width()).arg(image.height()), directory)
+            << path.toStdString();
         sizes.append(directory);
     }
     sizes.sort();
-    EXPECT_EQ(sizes, (QStringList{QStringLiteral("128x128"), QStringLiteral("16x16"), QStringLiteral("256x256"),
-                                  QStringLiteral("32x32"), QStringLiteral("48x48"), QStringLiteral("64x64")}));
+    EXPECT_EQ(sizes,
+              (QStringList{QStringLiteral("128x128"), QStringLiteral("16x16"), QStringLiteral("256x256"),
+                           QStringLiteral("32x32"), QStringLiteral("48x48"), QStringLiteral("64x64")}));
 }
 
 // The installed program, started through /usr/bin/tonewright of the unpacked
@@ -170,7 +184,8 @@ TEST_P(InstalledProgramTest, EncodesWithEachCodecFromAReadOnlyDirectory)
         ASSERT_TRUE(QDir().mkpath(base + QLatin1String(dir)));
     QFile::setPermissions(base + QStringLiteral("runtime"),
                           QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
-    const QStringList names = {QStringLiteral("mf98enc"), QStringLiteral("bladeenc"), QStringLiteral("plugger")};
+    const QStringList names = {QStringLiteral("mf98enc"), QStringLiteral("bladeenc"),
+                               QStringLiteral("plugger")};
     QStringList jobs;
     for (int codec = 0; codec < 3; ++codec) {
         const QString wav = base + QStringLiteral("music/") + names.at(codec) + QStringLiteral(".wav");
@@ -178,7 +193,8 @@ TEST_P(InstalledProgramTest, EncodesWithEachCodecFromAReadOnlyDirectory)
         jobs.append(QString::number(codec) + QLatin1Char('=') + wav);
     }
     const QString programDir = root() + QStringLiteral("/usr/lib/tonewright");
-    const QStringList before = QDir(programDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
+    const QStringList before =
+        QDir(programDir).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden);
 
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -192,7 +208,8 @@ TEST_P(InstalledProgramTest, EncodesWithEachCodecFromAReadOnlyDirectory)
     environment.insert(QStringLiteral("TW_DRIVER_LOG"), base + QStringLiteral("driver.log"));
     // Root mounts in a namespace of its own; anyone else maps to root in a
     // user namespace first.
-    QStringList unshare = {QStringLiteral("--mount"), QStringLiteral("--propagation"), QStringLiteral("private")};
+    QStringList unshare = {QStringLiteral("--mount"), QStringLiteral("--propagation"),
+                           QStringLiteral("private")};
     if (::geteuid() != 0)
         unshare.prepend(QStringLiteral("--map-root-user"));
     const QString script = QStringLiteral(
@@ -200,18 +217,21 @@ TEST_P(InstalledProgramTest, EncodesWithEachCodecFromAReadOnlyDirectory)
         "touch \"$1/.probe\" 2>/dev/null && exit 98\n"
         "if [ \"$4\" = noexec ]; then mount -t tmpfs -o noexec,mode=0700 tw-runtime \"$3\" || exit 97; fi\n"
         "exec \"$2\"\n");
-    const Ran ran = RunProgram(QStringLiteral("unshare"),
-                        unshare + QStringList{QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"),
-                                              programDir, root() + QStringLiteral("/usr/bin/tonewright"),
-                                              base + QStringLiteral("runtime"),
-                                              noexecRuntime ? QStringLiteral("noexec") : QStringLiteral("exec")},
-                        environment, base + QStringLiteral("elsewhere"));
+    const Ran ran =
+        RunProgram(QStringLiteral("unshare"),
+                   unshare
+                       + QStringList{QStringLiteral("sh"), QStringLiteral("-c"), script, QStringLiteral("sh"),
+                                     programDir, root() + QStringLiteral("/usr/bin/tonewright"),
+                                     base + QStringLiteral("runtime"),
+                                     noexecRuntime ? QStringLiteral("noexec") : QStringLiteral("exec")},
+                   environment, base + QStringLiteral("elsewhere"));
     if (ran.exitCode == 97)
         GTEST_SKIP() << "no private read-only mount here: " << ran.output.toStdString();
     ASSERT_NE(ran.exitCode, 98) << "the program directory stayed writable";
     EXPECT_EQ(ran.exitCode, 0) << ran.output.toStdString();
 
-    const QStringList log = ReadText(base + QStringLiteral("driver.log")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList log =
+        ReadText(base + QStringLiteral("driver.log")).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     QStringList expectedLog = {QStringLiteral("desktop file: ") + kAppId,
                                QStringLiteral("icon: 16x16 32x32 48x48 64x64 128x128 256x256")};
     for (const QString &job : jobs)
@@ -236,14 +256,17 @@ TEST_P(InstalledProgramTest, EncodesWithEachCodecFromAReadOnlyDirectory)
     // The sound client library keeps a directory of its own there ("pulse");
     // no run copy's directory may stay.
     EXPECT_EQ(QDir(base + QStringLiteral("runtime"))
-                  .entryList({QStringLiteral("tonewright-*")}, QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
+                  .entryList({QStringLiteral("tonewright-*")},
+                             QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden),
               QStringList{})
         << QDir(base + QStringLiteral("runtime"))
                .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden)
                .join(QLatin1Char(' '))
                .toStdString();
-    EXPECT_TRUE(QDir(base + QStringLiteral("elsewhere")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
-    EXPECT_TRUE(QDir(base + QStringLiteral("cache/Tonewright")).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    EXPECT_TRUE(QDir(base + QStringLiteral("elsewhere"))
+                    .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
+    EXPECT_TRUE(QDir(base + QStringLiteral("cache/Tonewright"))
+                    .isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 }
 
 INSTANTIATE_TEST_SUITE_P(RuntimeDirectory, InstalledProgramTest, ::testing::Values(false, true),

@@ -38,7 +38,7 @@ struct Browser {
     std::unique_ptr<QWidget> owner;
     DriveBox *drive = nullptr;
     DirectoryList *list = nullptr;
-    FileList *files = nullptr;   // queue pages only
+    FileList *files = nullptr; // queue pages only
 };
 
 Browser MakeBrowser(Kind kind, JobList &queue, ChosenDirectory &result)
@@ -109,7 +109,7 @@ protected:
     QString saved = QDir::currentPath();
     QTemporaryDir temp;
     QString root;
-    QString home;   // the volume that holds the temporary directory
+    QString home; // the volume that holds the temporary directory
     std::optional<fixtures::PrivateVolume> stick;
     std::optional<fixtures::PrivateVolume> late;
 };
@@ -165,10 +165,10 @@ TEST_P(BrowserVolumeTest, AVolumeMountedLaterShowsWhenTheDriveBoxOpens)
     b.drive->showPopup();
     const int index = b.drive->findData(lateRoot);
     EXPECT_GE(index, 0) << "volumes: " << b.drive->count();
-    EXPECT_EQ(b.drive->drive(), VolumeOf(root));   // still the volume shown
+    EXPECT_EQ(b.drive->drive(), VolumeOf(root)); // still the volume shown
     b.drive->hidePopup();
     if (index >= 0) {
-        b.drive->setCurrentIndex(index);   // the user picks it
+        b.drive->setCurrentIndex(index); // the user picks it
         EXPECT_EQ(b.list->directory(), root + "/late");
         EXPECT_EQ(b.drive->drive(), lateRoot);
     }
@@ -181,8 +181,7 @@ TEST_P(BrowserVolumeTest, AVolumeMountedLaterShowsWhenTheDriveBoxOpens)
     b.drive->hidePopup();
 }
 
-INSTANTIATE_TEST_SUITE_P(Browsers, BrowserVolumeTest,
-                         ::testing::Values(Kind::QueuePage, Kind::Chooser),
+INSTANTIATE_TEST_SUITE_P(Browsers, BrowserVolumeTest, ::testing::Values(Kind::QueuePage, Kind::Chooser),
                          [](const ::testing::TestParamInfo<Kind> &info) {
                              return std::string(KindName(info.param));
                          });
@@ -193,7 +192,7 @@ namespace {
 // page picks a volume that is not ready.
 struct NotReadyCase {
     const char *label;
-    QString otherPage;   // below the temporary directory; empty: no other move
+    QString otherPage; // below the temporary directory; empty: no other move
 };
 
 void PrintTo(const NotReadyCase &c, std::ostream *out)
@@ -232,9 +231,10 @@ TEST_P(NotReadyTest, APageKeepsItsDirectoryAfterAVolumeThatIsNotReady)
     EXPECT_EQ(Canonical(QDir::currentPath()), otherDirectory);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    OtherPage, NotReadyTest,
-    ::testing::Values(NotReadyCase{"StaysInTheSameDirectory", "/mine"},
-                      NotReadyCase{"MovedOnTheSameVolume", "/theirs"},
-                      NotReadyCase{"MovedToAnotherVolume", "/stick"}),
-    [](const ::testing::TestParamInfo<NotReadyCase> &info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(OtherPage, NotReadyTest,
+                         ::testing::Values(NotReadyCase{"StaysInTheSameDirectory", "/mine"},
+                                           NotReadyCase{"MovedOnTheSameVolume", "/theirs"},
+                                           NotReadyCase{"MovedToAnotherVolume", "/stick"}),
+                         [](const ::testing::TestParamInfo<NotReadyCase> &info) {
+                             return std::string(info.param.label);
+                         });

@@ -165,10 +165,9 @@ TEST_F(BrowserTest, DirectoryListRefusesWhatCannotBeEntered)
     QFile::setPermissions(root + "/locked", QFileDevice::Permissions());
     struct Case {
         QString dir;
-        bool asPlainUser;   // the permission bits bind only without root's privileges
+        bool asPlainUser; // the permission bits bind only without root's privileges
     };
-    const Case cases[] = {{root + "/no such dir", false}, {QString(), false},
-                          {root + "/locked", true}};
+    const Case cases[] = {{root + "/no such dir", false}, {QString(), false}, {root + "/locked", true}};
     fixtures::OpenDirectory(root);
     DirectoryList list;
     ASSERT_TRUE(list.setDirectory(root));
@@ -184,8 +183,8 @@ TEST_F(BrowserTest, DirectoryListRefusesWhatCannotBeEntered)
         EXPECT_EQ(Canonical(QDir::currentPath()), root);
     }
     EXPECT_EQ(changed.count(), 0);
-    QFile::setPermissions(root + "/locked", QFileDevice::ReadOwner | QFileDevice::WriteOwner
-                                                | QFileDevice::ExeOwner);
+    QFile::setPermissions(root + "/locked",
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
 }
 
 TEST_F(BrowserTest, OpeningAnEntryThatWentAwayStaysAndReports)
@@ -205,8 +204,7 @@ TEST_F(BrowserTest, OpeningAnEntryThatWentAwayStaysAndReports)
 
 TEST_F(BrowserTest, FileListShowsMatchingFilesIgnoringCase)
 {
-    for (const char *name : {"b.WAV", "a.wav", "C.Wav", "d.mp3", "clip.mpeg", "e.wave",
-                             "with blank.wav"})
+    for (const char *name : {"b.WAV", "a.wav", "C.Wav", "d.mp3", "clip.mpeg", "e.wave", "with blank.wav"})
         Touch(root + "/" + name);
     ASSERT_TRUE(QDir(root).mkdir("folder.wav"));
 

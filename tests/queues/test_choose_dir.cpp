@@ -18,8 +18,8 @@
 
 #include <algorithm>
 #include <functional>
-#include <ostream>
 #include <gtest/gtest.h>
+#include <ostream>
 
 namespace {
 
@@ -194,8 +194,7 @@ TEST_F(ChooseDirTest, MakedirRefusesAnExistingNameAndIgnoresCancelAndEmpty)
         EXPECT_EQ(boxes.texts(ScriptedPrompter::Kind::Error), c.errors);
         EXPECT_EQ(result.directory, root + "/");
     }
-    EXPECT_EQ(QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot),
-              (QStringList{"music", "other"}));
+    EXPECT_EQ(QDir(root).entryList(QDir::Dirs | QDir::NoDotAndDotDot), (QStringList{"music", "other"}));
 }
 
 TEST_F(ChooseDirTest, AVolumeThatIsNotReadyPutsTheSelectorBack)
@@ -250,8 +249,8 @@ namespace {
 // ones that it can.
 struct StoreCase {
     const char *label;
-    QStringList names;             // the directory, as names below the temporary directory
-    int storedLength;              // or: long names up to this length of the stored value
+    QStringList names; // the directory, as names below the temporary directory
+    int storedLength;  // or: long names up to this length of the stored value
     StoredValueFault fault;
 };
 
@@ -260,11 +259,11 @@ struct StoreCase {
 QStringList NamesToReach(int total, qsizetype rootSize)
 {
     QStringList names;
-    qsizetype left = total - 1 - rootSize;   // each name costs its separator too
+    qsizetype left = total - 1 - rootSize; // each name costs its separator too
     while (left > 0) {
         qsizetype n = std::min<qsizetype>(200, left - 1);
         if (left - (n + 1) == 1)
-            --n;   // never leave room for a separator alone
+            --n; // never leave room for a separator alone
         names.append(QString(n, QLatin1Char('d')));
         left -= n + 1;
     }
@@ -339,13 +338,13 @@ TEST_P(ChooseDirStoreTest, OkRefusesADirectoryTheSettingsCannotHoldExactly)
 
 INSTANTIATE_TEST_SUITE_P(
     Paths, ChooseDirStoreTest,
-    ::testing::Values(
-        StoreCase{"NewLine", {"a\nb"}, 0, StoredValueFault::LineBreak},
-        StoreCase{"CarriageReturn", {"a\rb"}, 0, StoredValueFault::LineBreak},
-        StoreCase{"LineBreakHigherUp", {"x\ny", "plain"}, 0, StoredValueFault::LineBreak},
-        StoreCase{"OneTooLong", {}, 1024, StoredValueFault::TooLong},
-        StoreCase{"FarTooLong", {}, 1500, StoredValueFault::TooLong},
-        StoreCase{"LongestThatFits", {}, 1023, StoredValueFault::None},
-        StoreCase{"TabAndBlanksInside", {" a\tb ", "trailing "}, 0, StoredValueFault::None},
-        StoreCase{"Unicode", {QString::fromUtf8("ünï 'q' \"x\" 🎵")}, 0, StoredValueFault::None}),
+    ::testing::Values(StoreCase{"NewLine", {"a\nb"}, 0, StoredValueFault::LineBreak},
+                      StoreCase{"CarriageReturn", {"a\rb"}, 0, StoredValueFault::LineBreak},
+                      StoreCase{"LineBreakHigherUp", {"x\ny", "plain"}, 0, StoredValueFault::LineBreak},
+                      StoreCase{"OneTooLong", {}, 1024, StoredValueFault::TooLong},
+                      StoreCase{"FarTooLong", {}, 1500, StoredValueFault::TooLong},
+                      StoreCase{"LongestThatFits", {}, 1023, StoredValueFault::None},
+                      StoreCase{"TabAndBlanksInside", {" a\tb ", "trailing "}, 0, StoredValueFault::None},
+                      StoreCase{
+                          "Unicode", {QString::fromUtf8("ünï 'q' \"x\" 🎵")}, 0, StoredValueFault::None}),
     [](const ::testing::TestParamInfo<StoreCase> &info) { return std::string(info.param.label); });

@@ -52,12 +52,8 @@ TEST(JobList, RemoveRowsDeletesScatteredEntriesInOneReset)
         QStringList left;
     };
     const QList<Case> cases = {
-        {{1, 3}, {"0", "2", "4"}},
-        {{0}, {"1", "2", "3", "4"}},
-        {{4}, {"0", "1", "2", "3"}},
-        {{0, 2, 4}, {"1", "3"}},
-        {{1, 2, 3}, {"0", "4"}},
-        {{0, 1, 2, 3, 4}, {}},
+        {{1, 3}, {"0", "2", "4"}}, {{0}, {"1", "2", "3", "4"}}, {{4}, {"0", "1", "2", "3"}},
+        {{0, 2, 4}, {"1", "3"}},   {{1, 2, 3}, {"0", "4"}},     {{0, 1, 2, 3, 4}, {}},
     };
     for (const Case &c : cases) {
         JobList queue;
@@ -109,12 +105,12 @@ TEST(JobList, RowAfterRemovalFollowsTheEntryOrItsSuccessor)
         int expected;
     };
     const QList<Case> cases = {
-        {0, {1, 3}, 3, 0},    // before every removed row: unchanged
-        {2, {1, 3}, 3, 1},    // kept, one removed row before it
-        {4, {1, 3}, 3, 2},    // kept, two before it
-        {1, {1, 3}, 3, 1},    // removed: the next kept entry (old row 2)
-        {3, {1, 3}, 3, 2},    // removed: old row 4
-        {4, {3, 4}, 3, 2},    // removed at the end: the last entry
+        {0, {1, 3}, 3, 0}, // before every removed row: unchanged
+        {2, {1, 3}, 3, 1}, // kept, one removed row before it
+        {4, {1, 3}, 3, 2}, // kept, two before it
+        {1, {1, 3}, 3, 1}, // removed: the next kept entry (old row 2)
+        {3, {1, 3}, 3, 2}, // removed: old row 4
+        {4, {3, 4}, 3, 2}, // removed at the end: the last entry
         {2, {0, 1, 2, 3, 4}, 0, -1},
     };
     for (const Case &c : cases)

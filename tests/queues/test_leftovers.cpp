@@ -29,7 +29,8 @@ QByteArray Bytes(const QString &path)
 
 QStringList EntriesOf(const QString &directory)
 {
-    return QDir(directory).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    return QDir(directory).entryList(QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System
+                                     | QDir::NoDotAndDotDot);
 }
 
 class Leftovers : public ::testing::Test {
@@ -54,7 +55,7 @@ protected:
 TEST_F(Leftovers, UnlockedStagingDirectoriesAndPartFilesGoLockedOnesStay)
 {
     deadStaging(QStringLiteral("aaaaaa"));
-    deadStaging(QStringLiteral("bbbbbb"), false);   // killed before its lock existed
+    deadStaging(QStringLiteral("bbbbbb"), false); // killed before its lock existed
     QString why;
     const std::unique_ptr<StagingDirectory> live = StagingDirectory::Make(scratch.path(), &why);
     ASSERT_TRUE(live) << why.toStdString();
@@ -72,8 +73,9 @@ TEST_F(Leftovers, UnlockedStagingDirectoriesAndPartFilesGoLockedOnesStay)
     ::close(fd);
 
     const QString liveName = QDir(live->path()).dirName();
-    EXPECT_EQ(EntriesOf(scratch.path()),
-              (QStringList{QStringLiteral(".held.wav.tonewright-part"), liveName, QStringLiteral("song.mp3")}));
+    EXPECT_EQ(
+        EntriesOf(scratch.path()),
+        (QStringList{QStringLiteral(".held.wav.tonewright-part"), liveName, QStringLiteral("song.mp3")}));
     EXPECT_EQ(Bytes(live->path() + QStringLiteral("song.mp3")), QByteArray("being written"));
     EXPECT_EQ(Bytes(held), QByteArray("held"));
     EXPECT_EQ(Bytes(path(QStringLiteral("song.mp3"))), QByteArray("a user's file"));
@@ -89,7 +91,8 @@ TEST_F(Leftovers, LinksUnderLeftoverNamesAreLeftAlone)
     ASSERT_TRUE(fixtures::WriteBytes(target + QStringLiteral("/file"), "keep"));
     ASSERT_TRUE(fixtures::WriteBytes(target + QLatin1Char('/') + StagingDirectory::LockName, {}));
     ASSERT_TRUE(QFile::link(target, path(StagingDirectory::NamePrefix + QStringLiteral("linked"))));
-    ASSERT_TRUE(QFile::link(target + QStringLiteral("/file"), path(QStringLiteral(".x.wav.tonewright-part"))));
+    ASSERT_TRUE(
+        QFile::link(target + QStringLiteral("/file"), path(QStringLiteral(".x.wav.tonewright-part"))));
 
     TidyLeftovers(scratch.path());
 
@@ -108,8 +111,9 @@ TEST_F(Leftovers, AsideFilesGoBackOnlyWhereTheirNameIsFree)
 
     TidyLeftovers(scratch.path());
 
-    EXPECT_EQ(EntriesOf(scratch.path()), (QStringList{QStringLiteral(".taken.mp3.tonewright-aside"),
-                                                      QStringLiteral("free.mp3"), QStringLiteral("taken.mp3")}));
+    EXPECT_EQ(EntriesOf(scratch.path()),
+              (QStringList{QStringLiteral(".taken.mp3.tonewright-aside"), QStringLiteral("free.mp3"),
+                           QStringLiteral("taken.mp3")}));
     EXPECT_EQ(Bytes(path(QStringLiteral("free.mp3"))), QByteArray("the original"));
     EXPECT_EQ(Bytes(path(QStringLiteral("taken.mp3"))), QByteArray("the newer one"));
     EXPECT_EQ(Bytes(path(QStringLiteral(".taken.mp3.tonewright-aside"))), QByteArray("the older one"));
@@ -123,9 +127,11 @@ TEST_F(Leftovers, AStagingDirectoryIsPrivateLockedAndGoesWithItsRun)
     auto staging = StagingDirectory::Make(scratch.path(), &why);
     ASSERT_TRUE(staging) << why.toStdString();
     EXPECT_TRUE(staging->path().endsWith(QLatin1Char('/')));
-    EXPECT_EQ(QFileInfo(staging->path()).permissions() & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
+    EXPECT_EQ(QFileInfo(staging->path()).permissions()
+                  & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteOther),
               QFile::Permissions());
-    const int fd = ::open(QFile::encodeName(staging->path() + StagingDirectory::LockName).constData(), O_RDONLY);
+    const int fd =
+        ::open(QFile::encodeName(staging->path() + StagingDirectory::LockName).constData(), O_RDONLY);
     ASSERT_GE(fd, 0);
     EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);
     ::close(fd);

@@ -24,13 +24,10 @@ INSTANTIATE_TEST_SUITE_P(
     Names, BaseNameWithExtTest,
     ::testing::Values(NameCase{"/MUSIC/SONG.WAV", "mp3", "SONG.mp3"},
                       NameCase{"/A/tune.mp2", "wav", "tune.wav"},
-                      NameCase{"/A/clip.mpeg", "wav", "clip.mwav"},
-                      NameCase{"/X/tunemp3", "mp3", "tunemp3"},
-                      NameCase{"/AB", "wav", "wav"},
-                      NameCase{"/a b/\"q\" Ünï.wav", "mp3", "\"q\" Ünï.mp3"},
-                      NameCase{"/dir/", "mp3", "dmp3"},          // last character not examined
-                      NameCase{"/dir/name.wav/", "mp3", "name.wmp3"},
-                      NameCase{"", "mp3", "mp3"}));
+                      NameCase{"/A/clip.mpeg", "wav", "clip.mwav"}, NameCase{"/X/tunemp3", "mp3", "tunemp3"},
+                      NameCase{"/AB", "wav", "wav"}, NameCase{"/a b/\"q\" Ünï.wav", "mp3", "\"q\" Ünï.mp3"},
+                      NameCase{"/dir/", "mp3", "dmp3"}, // last character not examined
+                      NameCase{"/dir/name.wav/", "mp3", "name.wmp3"}, NameCase{"", "mp3", "mp3"}));
 
 TEST(LastThreeChars, TakesAtMostThreeCharacters)
 {

@@ -3,8 +3,8 @@
 #include <QFile>
 
 #include <cmath>
-#include <numbers>
 #include <mpg123.h>
+#include <numbers>
 #include <sndfile.h>
 #include <vector>
 
@@ -15,10 +15,14 @@ namespace {
 int SubFormat(WavSample sample)
 {
     switch (sample) {
-    case WavSample::Pcm8: return SF_FORMAT_PCM_U8;
-    case WavSample::Pcm16: return SF_FORMAT_PCM_16;
-    case WavSample::Pcm24: return SF_FORMAT_PCM_24;
-    case WavSample::Float32: return SF_FORMAT_FLOAT;
+    case WavSample::Pcm8:
+        return SF_FORMAT_PCM_U8;
+    case WavSample::Pcm16:
+        return SF_FORMAT_PCM_16;
+    case WavSample::Pcm24:
+        return SF_FORMAT_PCM_24;
+    case WavSample::Float32:
+        return SF_FORMAT_FLOAT;
     }
     return SF_FORMAT_PCM_16;
 }

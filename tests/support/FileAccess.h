@@ -48,9 +48,10 @@ private:
 // exists for a plain user.
 inline void OpenDirectory(const QString &path)
 {
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
-                                    | QFileDevice::ReadOther | QFileDevice::ExeOther
-                                    | QFileDevice::ReadGroup | QFileDevice::ExeGroup);
+    QFile::setPermissions(path,
+                          QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                              | QFileDevice::ReadOther | QFileDevice::ExeOther | QFileDevice::ReadGroup
+                              | QFileDevice::ExeGroup);
 }
 
 // Gives a file the given permission bits and takes root's privileges away
@@ -59,8 +60,7 @@ inline void OpenDirectory(const QString &path)
 // Its directory must be open (OpenDirectory).
 class RestrictedFile {
 public:
-    RestrictedFile(const QString &path, QFileDevice::Permissions permissions,
-                   QIODevice::OpenMode deniedMode)
+    RestrictedFile(const QString &path, QFileDevice::Permissions permissions, QIODevice::OpenMode deniedMode)
         : path_(path)
     {
         QFile::setPermissions(path_, permissions);
@@ -89,8 +89,7 @@ public:
     explicit ReadOnlyFile(const QString &path)
         : RestrictedFile(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup | QFileDevice::ReadOther,
                          QIODevice::ReadWrite | QIODevice::ExistingOnly)
-    {
-    }
+    {}
 };
 
 // A file made unreadable, while it still exists, until destroyed.
@@ -98,8 +97,7 @@ class UnreadableFile : public RestrictedFile {
 public:
     explicit UnreadableFile(const QString &path)
         : RestrictedFile(path, QFileDevice::Permissions(), QIODevice::ReadOnly)
-    {
-    }
+    {}
 };
 
 // A directory in which nobody, programs that a test starts included, can
@@ -108,7 +106,8 @@ public:
 // where neither binds (no right to set the mark, or a file system without it).
 class WriteProtectedDirectory {
 public:
-    explicit WriteProtectedDirectory(const QString &path) : path_(path)
+    explicit WriteProtectedDirectory(const QString &path)
+        : path_(path)
     {
         if (::geteuid() == 0)
             immutable_ = SetImmutable(true);
@@ -124,7 +123,8 @@ public:
     {
         if (immutable_)
             SetImmutable(false);
-        QFile::setPermissions(path_, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        QFile::setPermissions(path_,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     }
     WriteProtectedDirectory(const WriteProtectedDirectory &) = delete;
     WriteProtectedDirectory &operator=(const WriteProtectedDirectory &) = delete;
@@ -157,7 +157,8 @@ private:
 inline bool MakeForeignSharedDirectory(const QString &path)
 {
     const QByteArray name = QFile::encodeName(path);
-    return QDir().mkpath(path) && ::chmod(name.constData(), 0777) == 0 && ::chown(name.constData(), 65534, 65534) == 0;
+    return QDir().mkpath(path) && ::chmod(name.constData(), 0777) == 0
+        && ::chown(name.constData(), 65534, 65534) == 0;
 }
 
 } // namespace fixtures

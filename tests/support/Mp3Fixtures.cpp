@@ -48,9 +48,9 @@ QByteArray EncodeLayer3(const std::vector<short> &pcm, qint64 frames, const Mp3F
         const int count = int(std::min(block, frames - done));
         const short *at = pcm.data() + done * format.channels;
         const int n = format.channels == 1
-                          ? lame_encode_buffer(lame, at, nullptr, count, buffer.data(), int(buffer.size()))
-                          : lame_encode_buffer_interleaved(lame, const_cast<short *>(at), count, buffer.data(),
-                                                           int(buffer.size()));
+            ? lame_encode_buffer(lame, at, nullptr, count, buffer.data(), int(buffer.size()))
+            : lame_encode_buffer_interleaved(lame, const_cast<short *>(at), count, buffer.data(),
+                                             int(buffer.size()));
         out.append(reinterpret_cast<const char *>(buffer.data()), n);
     }
     const int n = lame_encode_flush(lame, buffer.data(), int(buffer.size()));
@@ -86,7 +86,8 @@ QByteArray EncodeLayer2(const std::vector<short> &pcm, qint64 frames, const Mp3F
         const int count = int(std::min(block, frames - done));
         std::vector<short> part(pcm.begin() + done * format.channels,
                                 pcm.begin() + (done + count) * format.channels);
-        const int n = twolame_encode_buffer_interleaved(options, part.data(), count, buffer.data(), int(buffer.size()));
+        const int n =
+            twolame_encode_buffer_interleaved(options, part.data(), count, buffer.data(), int(buffer.size()));
         out.append(reinterpret_cast<const char *>(buffer.data()), n);
     }
     const int n = twolame_encode_flush(options, buffer.data(), int(buffer.size()));
@@ -101,7 +102,8 @@ QByteArray EncodeMp3(double seconds, const Mp3Format &format, QString *error)
 {
     const qint64 frames = qint64(std::llround(seconds * format.sampleRate));
     const std::vector<short> pcm = Tone(frames, format.channels, format.sampleRate);
-    return format.layer == 2 ? EncodeLayer2(pcm, frames, format, error) : EncodeLayer3(pcm, frames, format, error);
+    return format.layer == 2 ? EncodeLayer2(pcm, frames, format, error)
+                             : EncodeLayer3(pcm, frames, format, error);
 }
 
 bool WriteMp3(const QString &path, double seconds, const Mp3Format &format, QString *error)

@@ -10,11 +10,11 @@
 namespace fixtures {
 
 struct Mp3Format {
-    int layer = 3;              // 2 or 3
+    int layer = 3; // 2 or 3
     int channels = 2;
     int sampleRate = 44100;
     int bitrateKbps = 128;
-    bool infoTag = true;        // Layer III: LAME's Info tag in the first frame
+    bool infoTag = true; // Layer III: LAME's Info tag in the first frame
 };
 
 // Writes `seconds` of audio; false (and *error) when it cannot.
@@ -30,11 +30,11 @@ QList<qint64> FrameStarts(const QByteArray &mpeg);
 // Damage as downloads and disks leave it, done to the audio frame `frame`
 // of MPEG audio bytes (the bytes come back unchanged when it has no such frame).
 enum class Damage {
-    Zeros,             // 8 KiB of zeros written over the bytes from its start
-    CutFrame,          // 200 bytes from its middle gone
-    Garbage,           // 3000 bytes of text put before it
-    WrongBitrate,      // its header tells another bitrate (so another length)
-    WrongSampleRate,   // its header tells another sample rate
+    Zeros,           // 8 KiB of zeros written over the bytes from its start
+    CutFrame,        // 200 bytes from its middle gone
+    Garbage,         // 3000 bytes of text put before it
+    WrongBitrate,    // its header tells another bitrate (so another length)
+    WrongSampleRate, // its header tells another sample rate
 };
 QByteArray Damaged(const QByteArray &mpeg, Damage damage, int frame);
 

@@ -106,7 +106,7 @@ bool StartGuard(const QByteArray &runtime)
 
 PrivatePulse::PrivatePulse()
 {
-    runtime_.setAutoRemove(false);   // the guard removes it once the daemon is gone
+    runtime_.setAutoRemove(false); // the guard removes it once the daemon is gone
     qputenv("XDG_RUNTIME_DIR", runtime_.path().toLocal8Bit());
     qputenv("PULSE_SERVER", ("unix:" + runtime_.filePath("pulse/native")).toLocal8Bit());
     started_ = StartGuard(QFile::encodeName(runtime_.path()));
@@ -140,10 +140,15 @@ void UseNoSoundServer()
     qputenv("PULSE_SERVER", "unix:/nonexistent/tonewright/native");
 }
 
-MonitorRecording::MonitorRecording(const QString &path, int latencyMs) : path_(path)
+MonitorRecording::MonitorRecording(const QString &path, int latencyMs)
+    : path_(path)
 {
-    QStringList arguments{"-d", "null.monitor", "--raw", "--format=s16le",
-                          QStringLiteral("--channels=%1").arg(kChannels), QStringLiteral("--rate=%1").arg(kRate)};
+    QStringList arguments{"-d",
+                          "null.monitor",
+                          "--raw",
+                          "--format=s16le",
+                          QStringLiteral("--channels=%1").arg(kChannels),
+                          QStringLiteral("--rate=%1").arg(kRate)};
     if (latencyMs > 0)
         arguments << QStringLiteral("--latency-msec=%1").arg(latencyMs);
     recorder_.start(QStringLiteral("parec"), arguments << path);

@@ -11,7 +11,9 @@ namespace fixtures {
 class ScopedEnvironment {
 public:
     ScopedEnvironment(const char *name, const QString &value)
-        : name_(name), had_(qEnvironmentVariableIsSet(name)), old_(qgetenv(name))
+        : name_(name)
+        , had_(qEnvironmentVariableIsSet(name))
+        , old_(qgetenv(name))
     {
         qputenv(name_, value.toLocal8Bit());
     }

@@ -50,8 +50,7 @@ bool ScriptedPrompter::confirm(const QString &text)
     return confirmAnswers_.isEmpty() ? false : confirmAnswers_.takeFirst();
 }
 
-std::optional<QString> ScriptedPrompter::input(const QString &caption, const QString &prompt,
-                                               const QString &)
+std::optional<QString> ScriptedPrompter::input(const QString &caption, const QString &prompt, const QString &)
 {
     record({Kind::Input, prompt, caption});
     return inputAnswers_.isEmpty() ? std::nullopt : inputAnswers_.takeFirst();

@@ -14,8 +14,8 @@ public:
     enum class Kind { Error, Information, Confirm, Input };
     struct Box {
         Kind kind;
-        QString text;      // the box text (the prompt of an input box)
-        QString caption;   // input boxes only
+        QString text;    // the box text (the prompt of an input box)
+        QString caption; // input boxes only
         bool operator==(const Box &) const = default;
     };
 

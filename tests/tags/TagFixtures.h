@@ -30,7 +30,7 @@ inline QByteArray Block(const QByteArray &marker, const QByteArray &title, const
         return f;
     };
     QByteArray block = field(marker, 3) + field(title, 30) + field(artist, 30) + field(album, 30)
-                       + field(year, 4) + field(comment, 30);
+        + field(year, 4) + field(comment, 30);
     block.append(char(genre));
     return block;
 }

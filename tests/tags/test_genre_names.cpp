@@ -11,10 +11,14 @@ TEST(GenreNames, HasTheTablesOwnNumberingFrom80On)
     const QStringList &names = GenreNames();
     ASSERT_EQ(names.size(), 115);
     const QList<std::pair<int, const char *>> samples = {
-        {0, "Blues"},        {12, "Other"},      {14, "R&B"},         {29, "Jazz+Funk"},
-        {40, "AlternRock"},  {62, "Pop/Funk"},   {67, "Psychadelic"}, {78, "Rock & Roll"},
-        {79, "Hard Rock"},   {80, "Folk"},       {83, "Swing"},       {84, "Bebob"},
-        {85, "Latin"},       {92, "Psychedelic Rock"}, {99, "Humour"}, {108, "Porn Groove"},
+        {0, "Blues"},        {12, "Other"},
+        {14, "R&B"},         {29, "Jazz+Funk"},
+        {40, "AlternRock"},  {62, "Pop/Funk"},
+        {67, "Psychadelic"}, {78, "Rock & Roll"},
+        {79, "Hard Rock"},   {80, "Folk"},
+        {83, "Swing"},       {84, "Bebob"},
+        {85, "Latin"},       {92, "Psychedelic Rock"},
+        {99, "Humour"},      {108, "Porn Groove"},
         {113, "Samba"},      {114, "Folklore"},
     };
     for (const auto &[index, name] : samples)

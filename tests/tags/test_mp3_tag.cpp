@@ -47,8 +47,9 @@ TEST_F(MP3TagFile, ANewComponentIsEmptyWithGenreZero)
 
 TEST_F(MP3TagFile, ReadsTheTagAtTheEndOfTheFile)
 {
-    const QString file = make(QStringLiteral("song.mp3"),
-                              Body(1000) + Block("TAG", "Title", "Artist", "Album", "1998", "Comment", 17, ' '));
+    const QString file =
+        make(QStringLiteral("song.mp3"),
+             Body(1000) + Block("TAG", "Title", "Artist", "Album", "1998", "Comment", 17, ' '));
     tag.setFilename(file);
     EXPECT_TRUE(tag.Valid());
     EXPECT_EQ(tag.Filename(), file);
@@ -115,7 +116,10 @@ TEST_F(MP3TagFile, NonAsciiFileNamesBecomeLatin1Titles)
         QByteArray title;
     };
     const QList<Case> cases = {
-        {QStringLiteral("Übermäßig.mp3"), QByteArray("\xdc" "berm\xe4\xdf" "ig.mp3")},
+        {QStringLiteral("Übermäßig.mp3"),
+         QByteArray("\xdc"
+                    "berm\xe4\xdf"
+                    "ig.mp3")},
         {QStringLiteral("夜 night.mp3"), QByteArray("? night.mp3")},
         // One "?" for a character beyond the 16-bit range, counted once.
         {QStringLiteral("\U0001F600") + QString(40, 'n') + QStringLiteral(".mp3"), "?" + QByteArray(29, 'n')},
@@ -149,10 +153,12 @@ TEST_F(MP3TagFile, AReadNeverClearsTheLastError)
 
 TEST_F(MP3TagFile, NulPaddedTextsKeepTheirNulsBlankPaddedOnesShrink)
 {
-    tag.setFilename(make(QStringLiteral("nul.mp3"), Body(300) + Block("TAG", "Hello", "", "", "", "", 0, '\0')));
+    tag.setFilename(
+        make(QStringLiteral("nul.mp3"), Body(300) + Block("TAG", "Hello", "", "", "", "", 0, '\0')));
     EXPECT_EQ(tag.Title(), QByteArray("Hello") + QByteArray(25, '\0'));
     EXPECT_EQ(tag.Comment(), QByteArray(30, '\0'));
-    tag.setFilename(make(QStringLiteral("blank.mp3"), Body(300) + Block("TAG", "Hello", "", "", "", "", 0, ' ')));
+    tag.setFilename(
+        make(QStringLiteral("blank.mp3"), Body(300) + Block("TAG", "Hello", "", "", "", "", 0, ' ')));
     EXPECT_EQ(tag.Title(), "Hello");
     EXPECT_TRUE(tag.Comment().isEmpty());
 }
@@ -187,11 +193,13 @@ TEST_F(MP3TagFile, SettersCutToTheFieldAndRaiseOnChange)
 TEST_F(MP3TagFile, CallbacksFollowEveryFilenameAssignment)
 {
     QStringList events;
-    tag.onFileNameChange = [&](TMP3Tag &t) { events << QStringLiteral("name:") + (t.Valid() ? "valid" : "invalid"); };
+    tag.onFileNameChange = [&](TMP3Tag &t) {
+        events << QStringLiteral("name:") + (t.Valid() ? "valid" : "invalid");
+    };
     tag.onError = [&](TMP3Tag &, const QString &error) { events << QStringLiteral("error:") + error; };
     const QString file = make(QStringLiteral("a.mp3"), Body(300) + Block("TAG", "", "", "", "", "", 1));
     tag.setFilename(file);
-    tag.setFilename(file);   // same name: read again
+    tag.setFilename(file); // same name: read again
     tag.setFilename(QString());
     EXPECT_EQ(events, (QStringList{"name:valid", "name:valid", "error:" + kNoFile, "name:invalid"}));
 }
@@ -199,7 +207,8 @@ TEST_F(MP3TagFile, CallbacksFollowEveryFilenameAssignment)
 TEST_F(MP3TagFile, WriteOverwritesAnExistingTagInPlace)
 {
     const QByteArray body = Body(1000);
-    const QString file = make(QStringLiteral("a.mp3"), body + Block("TAG", "Old", "Old", "Old", "1990", "Old", 5, ' '));
+    const QString file =
+        make(QStringLiteral("a.mp3"), body + Block("TAG", "Old", "Old", "Old", "1990", "Old", 5, ' '));
     tag.setFilename(file);
     tag.setTitle("New");
     tag.setGenreID(255);
@@ -217,7 +226,7 @@ TEST_F(MP3TagFile, WriteAppendsWhereNoTagIsFound)
     const QList<Case> cases = {
         {"empty.mp3", QByteArray()},
         {"b127.mp3", Body(127)},
-        {"onlytag.mp3", Block("TAG", "x", "", "", "", "", 1)},   // too small to count: a second block
+        {"onlytag.mp3", Block("TAG", "x", "", "", "", "", 1)}, // too small to count: a second block
         {"b129.mp3", Body(129)},
         {"lower.mp3", Body(50) + Block("tag", "x", "", "", "", "", 1)},
     };
@@ -241,13 +250,15 @@ TEST_F(MP3TagFile, UnchangedReadAndWriteKeepsTheBytes)
 {
     // A NUL-padded tag written back unchanged is the same block; a blank-padded
     // one comes back NUL-padded.
-    const QByteArray nul = Block("TAG", "Hello", QByteArray("\xe4\xff", 2), "", "2000", QByteArray(30, '\0'), 12, '\0');
+    const QByteArray nul =
+        Block("TAG", "Hello", QByteArray("\xe4\xff", 2), "", "2000", QByteArray(30, '\0'), 12, '\0');
     const QString a = make(QStringLiteral("nul.mp3"), Body(300) + nul);
     tag.setFilename(a);
     ASSERT_TRUE(tag.WriteTag());
     EXPECT_EQ(Read(a).right(128), nul);
 
-    const QString b = make(QStringLiteral("blank.mp3"), Body(300) + Block("TAG", "Hello", "", "", "", "", 12, ' '));
+    const QString b =
+        make(QStringLiteral("blank.mp3"), Body(300) + Block("TAG", "Hello", "", "", "", "", 12, ' '));
     tag.setFilename(b);
     ASSERT_TRUE(tag.WriteTag());
     EXPECT_EQ(Read(b).right(128), Block("TAG", "Hello", "", "", "", "", 12, '\0'));
@@ -292,7 +303,8 @@ TEST_F(MP3TagFile, WriteToAReadOnlyFileReportsTheReasonAndLeavesTheFile)
 
 TEST_F(MP3TagFile, AnUnreadableFileReadsAsOneWithoutATag)
 {
-    const QString file = make(QStringLiteral("secret.mp3"), Body(300) + Block("TAG", "T", "A", "", "", "", 3));
+    const QString file =
+        make(QStringLiteral("secret.mp3"), Body(300) + Block("TAG", "T", "A", "", "", "", 3));
     OpenDirectory(dir.path());
     UnreadableFile unreadable(file);
     if (!unreadable.active())
@@ -327,8 +339,8 @@ enum class Limit { FileSize, FullDisk };
 struct ShortWriteCase {
     const char *name;
     Limit limit;
-    int bodySize;            // the file's length before the write (no tag in it)
-    const char *reason;      // the system's reason, as reported
+    int bodySize;       // the file's length before the write (no tag in it)
+    const char *reason; // the system's reason, as reported
 };
 
 void PrintTo(const ShortWriteCase &c, std::ostream *out)
@@ -356,7 +368,7 @@ public:
     bool active() const { return active_; }
 
 private:
-    rlimit saved_ {};
+    rlimit saved_{};
     void (*oldHandler_)(int) = SIG_DFL;
     bool active_ = false;
 };
@@ -459,12 +471,12 @@ TEST_F(MP3TagFile, TheByteInterfaceReadsAndWritesAsTheFileDoes)
 {
     const QByteArray block = Block("TAG", "Old title", "Old artist", "Album", "1998", "Comment", 17, ' ');
     const QByteArray files[] = {
-        Body(1000),                                   // no tag
-        Body(1000) + block,                           // a tag
-        Body(1) + block,                              // the smallest file with a tag
-        block,                                        // only a block: too small
-        Body(20),                                     // too small
-        Body(300) + Block("tag", "x", "y", "z", "1", "c", 3),   // a marker of the wrong case
+        Body(1000),                                           // no tag
+        Body(1000) + block,                                   // a tag
+        Body(1) + block,                                      // the smallest file with a tag
+        block,                                                // only a block: too small
+        Body(20),                                             // too small
+        Body(300) + Block("tag", "x", "y", "z", "1", "c", 3), // a marker of the wrong case
     };
     int index = 0;
     for (const QByteArray &bytes : files) {

@@ -42,7 +42,8 @@ TEST(EncodePendingTags, ParsesArtistAndTitleFromTheWavName)
         {"/m/\U0001F600" + QString(29, 't') + "u.wav", "", "?" + QByteArray(29, 't')},
         {"/m/.wav", "", ""},
         {"/m/ab", "", ""},
-        {"/m/(" + QString(40, 'a') + ") " + QString(40, 't') + ".wav", QByteArray(40, 'a'), QByteArray(30, 't')},
+        {"/m/(" + QString(40, 'a') + ") " + QString(40, 't') + ".wav", QByteArray(40, 'a'),
+         QByteArray(30, 't')},
         {"/m/" + QString(31, 'T') + ".wav", "", QByteArray(30, 'T')},
     };
     for (const Case &c : cases) {
@@ -90,8 +91,9 @@ protected:
 TEST_F(PendingTagFiles, ConvertSourceTagIsCopiedWithNulsAndHighGenre)
 {
     const QByteArray comment = QByteArray("note") + QByteArray(26, '\0');
-    const QString file = make(QStringLiteral("a.mp3"),
-                              Body(400) + Block("TAG", "Title", "Artist", "Album", "1999", comment, 200, '\0'));
+    const QString file =
+        make(QStringLiteral("a.mp3"),
+             Body(400) + Block("TAG", "Title", "Artist", "Album", "1999", comment, 200, '\0'));
     PendingTagSet set;
     AddConvertPendingTags(set, tag, file);
     ASSERT_EQ(set.count(), 1);
@@ -110,7 +112,7 @@ TEST_F(PendingTagFiles, ConvertSourcesWithoutUsableTagGetDefaults)
 {
     struct Case {
         const char *name;
-        QByteArray bytes;   // empty name part: the file is not created
+        QByteArray bytes; // empty name part: the file is not created
         QByteArray title;
         QByteArray comment;
     };
@@ -145,7 +147,8 @@ TEST_F(PendingTagFiles, ConvertSourceThatVanishedOrCannotBeReadStillGetsAnEntry)
     EXPECT_EQ(set.at(0).comment, DefaultTagComment);
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("gone.mp3"))));
 
-    const QString locked = make(QStringLiteral("locked.mp3"), Body(300) + Block("TAG", "T", "A", "", "", "", 3));
+    const QString locked =
+        make(QStringLiteral("locked.mp3"), Body(300) + Block("TAG", "T", "A", "", "", "", 3));
     OpenDirectory(dir.path());
     {
         UnreadableFile unreadable(locked);
@@ -163,7 +166,8 @@ TEST_F(PendingTagFiles, ConvertSourceThatVanishedOrCannotBeReadStillGetsAnEntry)
 TEST_F(PendingTagFiles, WriteAppendsTheCutFieldsAndDropsEntryZero)
 {
     PendingTagSet set;
-    AddEncodePendingTags(set, QStringLiteral("/src/(") + QString(40, 'a') + QStringLiteral(") Song.wav"), 2026);
+    AddEncodePendingTags(set, QStringLiteral("/src/(") + QString(40, 'a') + QStringLiteral(") Song.wav"),
+                         2026);
     AddEncodePendingTags(set, QStringLiteral("/src/Other.wav"), 2026);
     set[0].genre = -1;
     set[0].year = "19999";
@@ -175,8 +179,9 @@ TEST_F(PendingTagFiles, WriteAppendsTheCutFieldsAndDropsEntryZero)
     EXPECT_EQ(set.at(0).title, "Other");
     const QByteArray bytes = Read(mp3);
     ASSERT_EQ(bytes.size(), 1128);
-    EXPECT_EQ(bytes.right(128), Block("TAG", "Song", QByteArray(30, 'a'), "Album", "1999",
-                                      "Encoded with MF's Tonewright", 255));
+    EXPECT_EQ(
+        bytes.right(128),
+        Block("TAG", "Song", QByteArray(30, 'a'), "Album", "1999", "Encoded with MF's Tonewright", 255));
     EXPECT_TRUE(tag.Filename().isEmpty());
     EXPECT_TRUE(tag.Error().isEmpty());
     EXPECT_TRUE(boxes.texts().isEmpty());
@@ -186,7 +191,8 @@ TEST_F(PendingTagFiles, WriteOverwritesTheOldTagOfTheOutputInPlace)
 {
     PendingTagSet set;
     AddEncodePendingTags(set, QStringLiteral("/src/Song.WAV"), 2026);
-    const QString mp3 = make(QStringLiteral("Song.mp3"), Body(300) + Block("TAG", "Old", "Old", "", "", "", 1));
+    const QString mp3 =
+        make(QStringLiteral("Song.mp3"), Body(300) + Block("TAG", "Old", "Old", "", "", "", 1));
     EXPECT_TRUE(WritePendingTags(set, tag, outDir()));
     const QByteArray bytes = Read(mp3);
     ASSERT_EQ(bytes.size(), 428);
@@ -215,8 +221,9 @@ TEST_F(PendingTagFiles, AMissingOutputIsReportedAndNeverCreated)
     EXPECT_EQ(set.count(), 1);
     EXPECT_EQ(set.at(0).title, "Next");
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("Song.mp3"))));
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Could not write the MP3 tag into ") + outDir()
-                                         + QStringLiteral("Song.mp3\rFile does not exist!")});
+    EXPECT_EQ(boxes.texts(),
+              QStringList{QStringLiteral("Could not write the MP3 tag into ") + outDir()
+                          + QStringLiteral("Song.mp3\rFile does not exist!")});
     EXPECT_TRUE(tag.Filename().isEmpty());
     EXPECT_TRUE(tag.Error().isEmpty());
 }
@@ -238,9 +245,11 @@ TEST_F(PendingTagFiles, AReadOnlyOutputIsReportedWithTheReasonAndLeftAlone)
     EXPECT_EQ(Read(mp3), Body(500));
     ASSERT_EQ(boxes.texts().size(), 1);
     const QString text = boxes.texts().at(0);
-    EXPECT_TRUE(text.startsWith(QStringLiteral("Could not write the MP3 tag into ") + mp3 + QStringLiteral("\r")))
+    EXPECT_TRUE(
+        text.startsWith(QStringLiteral("Could not write the MP3 tag into ") + mp3 + QStringLiteral("\r")))
         << text.toStdString();
-    EXPECT_GT(text.size(), (QStringLiteral("Could not write the MP3 tag into ") + mp3 + QStringLiteral("\r")).size());
+    EXPECT_GT(text.size(),
+              (QStringLiteral("Could not write the MP3 tag into ") + mp3 + QStringLiteral("\r")).size());
 }
 
 TEST_F(PendingTagFiles, WriteOnAnEmptySetDoesNothing)

@@ -37,7 +37,8 @@ TEST(QueueTags, ConvertAddsReadTheSourceTagAndSurviveMissingFiles)
     PendingTagSet set;
     TMP3Tag tag;
     EXPECT_TRUE(AddToConvertQueue(queue, set, tag, a, QStringLiteral("a.mp3")));
-    EXPECT_TRUE(AddToConvertQueue(queue, set, tag, dir.filePath(QStringLiteral("gone.mp3")), QStringLiteral("gone.mp3")));
+    EXPECT_TRUE(AddToConvertQueue(queue, set, tag, dir.filePath(QStringLiteral("gone.mp3")),
+                                  QStringLiteral("gone.mp3")));
     EXPECT_FALSE(AddToConvertQueue(queue, set, tag, a, QStringLiteral("a.mp3")));
     EXPECT_EQ(Paths(set), queue.fullPaths());
     EXPECT_EQ(set.at(0).title, "Song");

@@ -42,8 +42,7 @@ PendingTagSet ThreeEntries()
 
 class TagForm : public ::testing::Test {
 protected:
-    template <typename T>
-    T *child(const char *name)
+    template<typename T> T *child(const char *name)
     {
         T *widget = form.findChild<T *>(QString::fromLatin1(name));
         EXPECT_NE(widget, nullptr) << name;
@@ -124,8 +123,9 @@ TEST_F(TagForm, TabOrderRunsFromAlbumToGenre)
             order << w->objectName();
         w = w->nextInFocusChain();
     } while (w != edit("MP3Album"));
-    EXPECT_EQ(order, (QStringList{"MP3Album", "MP3Artist", "MP3Title", "MP3Comment", "MP3Year", "MP3Prev",
-                                  "MP3Ok", "MP3Cancel", "MP3Next", "MP3Genres"}));
+    EXPECT_EQ(order,
+              (QStringList{"MP3Album", "MP3Artist", "MP3Title", "MP3Comment", "MP3Year", "MP3Prev", "MP3Ok",
+                           "MP3Cancel", "MP3Next", "MP3Genres"}));
     form.reject();
 }
 
@@ -196,7 +196,8 @@ TEST_F(TagForm, OkStoresTheEntryOnDisplay)
     editModally(set, 1, [&] {
         edit("MP3Album")->clear();
         QTest::keyClicks(edit("MP3Album"), "Neues Album ");
-        QTest::sendKeyEvent(QTest::Click, edit("MP3Album"), Qt::Key_Adiaeresis, QStringLiteral("ä"), Qt::NoModifier);
+        QTest::sendKeyEvent(QTest::Click, edit("MP3Album"), Qt::Key_Adiaeresis, QStringLiteral("ä"),
+                            Qt::NoModifier);
         edit("MP3Year")->clear();
         QTest::keyClicks(edit("MP3Year"), "1999");
         edit("MP3Title")->clear();
@@ -207,7 +208,7 @@ TEST_F(TagForm, OkStoresTheEntryOnDisplay)
     });
     EXPECT_FALSE(form.cancelled());
     EXPECT_EQ(set.at(1).album, "Neues Album \xe4");
-    EXPECT_EQ(set.at(1).title, "?x");   // a character outside Latin-1 is one "?"
+    EXPECT_EQ(set.at(1).title, "?x"); // a character outside Latin-1 is one "?"
     EXPECT_EQ(set.at(1).year, "1999");
     EXPECT_EQ(set.at(1).sourcePath, QStringLiteral("/m/b.wav"));
     EXPECT_EQ(set.at(0).album, "Album");
@@ -249,13 +250,13 @@ TEST_F(TagForm, AGenreOutsideTheListIsShownAsNoneAndKept)
 {
     for (const char *how : {"MP3Ok", "MP3Prev", "MP3Cancel"}) {
         SCOPED_TRACE(how);
-        PendingTagSet set = ThreeEntries();   // entry 2 has genre 200
+        PendingTagSet set = ThreeEntries(); // entry 2 has genre 200
         set[1].genre = -1;
         open(set, 2);
         EXPECT_EQ(genres()->currentIndex(), -1);
         click(how);
         if (std::string(how) == "MP3Prev") {
-            EXPECT_EQ(genres()->currentIndex(), -1);   // entry 1: genre -1
+            EXPECT_EQ(genres()->currentIndex(), -1); // entry 1: genre -1
             click("MP3Ok");
         }
         EXPECT_EQ(set.at(2).genre, 200);
@@ -291,11 +292,11 @@ TEST_F(TagForm, LimitsBindTypingOnly)
 // then holds at most the limit: the first characters of the edited text.
 TEST_F(TagForm, AnyEditOfALongerTextLeavesTheLimit)
 {
-    const QByteArray stored = "0123456789abcdefghijABCDEFGHIJ+-*/=<>!?&";   // 40 characters
+    const QByteArray stored = "0123456789abcdefghijABCDEFGHIJ+-*/=<>!?&"; // 40 characters
     struct Case {
         const char *name;
         std::function<void(QLineEdit *)> edit;
-        QByteArray result;   // what the field holds and OK stores
+        QByteArray result; // what the field holds and OK stores
     };
     auto paste = [](const QString &text) {
         return [text](QLineEdit *field) {
@@ -360,7 +361,7 @@ TEST_F(TagForm, APasteIsCutToWhatTheLimitLeaves)
         const char *field;
         QByteArray stored;
         QString pasted;
-        QByteArray result;   // what OK stores
+        QByteArray result; // what OK stores
     };
     const QList<Case> cases = {
         {"MP3Album", "", QString(40, 'p'), QByteArray(30, 'p')},

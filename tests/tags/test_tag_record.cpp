@@ -72,7 +72,7 @@ TEST(TagRecord, BuildPadsWithNulsAndAlwaysWritesTheMarker)
     TagRecord record;
     record.title = "Hello";
     record.year = "2001";
-    record.genreId = 255;   // marker left empty on purpose
+    record.genreId = 255; // marker left empty on purpose
     const QByteArray block = BuildTagBlock(record);
     EXPECT_EQ(block, Block("TAG", "Hello", "", "", "2001", "", 255, '\0'));
     EXPECT_EQ(quint8(block.at(127)), 0xFF);

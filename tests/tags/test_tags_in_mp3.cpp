@@ -8,9 +8,9 @@
 #include "QtPrinting.h"
 #include "ScriptedPrompter.h"
 
+#include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
-#include <QComboBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
@@ -47,7 +47,7 @@ bool MakeMp3(const QString &path)
         return false;
     QFile file(path);
     return file.open(QIODevice::WriteOnly)
-           && file.write(reinterpret_cast<const char *>(out.data()), n + m) == n + m;
+        && file.write(reinterpret_cast<const char *>(out.data()), n + m) == n + m;
 }
 
 struct Id3v1 {

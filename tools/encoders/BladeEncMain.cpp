@@ -39,7 +39,9 @@ int main(int argc, char **argv)
 {
     InstallPartialOutputRemoval();
     if (argc < 2)
-        return Fail("no source file given; usage: bladeenc <source.wav> [-OUTDIR=<dir>] [-MONO] [-<kbit/s>] [-QUIT] [-PRIO=<level>]", 2);
+        return Fail("no source file given; usage: bladeenc <source.wav> [-OUTDIR=<dir>] [-MONO] [-<kbit/s>] "
+                    "[-QUIT] [-PRIO=<level>]",
+                    2);
     Request request;
     request.source = argv[1];
     request.layer = Layer::III;
@@ -54,7 +56,7 @@ int main(int argc, char **argv)
         else if (option == "-MONO")
             request.mode = ChannelMode::Mono;
         else if (option == "-QUIT")
-            ;   // the program always ends when its file is done
+            ; // the program always ends when its file is done
         else if (option.rfind("-PRIO=", 0) == 0) {
             // Ask for more processor time; without the right to do so the
             // encoder simply runs at its normal priority.
@@ -70,13 +72,16 @@ int main(int argc, char **argv)
 
     PrintLine("BladeEnc stand-in: " + request.source + " -> " + request.output);
     int lastPercent = -1;
-    const Result result = Encode(request, [&lastPercent](const Progress &progress) {
-        const int percent = progress.percent();
-        if (percent == lastPercent)
-            return;
-        lastPercent = percent;
-        PrintLine("STATUS:" + Padded(percent, 4) + " % done");
-    }, PartialOutputWatch());
+    const Result result = Encode(
+        request,
+        [&lastPercent](const Progress &progress) {
+            const int percent = progress.percent();
+            if (percent == lastPercent)
+                return;
+            lastPercent = percent;
+            PrintLine("STATUS:" + Padded(percent, 4) + " % done");
+        },
+        PartialOutputWatch());
     if (!result.ok())
         return Fail(result.message, 1);
     PrintLine("All done.");

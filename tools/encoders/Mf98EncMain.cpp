@@ -16,7 +16,8 @@ namespace {
 // The usage first: the application shows the last line as the reason.
 int Usage(const std::string &reason)
 {
-    PrintError("usage: mf98enc <source.wav> <output.mp3> [-M0|-M1|-M2|-M3] -B<kbit/s per channel> [-L1|-L2|-L3]");
+    PrintError(
+        "usage: mf98enc <source.wav> <output.mp3> [-M0|-M1|-M2|-M3] -B<kbit/s per channel> [-L1|-L2|-L3]");
     PrintError("mf98enc: " + reason);
     return 2;
 }
@@ -62,13 +63,16 @@ int main(int argc, char **argv)
     PrintLine("Mf98Enc stand-in: Layer " + std::string(layerNames[int(request.layer)]) + ", "
               + std::to_string(request.bitrateKbps) + " kbit/s");
     int lastPercent = -1;
-    const Result result = Encode(request, [&lastPercent](const Progress &progress) {
-        const int percent = progress.percent();
-        if (percent == lastPercent)
-            return;
-        lastPercent = percent;
-        PrintLine("Read in " + std::to_string(progress.sourceBytesRead) + " bytes");
-    }, PartialOutputWatch());
+    const Result result = Encode(
+        request,
+        [&lastPercent](const Progress &progress) {
+            const int percent = progress.percent();
+            if (percent == lastPercent)
+                return;
+            lastPercent = percent;
+            PrintLine("Read in " + std::to_string(progress.sourceBytesRead) + " bytes");
+        },
+        PartialOutputWatch());
     if (!result.ok()) {
         PrintError("mf98enc: " + result.message);
         return 1;

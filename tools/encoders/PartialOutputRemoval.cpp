@@ -23,7 +23,7 @@ extern "C" void RemovePartialOutputAndExit(int signal)
 void Guard(const std::string &path)
 {
     if (path.size() >= sizeof g_partialOutput)
-        return;   // longer than any path the system accepts anyway
+        return; // longer than any path the system accepts anyway
     g_havePartialOutput = 0;
     std::memcpy(g_partialOutput, path.c_str(), path.size() + 1);
     g_havePartialOutput = 1;

@@ -55,18 +55,21 @@ int main(int argc, char **argv)
 
     PrintLine("Plugger stand-in: " + std::to_string(request.bitrateKbps) + " kbit/s");
     int lastPercent = -1;
-    const Result result = Encode(request, [&lastPercent](const Progress &progress) {
-        const int percent = std::min(progress.percent(), 99);
-        if (percent == lastPercent)
-            return;
-        lastPercent = percent;
-        const std::int64_t total = (progress.samplesTotal + kSamplesPerFrame - 1) / kSamplesPerFrame;
-        const std::int64_t done = (progress.samplesDone + kSamplesPerFrame - 1) / kSamplesPerFrame;
-        std::string number = std::to_string(percent);
-        if (number.size() < 2)
-            number.insert(0, 1, ' ');
-        PrintLine("FRAMES " + std::to_string(done) + "/" + std::to_string(total) + " [" + number + "%]");
-    }, PartialOutputWatch());
+    const Result result = Encode(
+        request,
+        [&lastPercent](const Progress &progress) {
+            const int percent = std::min(progress.percent(), 99);
+            if (percent == lastPercent)
+                return;
+            lastPercent = percent;
+            const std::int64_t total = (progress.samplesTotal + kSamplesPerFrame - 1) / kSamplesPerFrame;
+            const std::int64_t done = (progress.samplesDone + kSamplesPerFrame - 1) / kSamplesPerFrame;
+            std::string number = std::to_string(percent);
+            if (number.size() < 2)
+                number.insert(0, 1, ' ');
+            PrintLine("FRAMES " + std::to_string(done) + "/" + std::to_string(total) + " [" + number + "%]");
+        },
+        PartialOutputWatch());
     if (!result.ok()) {
         if (result.failure == Failure::Not16Bit)
             PrintLine("NOT 16 BIT !!!");

@@ -45,15 +45,18 @@ public:
 
 class LameWriter : public MpegWriter {
 public:
-    explicit LameWriter(lame_t flags, int channels) : flags_(flags), channels_(channels) {}
+    explicit LameWriter(lame_t flags, int channels)
+        : flags_(flags)
+        , channels_(channels)
+    {}
     ~LameWriter() override { lame_close(flags_); }
 
     int encode(const short *pcm, int frames, std::vector<unsigned char> &out) override
     {
         out.resize(size_t(frames) * 5 / 4 + 7200);
         if (channels_ == 2)
-            return lame_encode_buffer_interleaved(flags_, const_cast<short *>(pcm), frames,
-                                                  out.data(), int(out.size()));
+            return lame_encode_buffer_interleaved(flags_, const_cast<short *>(pcm), frames, out.data(),
+                                                  int(out.size()));
         return lame_encode_buffer(flags_, pcm, pcm, frames, out.data(), int(out.size()));
     }
     int flush(std::vector<unsigned char> &out) override
@@ -76,7 +79,9 @@ private:
 
 class Layer1Writer : public MpegWriter {
 public:
-    explicit Layer1Writer(const layer1::Settings &settings) : encoder_(settings) {}
+    explicit Layer1Writer(const layer1::Settings &settings)
+        : encoder_(settings)
+    {}
 
     int encode(const short *pcm, int frames, std::vector<unsigned char> &out) override
     {
@@ -97,7 +102,9 @@ private:
 
 class TwoLameWriter : public MpegWriter {
 public:
-    explicit TwoLameWriter(twolame_options *options) : options_(options) {}
+    explicit TwoLameWriter(twolame_options *options)
+        : options_(options)
+    {}
     ~TwoLameWriter() override { twolame_close(&options_); }
 
     int encode(const short *pcm, int frames, std::vector<unsigned char> &out) override
@@ -118,10 +125,14 @@ private:
 const char *ModeName(ChannelMode mode)
 {
     switch (mode) {
-    case ChannelMode::Stereo: return "stereo";
-    case ChannelMode::JointStereo: return "joint stereo";
-    case ChannelMode::DualChannel: return "dual channel";
-    case ChannelMode::Mono: return "mono";
+    case ChannelMode::Stereo:
+        return "stereo";
+    case ChannelMode::JointStereo:
+        return "joint stereo";
+    case ChannelMode::DualChannel:
+        return "dual channel";
+    case ChannelMode::Mono:
+        return "mono";
     }
     return "?";
 }
@@ -135,15 +146,18 @@ struct Written {
 };
 
 // The bitrates of the MPEG audio tables (Layers II and III, MPEG 1, 2 and 2.5).
-constexpr int kCandidateBitrates[] = {8,   16,  24,  32,  40,  48,  56,  64,  80,  96,
+constexpr int kCandidateBitrates[] = {8,   16,  24,  32,  40,  48,  56,  64,  80, 96,
                                       112, 128, 144, 160, 192, 224, 256, 320, 384};
 
 std::string LayerName(Layer layer)
 {
     switch (layer) {
-    case Layer::I: return "Layer I";
-    case Layer::II: return "Layer II";
-    case Layer::III: return "Layer III";
+    case Layer::I:
+        return "Layer I";
+    case Layer::II:
+        return "Layer II";
+    case Layer::III:
+        return "Layer III";
     }
     return "?";
 }
@@ -160,10 +174,14 @@ std::vector<int> SampleRatesOf(Layer layer)
 MPEG_mode LameMode(ChannelMode mode)
 {
     switch (mode) {
-    case ChannelMode::Stereo: return STEREO;
-    case ChannelMode::JointStereo: return JOINT_STEREO;
-    case ChannelMode::DualChannel: return DUAL_CHANNEL;
-    case ChannelMode::Mono: return MONO;
+    case ChannelMode::Stereo:
+        return STEREO;
+    case ChannelMode::JointStereo:
+        return JOINT_STEREO;
+    case ChannelMode::DualChannel:
+        return DUAL_CHANNEL;
+    case ChannelMode::Mono:
+        return MONO;
     }
     return JOINT_STEREO;
 }
@@ -171,20 +189,28 @@ MPEG_mode LameMode(ChannelMode mode)
 ChannelMode FromLame(MPEG_mode mode)
 {
     switch (mode) {
-    case STEREO: return ChannelMode::Stereo;
-    case DUAL_CHANNEL: return ChannelMode::DualChannel;
-    case MONO: return ChannelMode::Mono;
-    default: return ChannelMode::JointStereo;
+    case STEREO:
+        return ChannelMode::Stereo;
+    case DUAL_CHANNEL:
+        return ChannelMode::DualChannel;
+    case MONO:
+        return ChannelMode::Mono;
+    default:
+        return ChannelMode::JointStereo;
     }
 }
 
 TWOLAME_MPEG_mode TwoLameMode(ChannelMode mode)
 {
     switch (mode) {
-    case ChannelMode::Stereo: return TWOLAME_STEREO;
-    case ChannelMode::JointStereo: return TWOLAME_JOINT_STEREO;
-    case ChannelMode::DualChannel: return TWOLAME_DUAL_CHANNEL;
-    case ChannelMode::Mono: return TWOLAME_MONO;
+    case ChannelMode::Stereo:
+        return TWOLAME_STEREO;
+    case ChannelMode::JointStereo:
+        return TWOLAME_JOINT_STEREO;
+    case ChannelMode::DualChannel:
+        return TWOLAME_DUAL_CHANNEL;
+    case ChannelMode::Mono:
+        return TWOLAME_MONO;
     }
     return TWOLAME_JOINT_STEREO;
 }
@@ -192,10 +218,14 @@ TWOLAME_MPEG_mode TwoLameMode(ChannelMode mode)
 ChannelMode FromTwoLame(TWOLAME_MPEG_mode mode)
 {
     switch (mode) {
-    case TWOLAME_STEREO: return ChannelMode::Stereo;
-    case TWOLAME_DUAL_CHANNEL: return ChannelMode::DualChannel;
-    case TWOLAME_MONO: return ChannelMode::Mono;
-    default: return ChannelMode::JointStereo;
+    case TWOLAME_STEREO:
+        return ChannelMode::Stereo;
+    case TWOLAME_DUAL_CHANNEL:
+        return ChannelMode::DualChannel;
+    case TWOLAME_MONO:
+        return ChannelMode::Mono;
+    default:
+        return ChannelMode::JointStereo;
     }
 }
 
@@ -256,10 +286,14 @@ Written WhatTwoLameWrites(twolame_options *options)
 layer1::Mode Layer1Mode(ChannelMode mode)
 {
     switch (mode) {
-    case ChannelMode::Stereo: return layer1::Mode::Stereo;
-    case ChannelMode::JointStereo: return layer1::Mode::JointStereo;
-    case ChannelMode::DualChannel: return layer1::Mode::DualChannel;
-    case ChannelMode::Mono: return layer1::Mode::Mono;
+    case ChannelMode::Stereo:
+        return layer1::Mode::Stereo;
+    case ChannelMode::JointStereo:
+        return layer1::Mode::JointStereo;
+    case ChannelMode::DualChannel:
+        return layer1::Mode::DualChannel;
+    case ChannelMode::Mono:
+        return layer1::Mode::Mono;
     }
     return layer1::Mode::JointStereo;
 }
@@ -307,7 +341,7 @@ std::string Refusal(const Request &request, const SF_INFO &info, const std::opti
 {
     const std::string rate = std::to_string(info.samplerate) + " Hz";
     std::string text = std::to_string(request.bitrateKbps) + " kbit/s in " + ModeName(request.mode)
-                       + " cannot be written at " + rate + " in " + LayerName(request.layer);
+        + " cannot be written at " + rate + " in " + LayerName(request.layer);
     if (written && written->sampleRate != info.samplerate)
         text += " (it would be resampled to " + std::to_string(written->sampleRate) + " Hz)";
     else if (written && written->bitrateKbps != request.bitrateKbps)
@@ -321,7 +355,7 @@ std::string Refusal(const Request &request, const SF_INFO &info, const std::opti
     if (allowed.empty())
         return text + "; no bitrate can be written at " + rate + " in " + ModeName(request.mode);
     return text + "; the bitrates allowed at " + rate + " in " + ModeName(request.mode) + " are "
-           + layer1::ListedNumbers(allowed) + " kbit/s";
+        + layer1::ListedNumbers(allowed) + " kbit/s";
 }
 
 // The encoder of the request's layer, set up to write exactly the source's
@@ -398,7 +432,7 @@ std::optional<std::uint32_t> HeaderSampleRate(const std::string &path)
         return std::nullopt;
     auto little = [](const unsigned char *bytes) {
         return std::uint32_t(bytes[0]) | std::uint32_t(bytes[1]) << 8 | std::uint32_t(bytes[2]) << 16
-               | std::uint32_t(bytes[3]) << 24;
+            | std::uint32_t(bytes[3]) << 24;
     };
     for (int chunk = 0; chunk < 64; ++chunk) {
         unsigned char head[8];
@@ -429,7 +463,7 @@ std::string RateRefusal(const std::string &source, std::uint32_t rate, Layer lay
     if (std::find(rates.begin(), rates.end(), std::int64_t(rate)) != rates.end())
         return {};
     return source + " gives a sample rate of " + std::to_string(rate) + " Hz in its header; "
-           + LayerName(layer) + " can be written only at " + layer1::ListedNumbers(rates) + " Hz";
+        + LayerName(layer) + " can be written only at " + layer1::ListedNumbers(rates) + " Hz";
 }
 
 // Brings the whole file at `partial` onto the disk, closes it and gives it its
@@ -450,7 +484,7 @@ std::string FinishOutput(int fd, const std::string &partial, const std::string &
     const std::string directory = slash == std::string::npos ? "." : output.substr(0, slash + 1);
     const int dirFd = ::open(directory.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0) {
-        ::fsync(dirFd);   // a file system that cannot sync a directory has the name all the same
+        ::fsync(dirFd); // a file system that cannot sync a directory has the name all the same
         ::close(dirFd);
     }
     return {};
@@ -483,7 +517,7 @@ Result Encode(const Request &request, const ProgressFn &progress, const OutputWa
     if (!S_ISREG(sourceStat.st_mode))
         return fail(Failure::SourceUnreadable, "cannot read " + request.source + ": not a file");
 
-    SF_INFO info {};
+    SF_INFO info{};
     SndFilePtr source(sf_open(request.source.c_str(), SFM_READ, &info));
     if (!source) {
         const std::string reason = sf_strerror(nullptr);
@@ -502,11 +536,13 @@ Result Encode(const Request &request, const ProgressFn &progress, const OutputWa
     if ((info.format & SF_FORMAT_SUBMASK) != SF_FORMAT_PCM_16)
         return fail(Failure::Not16Bit, request.source + " does not hold 16-bit PCM samples");
     if (info.channels < 1 || info.channels > 2)
-        return fail(Failure::Unsupported, request.source + " has " + std::to_string(info.channels)
-                                              + " channels; only mono and stereo can be encoded");
+        return fail(Failure::Unsupported,
+                    request.source + " has " + std::to_string(info.channels)
+                        + " channels; only mono and stereo can be encoded");
     if (info.frames <= 0)
         return fail(Failure::NoSamples, NoSamplesIn(request.source));
-    if (const std::string refusal = RateRefusal(request.source, std::uint32_t(info.samplerate), request.layer);
+    if (const std::string refusal =
+            RateRefusal(request.source, std::uint32_t(info.samplerate), request.layer);
         !refusal.empty())
         return fail(Failure::Unsupported, refusal);
 
@@ -558,11 +594,14 @@ Result Encode(const Request &request, const ProgressFn &progress, const OutputWa
             break;
         const int bytes = writer->encode(pcm.data(), int(frames), encoded);
         if (bytes < 0)
-            return failWithOutput(Failure::OutputFailed, "the encoder failed (code " + std::to_string(bytes) + ")");
+            return failWithOutput(Failure::OutputFailed,
+                                  "the encoder failed (code " + std::to_string(bytes) + ")");
         if (!WriteAll(fd, encoded.data(), size_t(bytes)))
-            return failWithOutput(Failure::OutputFailed, "cannot write " + request.output + ": " + SystemReason());
+            return failWithOutput(Failure::OutputFailed,
+                                  "cannot write " + request.output + ": " + SystemReason());
         state.samplesDone += frames;
-        state.sourceBytesRead = std::min(state.sourceBytesTotal, headerBytes + state.samplesDone * blockAlign);
+        state.sourceBytesRead =
+            std::min(state.sourceBytesTotal, headerBytes + state.samplesDone * blockAlign);
         if (progress && state.samplesDone < state.samplesTotal)
             progress(state);
     }
@@ -575,12 +614,15 @@ Result Encode(const Request &request, const ProgressFn &progress, const OutputWa
 
     const int bytes = writer->flush(encoded);
     if (bytes < 0)
-        return failWithOutput(Failure::OutputFailed, "the encoder failed (code " + std::to_string(bytes) + ")");
+        return failWithOutput(Failure::OutputFailed,
+                              "the encoder failed (code " + std::to_string(bytes) + ")");
     if (!WriteAll(fd, encoded.data(), size_t(bytes)))
-        return failWithOutput(Failure::OutputFailed, "cannot write " + request.output + ": " + SystemReason());
+        return failWithOutput(Failure::OutputFailed,
+                              "cannot write " + request.output + ": " + SystemReason());
     const std::vector<unsigned char> header = writer->headerFrame();
     if (!header.empty() && ::pwrite(fd, header.data(), header.size(), 0) != ssize_t(header.size()))
-        return failWithOutput(Failure::OutputFailed, "cannot write " + request.output + ": " + SystemReason());
+        return failWithOutput(Failure::OutputFailed,
+                              "cannot write " + request.output + ": " + SystemReason());
     if (const std::string reason = FinishOutput(fd, partial, request.output); !reason.empty()) {
         ::unlink(partial.c_str());
         released();

@@ -14,40 +14,37 @@ enum class Layer { I, II, III };
 enum class ChannelMode { Stereo, JointStereo, DualChannel, Mono };
 
 struct Request {
-    std::string source;          // WAV file to read
-    std::string output;          // MPEG audio file to write (created or truncated)
+    std::string source; // WAV file to read
+    std::string output; // MPEG audio file to write (created or truncated)
     Layer layer = Layer::III;
     ChannelMode mode = ChannelMode::JointStereo;
-    int bitrateKbps = 128;       // total bitrate of the stream
+    int bitrateKbps = 128; // total bitrate of the stream
 };
 
 // Reported after every block read from the source.
 struct Progress {
-    std::int64_t sourceBytesRead = 0;   // reaches sourceBytesTotal at the end
-    std::int64_t sourceBytesTotal = 0;  // the source file's length
-    std::int64_t samplesDone = 0;       // per channel
+    std::int64_t sourceBytesRead = 0;  // reaches sourceBytesTotal at the end
+    std::int64_t sourceBytesTotal = 0; // the source file's length
+    std::int64_t samplesDone = 0;      // per channel
     std::int64_t samplesTotal = 0;
-    int percent() const
-    {
-        return samplesTotal > 0 ? int(samplesDone * 100 / samplesTotal) : 100;
-    }
+    int percent() const { return samplesTotal > 0 ? int(samplesDone * 100 / samplesTotal) : 100; }
 };
 
 enum class Failure {
     None,
-    SourceUnreadable,   // missing, unreadable, empty or not a sound file at all
-    NotWav,             // a sound file, but not a WAV file
-    Not16Bit,           // a WAV file whose samples are not 16-bit PCM
-    Unsupported,        // channel count, sample rate or bitrate the encoder cannot take
-    SameFile,           // the output names the source itself
-    OutputFailed,       // the output cannot be created or written
-    ReadFailed,         // the source broke off while reading
-    NoSamples,          // a WAV file without a single sample
+    SourceUnreadable, // missing, unreadable, empty or not a sound file at all
+    NotWav,           // a sound file, but not a WAV file
+    Not16Bit,         // a WAV file whose samples are not 16-bit PCM
+    Unsupported,      // channel count, sample rate or bitrate the encoder cannot take
+    SameFile,         // the output names the source itself
+    OutputFailed,     // the output cannot be created or written
+    ReadFailed,       // the source broke off while reading
+    NoSamples,        // a WAV file without a single sample
 };
 
 struct Result {
     Failure failure = Failure::None;
-    std::string message;   // a readable reason when failure != None
+    std::string message; // a readable reason when failure != None
     bool ok() const { return failure == Failure::None; }
 };
 

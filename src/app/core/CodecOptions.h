@@ -12,7 +12,7 @@ namespace CodecOptions {
 const QStringList &CodecEntries();
 // The design-time lists of the option boxes.
 const QStringList &DesignModes();
-const QStringList &DesignBitrates();   // 13 items, no 40
+const QStringList &DesignBitrates(); // 13 items, no 40
 const QStringList &DesignLayers();
 const QStringList &EncoderPriorities();
 const QStringList &DecoderPriorities();

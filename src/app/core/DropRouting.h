@@ -6,8 +6,8 @@
 // Where a dropped file goes: the queue of a queue page and the name it is
 // listed under.
 struct DropRoute {
-    int page;           // 0 encode, 1 decode, 2 convert
-    QString shortName;  // the file's name with the page's lower-case extension
+    int page;          // 0 encode, 1 decode, 2 convert
+    QString shortName; // the file's name with the page's lower-case extension
 };
 
 // The acceptance table of file drops, by the page showing: the Encode page

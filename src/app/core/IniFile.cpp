@@ -55,8 +55,7 @@ QByteArray OneLine(const QString &text)
 
 IniFile::IniFile(const QString &path)
     : path_(path)
-{
-}
+{}
 
 bool IniFile::load()
 {
@@ -85,7 +84,8 @@ void IniFile::setContents(const QByteArray &file)
         qsizetype next = end;
         if (next < bytes.size())
             next += bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n' ? 2 : 1;
-        lines_.append(Parsed(bytes.mid(start, end - start), LineEndOf(QByteArrayView(bytes).sliced(end, next - end))));
+        lines_.append(
+            Parsed(bytes.mid(start, end - start), LineEndOf(QByteArrayView(bytes).sliced(end, next - end))));
         start = next;
     }
     if (!lines_.isEmpty() && !lines_.first().end.isEmpty())
@@ -163,7 +163,7 @@ IniFile::Found IniFile::find(const QString &section, const QString &key) const
         const Line &line = lines_[i];
         if (line.kind == Line::Kind::Section) {
             if (inside)
-                break;   // the end of the first section of that name
+                break; // the end of the first section of that name
             if (SameName(line.name, section)) {
                 inside = true;
                 found.sectionLine = i;
@@ -180,8 +180,7 @@ IniFile::Found IniFile::find(const QString &section, const QString &key) const
     return found;
 }
 
-QString IniFile::readString(const QString &section, const QString &key,
-                            const QString &defaultValue) const
+QString IniFile::readString(const QString &section, const QString &key, const QString &defaultValue) const
 {
     const Found found = find(section, key);
     if (found.keyLine < 0)
@@ -189,7 +188,8 @@ QString IniFile::readString(const QString &section, const QString &key,
     // The value follows the key's '='; only the start of a very long value is decoded.
     const QByteArray &line = lines_[found.keyLine].text;
     const QByteArrayView value = QByteArrayView(line).sliced(line.indexOf('=') + 1);
-    QString text = Decode(TrimBytes(value.first(std::min<qsizetype>(value.size(), 4 * (kMaxValueLength + 1)))));
+    QString text =
+        Decode(TrimBytes(value.first(std::min<qsizetype>(value.size(), 4 * (kMaxValueLength + 1)))));
     if (text.size() > kMaxValueLength)
         text.truncate(kMaxValueLength);
     return text;

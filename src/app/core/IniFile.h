@@ -34,8 +34,7 @@ public:
     // The whole file as save() would write it.
     QByteArray contents() const;
 
-    QString readString(const QString &section, const QString &key,
-                       const QString &defaultValue) const;
+    QString readString(const QString &section, const QString &key, const QString &defaultValue) const;
     // Decimal, or hexadecimal after "0x"/"0X" when the value is longer than
     // two characters; defaultValue when the key is missing or not a number.
     int readInteger(const QString &section, const QString &key, int defaultValue) const;
@@ -56,9 +55,9 @@ public:
 
 private:
     struct Found {
-        qsizetype sectionLine = -1;   // the section's header line
-        qsizetype insertAfter = -1;   // last key line of the section (or the header)
-        qsizetype keyLine = -1;       // the key's line
+        qsizetype sectionLine = -1; // the section's header line
+        qsizetype insertAfter = -1; // last key line of the section (or the header)
+        qsizetype keyLine = -1;     // the key's line
     };
     Found find(const QString &section, const QString &key) const;
     static bool sectionName(const QByteArray &line, QString *name);
@@ -67,17 +66,17 @@ private:
     // A line, and what it is, worked out once when the line is read or written.
     struct Line {
         enum class Kind : quint8 { Blank, Section, Key, Other };
-        QByteArray text;   // without its line end
-        QByteArray end;    // "\n", "\r\n", "\r", or empty for a last line without one
+        QByteArray text; // without its line end
+        QByteArray end;  // "\n", "\r\n", "\r", or empty for a last line without one
         Kind kind = Kind::Blank;
-        QString name;      // the section's or the key's name
+        QString name; // the section's or the key's name
     };
     static Line Parsed(const QByteArray &text, const QByteArray &end);
     // Puts a new line at `index`, ended as the file's lines are.
     void insertLine(qsizetype index, const QByteArray &text);
 
     QString path_;
-    QByteArray byteOrderMark_;  // the file's UTF-8 byte-order mark, if it had one
+    QByteArray byteOrderMark_; // the file's UTF-8 byte-order mark, if it had one
     QList<Line> lines_;
     QByteArray lineEnd_ = "\n"; // the end of the file's first line: the one new lines get
 };

@@ -30,10 +30,10 @@ QString ConvertWorkspace::Make(const QString &temporaryDir)
 {
     Remove();
     if (temporaryDir.isEmpty() || !QFileInfo(temporaryDir).isDir())
-        return QStringLiteral("the temporary directory ") + temporaryDir
-            + QStringLiteral(" does not exist");
+        return QStringLiteral("the temporary directory ") + temporaryDir + QStringLiteral(" does not exist");
     RemoveLeftovers(temporaryDir);
-    QByteArray name = QFile::encodeName(WithTrailingSeparator(temporaryDir) + NamePrefix + QStringLiteral("XXXXXX"));
+    QByteArray name =
+        QFile::encodeName(WithTrailingSeparator(temporaryDir) + NamePrefix + QStringLiteral("XXXXXX"));
     if (!::mkdtemp(name.data()))
         return QStringLiteral("no working directory could be made in the temporary directory ") + temporaryDir
             + QStringLiteral(" (") + QString::fromLocal8Bit(std::strerror(errno)) + QLatin1Char(')');
@@ -45,7 +45,8 @@ QString ConvertWorkspace::Make(const QString &temporaryDir)
         fd_ = -1;
         ::rmdir(name.constData());
         return QStringLiteral("the working directory ") + QFile::decodeName(name)
-            + QStringLiteral(" could not be opened (") + QString::fromLocal8Bit(std::strerror(code)) + QLatin1Char(')');
+            + QStringLiteral(" could not be opened (") + QString::fromLocal8Bit(std::strerror(code))
+            + QLatin1Char(')');
     }
     path_ = QFile::decodeName(name) + QLatin1Char('/');
     return {};

@@ -19,7 +19,7 @@ public:
     ConvertWorkspace &operator=(const ConvertWorkspace &) = delete;
 
     // The start of every workspace's name.
-    static const QString NamePrefix;   // ".tonewright-convert-"
+    static const QString NamePrefix; // ".tonewright-convert-"
 
     // Makes the directory below temporaryDir (with or without its trailing
     // separator), which must exist: it is the user's choice and is never made
@@ -43,5 +43,5 @@ public:
 
 private:
     QString path_;
-    int fd_ = -1;   // the directory, opened and locked
+    int fd_ = -1; // the directory, opened and locked
 };

@@ -38,16 +38,18 @@ std::unique_ptr<DecodeEngine> DecodeEngine::Create(QString *reason)
 }
 
 DecodeEngine::DecodeEngine()
-    : channel_(std::make_shared<OrderedChannel<DecodeEvent>>(this, [this](DecodeEvent &event) { Deliver(event); })),
-      normalNice_(threadnice::NiceOf(threadnice::CurrentThreadId())),
-      soundThread_(std::make_unique<SoundThread>())
+    : channel_(
+        std::make_shared<OrderedChannel<DecodeEvent>>(this, [this](DecodeEvent &event) { Deliver(event); }))
+    , normalNice_(threadnice::NiceOf(threadnice::CurrentThreadId()))
+    , soundThread_(std::make_unique<SoundThread>())
 {
     DecodeWorker::Hooks hooks;
     hooks.post = [channel = channel_](DecodeEvent event) { channel->post(std::move(event)); };
     hooks.startSound = [this](std::shared_ptr<SoundBuffer> buffer, long rate, int channels) {
         // Dropped by Qt when the engine is gone before it runs.
         QMetaObject::invokeMethod(
-            this, [this, buffer, rate, channels] { StartSound(buffer, rate, channels); }, Qt::QueuedConnection);
+            this, [this, buffer, rate, channels] { StartSound(buffer, rate, channels); },
+            Qt::QueuedConnection);
     };
     loop_ = std::make_shared<DecodeLoop>(std::move(hooks));
 }
@@ -57,9 +59,9 @@ DecodeEngine::~DecodeEngine()
     channel_->close();
     StopSound();
     retiredSound_.reset();
-    soundThread_.reset();   // every sink stopped and destroyed on it first
+    soundThread_.reset(); // every sink stopped and destroyed on it first
     EndThread();
-    loop_.reset();   // closes input and output
+    loop_.reset(); // closes input and output
 }
 
 bool DecodeEngine::StartThread()
@@ -189,7 +191,7 @@ void DecodeEngine::Deliver(DecodeEvent &event)
     if (event.kind == DecodeEvent::Position)
         --loop_->positionsInFlight;
     if (event.input < latestInput_)
-        return;   // about an input that has been replaced since
+        return; // about an input that has been replaced since
     switch (event.kind) {
     case DecodeEvent::State:
         emit OnNotifyPlayerState(event.state);

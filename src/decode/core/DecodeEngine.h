@@ -58,7 +58,7 @@ class DecodeEngine : public QObject {
 public:
     enum PlayerState { StateStopped = 0, StatePlaying = 1, StatePaused = 2, StateEndOfInput = 3 };
     Q_ENUM(PlayerState)
-    enum class Failure { Input, Output, Sound };   // which side failed
+    enum class Failure { Input, Output, Sound }; // which side failed
     Q_ENUM(Failure)
 
     // Makes the engine (initialises libmpg123, starts its thread); null and a
@@ -78,8 +78,9 @@ public:
     // a device is refused with an input error), so the decoding thread never
     // waits for a writer.
     void InputOpen(const QString &path);
-    void OutputOpen(const QString &target);  // "wav:" + path or "raw:" + path; creates its part file
-    void Play();        // into the open output, else the sound output when no output name is set; resumes after Pause
+    void OutputOpen(const QString &target); // "wav:" + path or "raw:" + path; creates its part file
+    void
+    Play(); // into the open output, else the sound output when no output name is set; resumes after Pause
     void Pause();
     void Stop();
     void InputClose();
@@ -124,8 +125,8 @@ private:
     // delivered is dropped, so that a preview's end never ends a decode.
     quint64 latestInput_ = 0;
 
-    bool fileOutputNamed_ = false;            // mirrors the output name: a Play goes to a file
-    std::unique_ptr<SoundThread> soundThread_;  // where the sinks live
+    bool fileOutputNamed_ = false;             // mirrors the output name: a Play goes to a file
+    std::unique_ptr<SoundThread> soundThread_; // where the sinks live
     std::shared_ptr<SoundBuffer> soundBuffer_; // of the current sound play
     std::unique_ptr<SoundOutput> sound_;
     std::unique_ptr<SoundOutput> retiredSound_; // ended from within its own signal; destroyed next turn

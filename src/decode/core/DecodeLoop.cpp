@@ -2,12 +2,12 @@
 
 #include "decode/core/ThreadNice.h"
 
-DecodeLoop::DecodeLoop(DecodeWorker::Hooks hooks) : worker_([&] {
-    hooks.positionsInFlight = &positionsInFlight;
-    return std::move(hooks);
-}())
-{
-}
+DecodeLoop::DecodeLoop(DecodeWorker::Hooks hooks)
+    : worker_([&] {
+        hooks.positionsInFlight = &positionsInFlight;
+        return std::move(hooks);
+    }())
+{}
 
 quint64 DecodeLoop::Send(DecodeCommand command)
 {

@@ -20,11 +20,11 @@ class DecodeLoop {
 public:
     explicit DecodeLoop(DecodeWorker::Hooks hooks);
 
-    quint64 Send(DecodeCommand command);          // any thread; the command's serial
-    void WaitUntilDone(quint64 serial);          // returns once that command was handled
-    void Wake();                                 // something a sleeping loop waits for changed
-    void Retire(bool retire);                    // the running thread is to leave the loop
-    void Run();                                  // the thread's body
+    quint64 Send(DecodeCommand command); // any thread; the command's serial
+    void WaitUntilDone(quint64 serial);  // returns once that command was handled
+    void Wake();                         // something a sleeping loop waits for changed
+    void Retire(bool retire);            // the running thread is to leave the loop
+    void Run();                          // the thread's body
 
     std::atomic<int> positionsInFlight{0};
 
@@ -42,7 +42,9 @@ private:
 // The thread that runs a DecodeLoop; it tells its kernel thread id once it runs.
 class DecodeThread : public QThread {
 public:
-    explicit DecodeThread(std::shared_ptr<DecodeLoop> loop) : loop_(std::move(loop)) {}
+    explicit DecodeThread(std::shared_ptr<DecodeLoop> loop)
+        : loop_(std::move(loop))
+    {}
     int WaitForThreadId();
 
 protected:

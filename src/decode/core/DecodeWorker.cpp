@@ -11,7 +11,10 @@ constexpr int kSoundAheadDivisor = 2;
 
 } // namespace
 
-DecodeWorker::DecodeWorker(Hooks hooks) : hooks_(std::move(hooks)), chunk_(kChunkBytes) {}
+DecodeWorker::DecodeWorker(Hooks hooks)
+    : hooks_(std::move(hooks))
+    , chunk_(kChunkBytes)
+{}
 
 void DecodeWorker::Handle(const DecodeCommand &command)
 {
@@ -120,7 +123,7 @@ void DecodeWorker::Play(const DecodeCommand &command)
     }
     SetState(Playing);
     if (toFile_)
-        output_.SetEnding(PcmFileOutput::Ending::KeepIfFree);   // until the input ends
+        output_.SetEnding(PcmFileOutput::Ending::KeepIfFree); // until the input ends
     if (!toFile_ && !soundRequested_) {
         const long bytesPerSecond = input_.sampleRate() * input_.channels() * long(sizeof(qint16));
         sound_->setLimit(std::size_t(std::max(bytesPerSecond / kSoundAheadDivisor, 4096L)));
@@ -177,7 +180,7 @@ bool DecodeWorker::CanWork() const
     if (toFile_)
         return true;
     if (!sound_ || sound_->isClosed())
-        return false;   // the owner's command about it follows
+        return false; // the owner's command about it follows
     return (pendingStart_ == pending_.size() && !inputEnded_) || sound_->hasRoom();
 }
 
@@ -195,7 +198,8 @@ void DecodeWorker::WorkToFile()
     QString reason;
     const MpegInput::Read read = input_.ReadSamples(chunk_.data(), chunk_.size(), got, &reason);
     if (got > 0) {
-        const QString failed = output_.Write(reinterpret_cast<const qint16 *>(chunk_.data()), got / sizeof(qint16));
+        const QString failed =
+            output_.Write(reinterpret_cast<const qint16 *>(chunk_.data()), got / sizeof(qint16));
         if (!failed.isEmpty()) {
             outputFailed_ = true;
             PostError(OutputFailed, failed);
@@ -233,7 +237,7 @@ void DecodeWorker::WorkToSound()
     }
     if (inputEnded_) {
         sound_->finish();
-        state_ = EndOfInput;   // told by the owner once the sink has played it
+        state_ = EndOfInput; // told by the owner once the sink has played it
         return;
     }
     std::size_t got = 0;

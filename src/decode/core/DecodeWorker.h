@@ -38,7 +38,7 @@ public:
     explicit DecodeWorker(Hooks hooks);
 
     void Handle(const DecodeCommand &command);
-    bool CanWork() const;   // something to do without a command
+    bool CanWork() const; // something to do without a command
     void Work();
 
     static constexpr int MaxPositionsInFlight = 4;
@@ -52,23 +52,23 @@ private:
     void WorkToFile();
     void WorkToSound();
     void SetState(State state);
-    void Post(DecodeEvent event);   // stamped with the input it is about
+    void Post(DecodeEvent event); // stamped with the input it is about
     void PostError(Failure failure, const QString &reason);
     void PostPosition(bool final);
 
     Hooks hooks_;
     MpegInput input_;
     PcmFileOutput output_;
-    QString outputName_;            // as set by OutputOpen or SetOutputName
-    bool outputFailed_ = false;     // the named output could not be made or written
-    quint64 inputSerial_ = 0;       // of the InputOpen that opened the input
+    QString outputName_;        // as set by OutputOpen or SetOutputName
+    bool outputFailed_ = false; // the named output could not be made or written
+    quint64 inputSerial_ = 0;   // of the InputOpen that opened the input
     State state_ = Stopped;
-    bool toFile_ = false;           // the current play goes to the file output
+    bool toFile_ = false; // the current play goes to the file output
     std::shared_ptr<SoundBuffer> sound_;
-    bool soundRequested_ = false;   // the owner was asked for a sink for sound_
+    bool soundRequested_ = false; // the owner was asked for a sink for sound_
     std::vector<unsigned char> chunk_;
-    std::vector<char> pending_;     // decoded samples the sound buffer had no room for
+    std::vector<char> pending_; // decoded samples the sound buffer had no room for
     std::size_t pendingStart_ = 0;
-    bool inputEnded_ = false;       // the sound play decoded its last samples
+    bool inputEnded_ = false; // the sound play decoded its last samples
     QElapsedTimer sincePosition_;
 };

@@ -18,7 +18,8 @@ constexpr double kMostDamagedRunSeconds = 0.5;
 quint64 TagSize(const unsigned char *head, ssize_t got)
 {
     if (got >= 10 && std::memcmp(head, "ID3", 3) == 0 && (head[6] | head[7] | head[8] | head[9]) < 0x80) {
-        const quint64 body = (quint64(head[6]) << 21) | (quint64(head[7]) << 14) | (quint64(head[8]) << 7) | head[9];
+        const quint64 body =
+            (quint64(head[6]) << 21) | (quint64(head[7]) << 14) | (quint64(head[8]) << 7) | head[9];
         const bool footer = (head[5] & 0x10) != 0;
         return 10 + body + (footer ? 10 : 0);
     }
@@ -27,7 +28,7 @@ quint64 TagSize(const unsigned char *head, ssize_t got)
     if (got >= 32 && std::memcmp(head, "APETAGEX", 8) == 0) {
         const quint64 size = quint64(head[12]) | (quint64(head[13]) << 8) | (quint64(head[14]) << 16)
             | (quint64(head[15]) << 24);
-        return 32 + size;   // the header, then items and footer
+        return 32 + size; // the header, then items and footer
     }
     return 0;
 }
@@ -75,15 +76,15 @@ QString ScanMpegFrames(int fd, FrameScan &scan)
     }
     stream.ResyncWithoutLimit();
 
-    quint64 frameBytes = 0;       // of the frames at the file's rate
+    quint64 frameBytes = 0; // of the frames at the file's rate
     quint64 unknownBytes = 0;
-    double damagedSeconds = 0;    // of frames at another rate
+    double damagedSeconds = 0; // of frames at another rate
     const auto noteDamage = [&](double at) {
         if (!scan.damaged)
             scan.damageAt = at;
         scan.damaged = true;
     };
-    long runRate = 0;             // the first rate of a run at another rate; 0 outside one
+    long runRate = 0; // the first rate of a run at another rate; 0 outside one
     double runStart = 0;
     double runSeconds = 0;
     for (;; result = mpg123_framebyframe_next(handle)) {

@@ -15,14 +15,14 @@
 // bytes count as the sound the file's frames carry in as many bytes on
 // average. Data before the first frame and after the last one is no damage.
 struct FrameScan {
-    long sampleRate = 0;          // of the first frame; the whole file has it
-    bool mono = false;            // frames of one channel at that rate
-    bool stereo = false;          // frames of two channels at that rate
-    double seconds = 0;           // sound in the frames at that rate
-    bool damaged = false;         // something between the first and the last frame cannot be decoded
-    double lostSeconds = 0;       // how much sound that is, all damage together
-    double damageAt = 0;          // where the first damage lies, in seconds of sound
-    quint64 audioEnd = 0;         // input offset just past the last frame
+    long sampleRate = 0;    // of the first frame; the whole file has it
+    bool mono = false;      // frames of one channel at that rate
+    bool stereo = false;    // frames of two channels at that rate
+    double seconds = 0;     // sound in the frames at that rate
+    bool damaged = false;   // something between the first and the last frame cannot be decoded
+    double lostSeconds = 0; // how much sound that is, all damage together
+    double damageAt = 0;    // where the first damage lies, in seconds of sound
+    quint64 audioEnd = 0;   // input offset just past the last frame
 
     bool mixedChannels() const { return mono && stereo; }
 };

@@ -30,7 +30,7 @@ QString MpegInput::Open(const QString &path)
 {
     Close();
     QString reason;
-    fd_ = OpenInputFile(path, &reason);   // never waits: only a regular file is opened
+    fd_ = OpenInputFile(path, &reason); // never waits: only a regular file is opened
     if (fd_ < 0)
         return reason;
     struct stat info {};
@@ -54,7 +54,7 @@ QString MpegInput::Scan()
     scanned_ = false;
     scan_ = {};
     if (size_ == 0)
-        return {};   // not a regular file (an empty one has nothing to scan)
+        return {}; // not a regular file (an empty one has nothing to scan)
     const QString reason = ScanMpegFrames(fd_, scan_);
     if (!reason.isEmpty())
         return reason;
@@ -87,7 +87,7 @@ QString MpegInput::Rewind()
 {
     if (!isOpen())
         return NoAudioReason();
-    stream_.Close();   // leaves our descriptor open
+    stream_.Close(); // leaves our descriptor open
     if (::lseek(fd_, 0, SEEK_SET) < 0)
         return SystemReason(errno);
     return Start();
@@ -142,7 +142,8 @@ MpegInput::Read MpegInput::ReadSamples(unsigned char *buffer, std::size_t capaci
         case MPG123_DONE:
             // libmpg123 ends only at the end of the input; should it stop
             // before the last frame the scan found, that is no end.
-            if (scanned_ && quint64(std::max<off_t>(0, mpg123_tell_stream(stream_.handle()))) < scan_.audioEnd) {
+            if (scanned_
+                && quint64(std::max<off_t>(0, mpg123_tell_stream(stream_.handle()))) < scan_.audioEnd) {
                 pendingFailure_ = QStringLiteral("Decoding stopped at %1, before the end of the sound")
                                       .arg(MinutesSeconds(secondsOut()));
                 if (got > 0)

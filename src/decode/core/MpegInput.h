@@ -74,7 +74,7 @@ private:
     long rate_ = 0;
     int channels_ = 0;
     bool atStart_ = true;
-    bool skipping_ = false;       // the frames being decoded are at another rate: damaged headers
-    quint64 framesOut_ = 0;       // sample frames handed out since the start
-    QString pendingFailure_;      // told at the next read, after the samples before it
+    bool skipping_ = false;  // the frames being decoded are at another rate: damaged headers
+    quint64 framesOut_ = 0;  // sample frames handed out since the start
+    QString pendingFailure_; // told at the next read, after the samples before it
 };

@@ -47,7 +47,8 @@ QString MpegStream::Open(int fd, bool forceStereo)
     mpg123_rates(&rates, &count);
     for (size_t i = 0; i < count; ++i)
         mpg123_format(handle_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    if (mpg123_replace_reader_handle(handle_, &MpegStream::ReadFor, &MpegStream::SeekFor, nullptr) != MPG123_OK
+    if (mpg123_replace_reader_handle(handle_, &MpegStream::ReadFor, &MpegStream::SeekFor, nullptr)
+            != MPG123_OK
         || mpg123_open_handle(handle_, this) != MPG123_OK)
         return Failure();
     return {};
@@ -130,7 +131,8 @@ ssize_t MpegStream::Read(void *data, size_t count)
 // byte of every frame header.
 bool MpegStream::NoFrameCanStartFrom(off_t offset)
 {
-    const bool known = syncSearchFrom_ >= 0 && offset >= syncSearchFrom_ && (syncAt_ < 0 || offset <= syncAt_);
+    const bool known =
+        syncSearchFrom_ >= 0 && offset >= syncSearchFrom_ && (syncAt_ < 0 || offset <= syncAt_);
     if (!known) {
         syncSearchFrom_ = offset;
         syncAt_ = -1;
@@ -146,7 +148,7 @@ bool MpegStream::NoFrameCanStartFrom(off_t offset)
             at = bufferStart_ + off_t(filled_);
         }
         std::vector<char> block(kBufferBytes);
-        const off_t resume = bufferStart_ + off_t(filled_);   // where the descriptor stands
+        const off_t resume = bufferStart_ + off_t(filled_); // where the descriptor stands
         for (;;) {
             // A hole of a sparse file holds zeros only: on to its end.
             const off_t data = ::lseek(fd_, at, SEEK_DATA);
@@ -158,7 +160,7 @@ bool MpegStream::NoFrameCanStartFrom(off_t offset)
             if (got < 0 && errno == EINTR)
                 continue;
             if (got < 0) {
-                syncSearchFrom_ = -1;   // the read itself tells what failed
+                syncSearchFrom_ = -1; // the read itself tells what failed
                 break;
             }
             if (got == 0)

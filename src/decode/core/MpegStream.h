@@ -53,10 +53,10 @@ private:
     int fd_ = -1;
     bool seekable_ = false;
     std::vector<char> buffer_;
-    off_t bufferStart_ = 0;   // input offset of buffer_[0]; the descriptor stands at bufferStart_ + filled_
+    off_t bufferStart_ = 0; // input offset of buffer_[0]; the descriptor stands at bufferStart_ + filled_
     size_t filled_ = 0;
-    size_t next_ = 0;         // the next byte to hand out
-    int readError_ = 0;       // errno of the first read that failed
+    size_t next_ = 0;   // the next byte to hand out
+    int readError_ = 0; // errno of the first read that failed
     // The first byte at or after syncSearchFrom_ that could begin a frame
     // (0xFF); -1 for none up to the end of the input.
     off_t syncSearchFrom_ = -1;

@@ -13,7 +13,8 @@ OutputTarget OutputTarget::Parse(const QString &text)
     else if (name.compare(QLatin1String("raw"), Qt::CaseInsensitive) == 0)
         target.format = Format::Raw;
     else
-        target.error = QStringLiteral("Unknown output format \"%1\" (known are \"wav\" and \"raw\")").arg(name);
+        target.error =
+            QStringLiteral("Unknown output format \"%1\" (known are \"wav\" and \"raw\")").arg(name);
     if (target.error.isEmpty() && target.path.isEmpty())
         target.error = QStringLiteral("No output file was named");
     return target;

@@ -8,7 +8,7 @@ struct OutputTarget {
     enum class Format { Wav, Raw };
     Format format = Format::Wav;
     QString path;
-    QString error;   // why the text names no usable target; empty when it does
+    QString error; // why the text names no usable target; empty when it does
 
     static OutputTarget Parse(const QString &text);
 };

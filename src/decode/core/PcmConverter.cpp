@@ -4,11 +4,12 @@
 #include <cmath>
 
 PcmConverter::PcmConverter(int inChannels, int inRate, const QAudioFormat &out)
-    : inChannels_(std::max(1, inChannels)), inRate_(std::max(1, inRate)), out_(out),
-      step_(double(inRate_) / double(std::max(1, out.sampleRate()))),
-      previous_(size_t(inChannels_), 0.0f)
-{
-}
+    : inChannels_(std::max(1, inChannels))
+    , inRate_(std::max(1, inRate))
+    , out_(out)
+    , step_(double(inRate_) / double(std::max(1, out.sampleRate())))
+    , previous_(size_t(inChannels_), 0.0f)
+{}
 
 void PcmConverter::reset()
 {

@@ -27,7 +27,7 @@ private:
     int inChannels_;
     int inRate_;
     QAudioFormat out_;
-    double step_;                // input frames per output frame
-    double position_ = 0.0;      // of the next output frame; -1 is previous_
-    std::vector<float> previous_;   // the last input frame of the piece before
+    double step_;                 // input frames per output frame
+    double position_ = 0.0;       // of the next output frame; -1 is previous_
+    std::vector<float> previous_; // the last input frame of the piece before
 };

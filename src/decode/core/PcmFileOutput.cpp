@@ -8,8 +8,8 @@
 #include <QtEndian>
 
 #include <cerrno>
-#include <cstring>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sndfile.h>
 #include <sys/stat.h>
@@ -28,11 +28,26 @@ PcmFileOutput *Self(void *user)
     return static_cast<PcmFileOutput *>(user);
 }
 
-sf_count_t Length(void *user) { return Self(user)->VirtualLength(); }
-sf_count_t Seek(sf_count_t offset, int whence, void *user) { return Self(user)->VirtualSeek(offset, whence); }
-sf_count_t Read(void *data, sf_count_t count, void *user) { return Self(user)->VirtualRead(data, count); }
-sf_count_t Write(const void *data, sf_count_t count, void *user) { return Self(user)->VirtualWrite(data, count); }
-sf_count_t Tell(void *user) { return Self(user)->VirtualTell(); }
+sf_count_t Length(void *user)
+{
+    return Self(user)->VirtualLength();
+}
+sf_count_t Seek(sf_count_t offset, int whence, void *user)
+{
+    return Self(user)->VirtualSeek(offset, whence);
+}
+sf_count_t Read(void *data, sf_count_t count, void *user)
+{
+    return Self(user)->VirtualRead(data, count);
+}
+sf_count_t Write(const void *data, sf_count_t count, void *user)
+{
+    return Self(user)->VirtualWrite(data, count);
+}
+sf_count_t Tell(void *user)
+{
+    return Self(user)->VirtualTell();
+}
 
 SF_VIRTUAL_IO kVirtualIo = {Length, Seek, Read, Write, Tell};
 
@@ -82,7 +97,9 @@ QString PcmFileOutput::OpenPartial()
     }
     if (fd_ < 0) {
         if (code == EEXIST)
-            return writtenPath_ + QStringLiteral(" is in the way: another run writes it, or it is not a file of this program");
+            return writtenPath_
+                + QStringLiteral(
+                       " is in the way: another run writes it, or it is not a file of this program");
         return QString::fromLocal8Bit(std::strerror(code));
     }
     // Held until Close has named or removed the file.
@@ -141,7 +158,7 @@ QString PcmFileOutput::Finish()
     if (fd_ < 0 || !error_.isEmpty())
         return error_;
     if (format_ == OutputTarget::Format::Wav && !formatSet_)
-        SetFormat(44100, 2);   // nothing decoded yet: an empty but valid WAV file
+        SetFormat(44100, 2); // nothing decoded yet: an empty but valid WAV file
     if (sndfile_)
         sf_command(sndfile_, SFC_UPDATE_HEADER_NOW, nullptr, 0);
     Flush();
@@ -165,8 +182,8 @@ QString PcmFileOutput::Close()
     } else {
         if (error_.isEmpty() && ending_ != Ending::Drop && ::fsync(fd_) != 0)
             Fail(errno);
-        Publish();   // while the lock is held
-        ::close(fd_);   // everything is on disk already
+        Publish();    // while the lock is held
+        ::close(fd_); // everything is on disk already
     }
     fd_ = -1;
     buffer_.clear();
@@ -205,7 +222,8 @@ bool PcmFileOutput::Flush()
 {
     std::size_t done = 0;
     while (done < buffer_.size() && error_.isEmpty()) {
-        const ssize_t wrote = ::pwrite(fd_, buffer_.data() + done, buffer_.size() - done, position_ + qint64(done));
+        const ssize_t wrote =
+            ::pwrite(fd_, buffer_.data() + done, buffer_.size() - done, position_ + qint64(done));
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0)
@@ -255,7 +273,7 @@ qint64 PcmFileOutput::VirtualRead(void *data, qint64 count)
         return 0;
     const ssize_t got = ::pread(fd_, data, std::size_t(count), position_);
     if (got < 0)
-        return 0;   // a write-only file: libsndfile only peeks
+        return 0; // a write-only file: libsndfile only peeks
     position_ += got;
     return got;
 }

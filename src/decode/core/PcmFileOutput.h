@@ -43,10 +43,10 @@ public:
 
     // Each returns an empty text on success, else the reason in plain words.
     QString Create(OutputTarget::Format format, const QString &path);
-    QString SetFormat(long sampleRate, int channels);   // once, before the first samples
+    QString SetFormat(long sampleRate, int channels); // once, before the first samples
     QString Write(const qint16 *samples, std::size_t count);
-    QString Finish();   // everything written so far on disk, the header telling it
-    QString Close();    // Finish, then close; nothing more can be written
+    QString Finish(); // everything written so far on disk, the header telling it
+    QString Close();  // Finish, then close; nothing more can be written
 
     void SetEnding(Ending ending) { ending_ = ending; }
     Ending ending() const { return ending_; }
@@ -71,11 +71,11 @@ private:
     int fd_ = -1;
     sf_private_tag *sndfile_ = nullptr;
     bool formatSet_ = false;
-    std::vector<char> buffer_;   // bytes waiting to be written at position_
-    qint64 position_ = 0;        // file position where buffer_ starts
-    qint64 writebackFrom_ = 0;   // the first byte whose write to disk has not been started
-    QString error_;              // the first failure; every later call reports it
-    QString writtenPath_;        // the file being written
-    QString finalPath_;          // the name it gets on Close; empty when written in place
+    std::vector<char> buffer_; // bytes waiting to be written at position_
+    qint64 position_ = 0;      // file position where buffer_ starts
+    qint64 writebackFrom_ = 0; // the first byte whose write to disk has not been started
+    QString error_;            // the first failure; every later call reports it
+    QString writtenPath_;      // the file being written
+    QString finalPath_;        // the name it gets on Close; empty when written in place
     Ending ending_ = Ending::Drop;
 };

@@ -8,7 +8,7 @@
 enum class EngineCall { InputOpen, Play, Pause, Stop, InputClose };
 
 struct PreviewPlan {
-    QList<EngineCall> calls;   // in order; InputOpen takes the preview's file
+    QList<EngineCall> calls; // in order; InputOpen takes the preview's file
     bool pausedAfter = false;
 };
 

@@ -8,11 +8,15 @@ QString NoSoundDeviceReason()
 QString SinkReason(QAudio::Error error)
 {
     switch (error) {
-    case QAudio::OpenError: return QStringLiteral("The sound output device cannot be opened");
-    case QAudio::IOError: return QStringLiteral("The sound output device failed while playing");
-    case QAudio::FatalError: return QStringLiteral("The sound output device is not usable");
+    case QAudio::OpenError:
+        return QStringLiteral("The sound output device cannot be opened");
+    case QAudio::IOError:
+        return QStringLiteral("The sound output device failed while playing");
+    case QAudio::FatalError:
+        return QStringLiteral("The sound output device is not usable");
     case QAudio::NoError:
-    case QAudio::UnderrunError: break;
+    case QAudio::UnderrunError:
+        break;
     }
     return {};
 }

@@ -4,7 +4,9 @@
 #include <cstring>
 
 SoundBuffer::SoundBuffer(std::size_t capacity, std::function<void()> roomMade)
-    : ring_(capacity), limit_(capacity), roomMade_(std::move(roomMade))
+    : ring_(capacity)
+    , limit_(capacity)
+    , roomMade_(std::move(roomMade))
 {
     open(QIODevice::ReadOnly | QIODevice::Unbuffered);
 }

@@ -18,12 +18,12 @@ public:
 
     // Decoding thread. Bytes taken (0 when full or closed).
     std::size_t put(const char *data, std::size_t count);
-    void finish();                  // no more data follows
-    void closeBuffer();             // puts take nothing any more
+    void finish();      // no more data follows
+    void closeBuffer(); // puts take nothing any more
     bool isClosed() const;
-    bool drained() const;           // finished and every byte read
+    bool drained() const; // finished and every byte read
     bool hasRoom() const;
-    void setLimit(std::size_t bytes);   // holds at most this much (up to its capacity)
+    void setLimit(std::size_t bytes); // holds at most this much (up to its capacity)
 
     bool isSequential() const override { return true; }
     qint64 bytesAvailable() const override;
@@ -40,9 +40,9 @@ protected:
 private:
     mutable QMutex mutex_;
     std::vector<char> ring_;
-    std::size_t head_ = 0;    // next byte to read
+    std::size_t head_ = 0; // next byte to read
     std::size_t filled_ = 0;
-    std::size_t limit_ = 0;   // bytes held at most
+    std::size_t limit_ = 0; // bytes held at most
     bool finished_ = false;
     bool closed_ = false;
     bool drainedTold_ = false;

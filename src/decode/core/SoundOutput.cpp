@@ -8,9 +8,10 @@
 #include <QMediaDevices>
 
 SoundOutput::SoundOutput(std::shared_ptr<SoundBuffer> buffer, SoundThread &thread, QObject *parent)
-    : QObject(parent), buffer_(std::move(buffer)), thread_(thread)
-{
-}
+    : QObject(parent)
+    , buffer_(std::move(buffer))
+    , thread_(thread)
+{}
 
 SoundOutput::~SoundOutput()
 {

@@ -37,6 +37,6 @@ signals:
 private:
     std::shared_ptr<SoundBuffer> buffer_;
     SoundThread &thread_;
-    SoundSink *sink_ = nullptr;   // lives on the sound thread; only posted to
+    SoundSink *sink_ = nullptr; // lives on the sound thread; only posted to
     bool suspended_ = false;
 };

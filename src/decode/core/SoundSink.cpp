@@ -4,7 +4,8 @@
 
 #include <QAudioSink>
 
-SoundSink::SoundSink(std::shared_ptr<SoundBuffer> buffer) : buffer_(std::move(buffer))
+SoundSink::SoundSink(std::shared_ptr<SoundBuffer> buffer)
+    : buffer_(std::move(buffer))
 {
     // Emitted on the thread that read or finished the buffer.
     connect(buffer_.get(), &SoundBuffer::drainedOut, this, &SoundSink::CheckPlayed, Qt::QueuedConnection);
@@ -23,12 +24,12 @@ SoundSink::~SoundSink()
 void SoundSink::Start(const QAudioDevice &device, const QAudioFormat &format, bool suspended)
 {
     if (buffer_->isClosed())
-        return;   // stopped before the sound thread came to it
+        return; // stopped before the sound thread came to it
     sink_ = std::make_unique<QAudioSink>(device, format);
     connect(sink_.get(), &QAudioSink::stateChanged, this, &SoundSink::StateChanged);
     sink_->start(buffer_.get());
     if (told_)
-        return;   // a start that failed at once has told so through StateChanged
+        return; // a start that failed at once has told so through StateChanged
     QString reason = SinkReason(sink_->error());
     if (reason.isEmpty() && sink_->state() == QAudio::StoppedState)
         reason = SinkReason(QAudio::OpenError);
@@ -74,7 +75,7 @@ void SoundSink::CheckPlayed()
     if (told_ || !sink_ || !buffer_->drained())
         return;
     if (sink_->state() != QAudio::IdleState)
-        return;   // it reports Idle when it asks for more and gets none
+        return; // it reports Idle when it asks for more and gets none
     told_ = true;
     emit played();
 }

@@ -8,8 +8,8 @@
 struct SoundThread::Queue {
     QMutex mutex;
     std::deque<std::function<void()>> work;
-    bool running = false;          // an item runs (sound thread only)
-    std::set<QObject *> adopted;   // sound thread only
+    bool running = false;        // an item runs (sound thread only)
+    std::set<QObject *> adopted; // sound thread only
 
     // Runs what is queued, unless an item is running further up the stack.
     void Drain()
@@ -32,7 +32,9 @@ struct SoundThread::Queue {
     }
 };
 
-SoundThread::SoundThread() : thread_(std::make_unique<QThread>()), queue_(std::make_shared<Queue>())
+SoundThread::SoundThread()
+    : thread_(std::make_unique<QThread>())
+    , queue_(std::make_shared<Queue>())
 {
     thread_->setObjectName(QStringLiteral("sound"));
     home_ = new QObject;
@@ -52,7 +54,7 @@ SoundThread::~SoundThread()
         QThread::currentThread()->quit();
     });
     thread_->wait();
-    delete home_;   // the thread has ended: nothing runs on it any more
+    delete home_; // the thread has ended: nothing runs on it any more
 }
 
 void SoundThread::post(std::function<void()> work)
@@ -61,7 +63,8 @@ void SoundThread::post(std::function<void()> work)
         QMutexLocker lock(&queue_->mutex);
         queue_->work.push_back(std::move(work));
     }
-    QMetaObject::invokeMethod(home_, [queue = queue_] { queue->Drain(); }, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(
+        home_, [queue = queue_] { queue->Drain(); }, Qt::QueuedConnection);
 }
 
 void SoundThread::adopt(QObject *object)

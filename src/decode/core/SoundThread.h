@@ -42,5 +42,5 @@ private:
     struct Queue;
     std::unique_ptr<QThread> thread_;
     std::shared_ptr<Queue> queue_;
-    QObject *home_ = nullptr;   // lives on the thread; runs the queue
+    QObject *home_ = nullptr; // lives on the thread; runs the queue
 };

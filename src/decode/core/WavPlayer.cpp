@@ -30,7 +30,8 @@ QAudioFormat FormatFor(const QAudioDevice &device, int channels, int rate)
 
 } // namespace
 
-WavPlayer::WavPlayer(QObject *parent) : QObject(parent)
+WavPlayer::WavPlayer(QObject *parent)
+    : QObject(parent)
 {
     setObjectName(QStringLiteral("wavplayer"));
 }

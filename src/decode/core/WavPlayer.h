@@ -63,8 +63,8 @@ signals:
 
 private:
     SoundThread thread_;
-    WavSink *sink_ = nullptr;   // lives on the sound thread; only posted to
-    quint64 session_ = 0;       // counts opens: what an old device tells is dropped
+    WavSink *sink_ = nullptr; // lives on the sound thread; only posted to
+    quint64 session_ = 0;     // counts opens: what an old device tells is dropped
     Mode mode_ = Mode::NotOpen;
     QString fileName_;
     std::shared_ptr<std::atomic<qint64>> progress_;

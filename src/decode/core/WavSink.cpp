@@ -6,7 +6,9 @@
 #include <QAudioSink>
 
 WavSink::WavSink(std::unique_ptr<WavStream> stream, const QAudioDevice &device, const QAudioFormat &format)
-    : stream_(std::move(stream)), device_(device), format_(format)
+    : stream_(std::move(stream))
+    , device_(device)
+    , format_(format)
 {
     // A child, so that it moves to the sound thread with the sink.
     stream_->setParent(this);
@@ -36,7 +38,7 @@ void WavSink::Play()
     sink_->start(stream_.get());
     starting_ = false;
     if (told_)
-        return;   // a start that failed at once has told so through StateChanged
+        return; // a start that failed at once has told so through StateChanged
     const QString reason = StartFailure();
     if (!reason.isEmpty()) {
         told_ = true;

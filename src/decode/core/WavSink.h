@@ -22,7 +22,7 @@ public:
     WavSink(std::unique_ptr<WavStream> stream, const QAudioDevice &device, const QAudioFormat &format);
     ~WavSink() override;
 
-    void Play();      // from the first sample
+    void Play(); // from the first sample
     void Suspend();
     void Resume();
     void Stop();
@@ -39,6 +39,6 @@ private:
     QAudioDevice device_;
     QAudioFormat format_;
     std::unique_ptr<QAudioSink> sink_;
-    bool told_ = false;   // this play's end or failure has been told
-    bool starting_ = false;   // inside the sink's start
+    bool told_ = false;     // this play's end or failure has been told
+    bool starting_ = false; // inside the sink's start
 };

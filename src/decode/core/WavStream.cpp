@@ -40,11 +40,11 @@ QString WavStream::openFile(const QString &path)
     if (!info.exists())
         return QStringLiteral("the file does not exist");
     QString reason;
-    fd_ = OpenInputFile(path, &reason);   // a named pipe is refused, never waited for
+    fd_ = OpenInputFile(path, &reason); // a named pipe is refused, never waited for
     if (fd_ < 0)
         return reason;
     SF_INFO format{};
-    file_ = sf_open_fd(fd_, SFM_READ, &format, SF_FALSE);   // the descriptor stays ours to close
+    file_ = sf_open_fd(fd_, SFM_READ, &format, SF_FALSE); // the descriptor stays ours to close
     if (!file_)
         return QString::fromLocal8Bit(sf_strerror(nullptr)).trimmed();
     if (!IsWav(format.format)) {

@@ -50,7 +50,7 @@ protected:
 private:
     bool fill(qint64 wanted);
 
-    int fd_ = -1;   // the open file, read by file_
+    int fd_ = -1; // the open file, read by file_
     sf_private_tag *file_ = nullptr;
     int channels_ = 0;
     int sampleRate_ = 0;
@@ -58,6 +58,6 @@ private:
     bool ended_ = false;
     std::unique_ptr<PcmConverter> converter_;
     std::vector<float> piece_;
-    QByteArray pending_;      // converted, not yet read
+    QByteArray pending_; // converted, not yet read
     std::shared_ptr<std::atomic<qint64>> progress_ = std::make_shared<std::atomic<qint64>>(0);
 };

@@ -2,12 +2,14 @@
 
 #include <QMetaObject>
 
-BackgroundOutputCheck::BackgroundOutputCheck(QObject *parent) : QObject(parent) {}
+BackgroundOutputCheck::BackgroundOutputCheck(QObject *parent)
+    : QObject(parent)
+{}
 
 BackgroundOutputCheck::~BackgroundOutputCheck()
 {
     abort();
-    join();   // its verdict, posted to this object, goes with it
+    join(); // its verdict, posted to this object, goes with it
 }
 
 void BackgroundOutputCheck::start(const QString &output, const QString &source,

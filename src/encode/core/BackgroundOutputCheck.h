@@ -15,7 +15,7 @@ class BackgroundOutputCheck : public QObject {
     Q_OBJECT
 public:
     explicit BackgroundOutputCheck(QObject *parent = nullptr);
-    ~BackgroundOutputCheck() override;   // calls an active check off and waits for its thread
+    ~BackgroundOutputCheck() override; // calls an active check off and waits for its thread
 
     // Starts a check; nothing when one is active.
     void start(const QString &output, const QString &source, const OutputExpectation &expected);

@@ -30,10 +30,11 @@ public:
     // would make an idle program).
     Worker(std::shared_ptr<OrderedChannel<Event>> channel, QString program, QStringList arguments,
            QThread::Priority priority)
-        : channel_(std::move(channel)), program_(std::move(program)),
-          arguments_(std::move(arguments)), priority_(priority)
-    {
-    }
+        : channel_(std::move(channel))
+        , program_(std::move(program))
+        , arguments_(std::move(arguments))
+        , priority_(priority)
+    {}
 
 protected:
     void run() override;
@@ -89,14 +90,16 @@ void ConsoleRunner::Worker::run()
             ::_exit(127);
     });
     if (program_.isEmpty()) {
-        channel_->post({Event::Error, QStringLiteral("Error Creating Process  Error Code :%1").arg(ENOENT), {}});
+        channel_->post(
+            {Event::Error, QStringLiteral("Error Creating Process  Error Code :%1").arg(ENOENT), {}});
         channel_->post({Event::Done, {}, {}});
         return;
     }
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(-1)) {
         const int code = StartFailureCode(program_, process.errorString());
-        channel_->post({Event::Error, QStringLiteral("Error Creating Process  Error Code :%1").arg(code), {}});
+        channel_->post(
+            {Event::Error, QStringLiteral("Error Creating Process  Error Code :%1").arg(code), {}});
         channel_->post({Event::Done, {}, {}});
         return;
     }
@@ -151,14 +154,13 @@ void ConsoleRunner::Worker::run()
 }
 
 ConsoleRunner::ConsoleRunner(QObject *parent)
-    : QObject(parent),
-      channel_(std::make_shared<OrderedChannel<Event>>(this, [this](Event &event) { deliver(event); }))
-{
-}
+    : QObject(parent)
+    , channel_(std::make_shared<OrderedChannel<Event>>(this, [this](Event &event) { deliver(event); }))
+{}
 
 ConsoleRunner::~ConsoleRunner()
 {
-    channel_->close();   // the worker sees it, stops its program and ends
+    channel_->close(); // the worker sees it, stops its program and ends
     finishRun();
 }
 
@@ -173,7 +175,7 @@ void ConsoleRunner::Start()
         channel_->modify([](std::deque<Event> &queue) {
             auto place = queue.end();
             if (!queue.empty() && queue.back().kind == Event::Done)
-                --place;   // the run's OnDone stays last
+                --place; // the run's OnDone stays last
             queue.insert(place, {Event::Error, QStringLiteral("Process Already Running"), {}});
         });
         return;
@@ -237,9 +239,17 @@ void ConsoleRunner::deliver(Event &event)
         outcome_ = event.outcome;
     }
     switch (event.kind) {
-    case Event::Start: emit OnStart(event.text); break;
-    case Event::Line: emit OnLine(event.text); break;
-    case Event::Error: emit OnError(event.text); break;
-    case Event::Done: emit OnDone(); break;
+    case Event::Start:
+        emit OnStart(event.text);
+        break;
+    case Event::Line:
+        emit OnLine(event.text);
+        break;
+    case Event::Error:
+        emit OnError(event.text);
+        break;
+    case Event::Done:
+        emit OnDone();
+        break;
     }
 }

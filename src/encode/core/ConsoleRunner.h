@@ -40,23 +40,24 @@ class ConsoleRunner : public QObject {
     Q_OBJECT
 public:
     explicit ConsoleRunner(QObject *parent = nullptr);
-    ~ConsoleRunner() override;   // suppresses further events, stops an active run and waits for it
+    ~ConsoleRunner() override; // suppresses further events, stops an active run and waits for it
 
-    QString Application;         // the program path followed by one blank
-    QString Command;             // the command-line text (what OnStart reports with Application)
-    QStringList Arguments;       // the argv that Command denotes (paths each exactly one argument); used to start the process
-    QThread::Priority Priority = QThread::NormalPriority;  // the worker's priority, never the encoder's
+    QString Application; // the program path followed by one blank
+    QString Command;     // the command-line text (what OnStart reports with Application)
+    QStringList
+        Arguments; // the argv that Command denotes (paths each exactly one argument); used to start the process
+    QThread::Priority Priority = QThread::NormalPriority; // the worker's priority, never the encoder's
 
-    void Start();                // "Process Already Running" through OnError when a run is active
-    void Stop();                 // asks an active run to end; nothing when none is active
+    void Start(); // "Process Already Running" through OnError when a run is active
+    void Stop();  // asks an active run to end; nothing when none is active
     bool isActive() const;
 
     // How the last run ended, valid from its OnDone on (until the next Start).
     struct Outcome {
-        bool started = false;    // the program was started
-        bool stopped = false;    // the run was ended by Stop (or by discarding the runner)
-        bool crashed = false;    // the program ended by a signal it did not catch
-        int exitCode = 0;        // its exit status when it ended by itself
+        bool started = false; // the program was started
+        bool stopped = false; // the run was ended by Stop (or by discarding the runner)
+        bool crashed = false; // the program ended by a signal it did not catch
+        int exitCode = 0;     // its exit status when it ended by itself
         // The program ran and ended by itself with exit status 0.
         bool succeeded() const { return started && !stopped && !crashed && exitCode == 0; }
     };
@@ -75,14 +76,14 @@ private:
     struct Event {
         enum Kind { Start, Line, Error, Done } kind = Start;
         QString text;
-        Outcome outcome;   // with Done
+        Outcome outcome; // with Done
     };
     class Worker;
 
     void deliver(Event &event);
     void finishRun();
 
-    std::shared_ptr<OrderedChannel<Event>> channel_;   // shared with the worker thread
+    std::shared_ptr<OrderedChannel<Event>> channel_; // shared with the worker thread
     Worker *worker_ = nullptr;
     bool active_ = false;
     Outcome outcome_;

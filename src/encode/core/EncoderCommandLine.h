@@ -24,19 +24,19 @@ QStringList SplitOptionText(const QString &text);
 // encoder expects; the arguments are what that text denotes, with every path
 // (source, output file, output directory) as exactly one argument.
 struct EncoderCommandLine {
-    QString application;    // the program path followed by one blank
-    QString command;        // the five pieces joined
-    QStringList arguments;  // the argv the command denotes
+    QString application;   // the program path followed by one blank
+    QString command;       // the five pieces joined
+    QStringList arguments; // the argv the command denotes
 };
 
 struct EncoderCommandInput {
     EncoderKind kind = EncoderKind::Mf98Enc;
-    QString program;     // the encoder's program path
-    QString source;      // the WAV file
-    QString outputDir;   // empty or ending in '/'
-    QString mode;        // the mode box's text
-    QString bitrate;     // the bitrate box's text
-    QString layer;       // the layer box's text
+    QString program;   // the encoder's program path
+    QString source;    // the WAV file
+    QString outputDir; // empty or ending in '/'
+    QString mode;      // the mode box's text
+    QString bitrate;   // the bitrate box's text
+    QString layer;     // the layer box's text
 };
 
 // Builds the command line of one run. An Mf98Enc run needs a bitrate that is a

@@ -97,9 +97,12 @@ LineReading ReadPluggerLine(const QString &line)
 LineReading ReadEncoderLine(EncoderKind kind, const QString &line, qint64 sourceSizeKB)
 {
     switch (kind) {
-    case EncoderKind::Mf98Enc: return ReadMf98EncLine(line, sourceSizeKB);
-    case EncoderKind::BladeEnc: return ReadBladeEncLine(line);
-    case EncoderKind::Plugger: return ReadPluggerLine(line);
+    case EncoderKind::Mf98Enc:
+        return ReadMf98EncLine(line, sourceSizeKB);
+    case EncoderKind::BladeEnc:
+        return ReadBladeEncLine(line);
+    case EncoderKind::Plugger:
+        return ReadPluggerLine(line);
     }
     return {};
 }

@@ -10,9 +10,9 @@
 enum class EncoderKind { Mf98Enc, BladeEnc, Plugger };
 
 struct LineReading {
-    std::optional<qint64> maximum;    // new bar maximum, when the rule sets one
-    std::optional<qint64> position;   // new bar position, when the line carries a valid number
-    std::optional<QString> errorBox;  // text of the error box to show (and raise EncodeFailed), when any
+    std::optional<qint64> maximum;   // new bar maximum, when the rule sets one
+    std::optional<qint64> position;  // new bar position, when the line carries a valid number
+    std::optional<QString> errorBox; // text of the error box to show (and raise EncodeFailed), when any
 };
 
 // Reads one output line of an encoder of the given kind. sourceSizeKB is the

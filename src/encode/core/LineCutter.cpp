@@ -5,7 +5,7 @@
 // one line end also when a read ends between its two bytes.
 void LineCutter::feed(const char *data, qsizetype size, QByteArrayList &lines)
 {
-    qsizetype start = 0;   // first byte of the current line within this read
+    qsizetype start = 0; // first byte of the current line within this read
     for (qsizetype i = 0; i < size; ++i) {
         if (data[i] != '\r' && data[i] != '\n')
             continue;

@@ -18,14 +18,17 @@ public:
 
     // Adds the bytes of one read and appends each line it completes to lines.
     void feed(const char *data, qsizetype size, QByteArrayList &lines);
-    void feed(const QByteArray &bytes, QByteArrayList &lines) { feed(bytes.constData(), bytes.size(), lines); }
+    void feed(const QByteArray &bytes, QByteArrayList &lines)
+    {
+        feed(bytes.constData(), bytes.size(), lines);
+    }
 
     // The unfinished line kept so far (at most MaxLineBytes bytes).
     const QByteArray &pending() const { return pending_; }
     void clear();
 
 private:
-    void append(const char *data, qsizetype size);   // keeps at most MaxLineBytes
+    void append(const char *data, qsizetype size); // keeps at most MaxLineBytes
 
     QByteArray pending_;
 };

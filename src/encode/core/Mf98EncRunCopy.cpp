@@ -117,16 +117,16 @@ std::unique_ptr<Mf98EncRunCopy> Mf98EncRunCopy::Make(const QString &stored, cons
         RemoveUnlockedDirectories(QFile::encodeName(base), kNamePrefix);
         QByteArray pattern = QFile::encodeName(base + QLatin1Char('/')) + kNamePrefix + "XXXXXX";
         if (!::mkdtemp(pattern.data())) {
-            passedOver.append(QStringLiteral("no directory could be made in ") + base
-                              + QStringLiteral(" (") + ErrnoText(errno) + QLatin1Char(')'));
+            passedOver.append(QStringLiteral("no directory could be made in ") + base + QStringLiteral(" (")
+                              + ErrnoText(errno) + QLatin1Char(')'));
             continue;
         }
         // From here on the directory is ours: it goes with the object.
         std::unique_ptr<Mf98EncRunCopy> copy(new Mf98EncRunCopy(QFile::decodeName(pattern)));
         copy->fd_ = ::open(pattern.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
         if (const int code = copy->fd_ < 0 ? errno : HoldRunLock(copy->fd_); code != 0) {
-            *why = QStringLiteral("its directory ") + copy->directory() + QStringLiteral(" could not be held (")
-                + ErrnoText(code) + QLatin1Char(')');
+            *why = QStringLiteral("its directory ") + copy->directory()
+                + QStringLiteral(" could not be held (") + ErrnoText(code) + QLatin1Char(')');
             return nullptr;
         }
         if (const QString failure = CopyProgram(stored, copy->program()); !failure.isEmpty()) {
@@ -155,7 +155,8 @@ void Mf98EncRunCopy::RemoveLeftovers()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
-    for (const QString &base : {runtime, cache.isEmpty() ? QString() : cache + QStringLiteral("/Tonewright")}) {
+    for (const QString &base :
+         {runtime, cache.isEmpty() ? QString() : cache + QStringLiteral("/Tonewright")}) {
         if (!base.isEmpty() && QDir::isAbsolutePath(base))
             RemoveUnlockedDirectories(QFile::encodeName(base), kNamePrefix);
     }

@@ -38,10 +38,12 @@ public:
     QString directory() const { return directory_; }
 
 private:
-    explicit Mf98EncRunCopy(const QString &directory) : directory_(directory) {}
+    explicit Mf98EncRunCopy(const QString &directory)
+        : directory_(directory)
+    {}
 
     QString directory_;
-    int fd_ = -1;   // the directory, opened and locked
+    int fd_ = -1; // the directory, opened and locked
 };
 
 // True when programs may be started from files in `directory`: it exists and

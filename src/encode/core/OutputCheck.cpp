@@ -52,7 +52,7 @@ struct SourceSound {
 
 QString ReadSource(const QString &path, SourceSound &sound)
 {
-    SF_INFO info {};
+    SF_INFO info{};
     SNDFILE *file = sf_open(QFile::encodeName(path).constData(), SFM_READ, &info);
     if (!file)
         return QStringLiteral("the source cannot be read to compare the output with it (")
@@ -133,7 +133,7 @@ DecodedOutput DecodeFrames(mpg123_handle *handle, qint64 limit, const std::atomi
 {
     DecodedOutput decoded;
     long rate = 0;
-    int channels = 0;   // of the output: one, the mix
+    int channels = 0; // of the output: one, the mix
     int encoding = 0;
     mpg123_getformat(handle, &rate, &channels, &encoding);
     decoded.rate = int(rate);
@@ -159,7 +159,7 @@ DecodedOutput DecodeFrames(mpg123_handle *handle, qint64 limit, const std::atomi
         }
         if (channels > 0)
             decoded.samples += qint64(bytes) / (qint64(channels) * 2);
-        mpg123_frameinfo info {};
+        mpg123_frameinfo info{};
         if (mpg123_info(handle, &info) == MPG123_OK) {
             const int layer = info.layer;
             if (decoded.frames == 0)
@@ -167,8 +167,8 @@ DecodedOutput DecodeFrames(mpg123_handle *handle, qint64 limit, const std::atomi
             else if (layer != decoded.firstLayer && decoded.otherLayer == 0)
                 decoded.otherLayer = layer;
             if (info.bitrate > 0) {
-                decoded.lowestBitrate = decoded.lowestBitrate == 0 ? info.bitrate
-                                                                   : qMin(decoded.lowestBitrate, info.bitrate);
+                decoded.lowestBitrate =
+                    decoded.lowestBitrate == 0 ? info.bitrate : qMin(decoded.lowestBitrate, info.bitrate);
                 decoded.highestBitrate = qMax(decoded.highestBitrate, info.bitrate);
             }
             (info.mode == MPG123_M_MONO ? decoded.monoFrames : decoded.stereoFrames) = true;
@@ -192,8 +192,8 @@ void Append(DecodedOutput &head, const DecodedOutput &tail)
                 head.otherLayer = layer;
         }
         if (tail.lowestBitrate > 0) {
-            head.lowestBitrate = head.lowestBitrate == 0 ? tail.lowestBitrate
-                                                         : qMin(head.lowestBitrate, tail.lowestBitrate);
+            head.lowestBitrate =
+                head.lowestBitrate == 0 ? tail.lowestBitrate : qMin(head.lowestBitrate, tail.lowestBitrate);
             head.highestBitrate = qMax(head.highestBitrate, tail.highestBitrate);
         }
         head.monoFrames = head.monoFrames || tail.monoFrames;
@@ -293,7 +293,7 @@ OutputVerdict CheckEncodedOutput(const QString &output, const QString &source,
 
     const int channelsAsked = expected.channels == OutputExpectation::Channels::Mono ? 1
         : expected.channels == OutputExpectation::Channels::Stereo ? (sound.channels == 1 ? 1 : 2)
-                                                                     : 0;
+                                                                   : 0;
     const int channelsWritten = decoded.monoFrames && decoded.stereoFrames ? 0 : decoded.channels;
     if (channelsAsked != 0 && channelsWritten != channelsAsked) {
         const QString asked = QStringLiteral(" where the mode \"") + expected.modeText
@@ -321,8 +321,8 @@ OutputVerdict CheckEncodedOutput(const QString &output, const QString &source,
     if (decoded.samples < needed || decoded.samples > needed + kMaxExtraSamples) {
         const auto [outputText, sourceText] =
             SecondsTexts(outputSeconds, double(sound.frames) / double(sound.sampleRate));
-        return fail(QStringLiteral("the output holds ") + outputText + QStringLiteral(" s of sound, the source ")
-                    + sourceText + QStringLiteral(" s"));
+        return fail(QStringLiteral("the output holds ") + outputText
+                    + QStringLiteral(" s of sound, the source ") + sourceText + QStringLiteral(" s"));
     }
     verdict.passed = true;
     return verdict;

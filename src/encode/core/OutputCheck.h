@@ -14,10 +14,14 @@
 
 // What a run asked the encoder to write, as its command line says it.
 struct OutputExpectation {
-    int layer = 0;             // 1, 2 or 3; 0 when the command line asks for none
-    enum class Channels { Any, Mono, Stereo } channels = Channels::Any;   // Stereo: two unless the source is mono
-    int bitrateKbps = 0;       // the whole stream's bitrate; 0 when none is asked
-    QString modeText;          // the mode box's text, for the reason
+    int layer = 0; // 1, 2 or 3; 0 when the command line asks for none
+    enum class Channels {
+        Any,
+        Mono,
+        Stereo
+    } channels = Channels::Any; // Stereo: two unless the source is mono
+    int bitrateKbps = 0;        // the whole stream's bitrate; 0 when none is asked
+    QString modeText;           // the mode box's text, for the reason
 };
 
 // The expectation of a run of `kind` with the Configure page's mode, bitrate
@@ -29,8 +33,8 @@ OutputExpectation ExpectedOutput(EncoderKind kind, const QString &mode, const QS
 
 struct OutputVerdict {
     bool passed = false;
-    bool aborted = false;   // the check was called off before it ended
-    QString reason;         // with !passed && !aborted: what is wrong, in words
+    bool aborted = false; // the check was called off before it ended
+    QString reason;       // with !passed && !aborted: what is wrong, in words
 };
 
 // Decodes `output` whole and checks it: it decodes from start to end without
@@ -40,25 +44,24 @@ struct OutputVerdict {
 // (2 x 1152 samples at the output's rate) more. `abort` is polled between
 // frames; when it is raised the check ends with aborted set.
 OutputVerdict CheckEncodedOutput(const QString &output, const QString &source,
-                                 const OutputExpectation &expected,
-                                 const std::atomic_bool *abort = nullptr);
+                                 const OutputExpectation &expected, const std::atomic_bool *abort = nullptr);
 
 // What a decode of an MPEG stream found.
 struct DecodedOutput {
-    QString openError;          // the file cannot be opened or read, in words
-    QString error;              // libmpg123's reason when a frame failed
+    QString openError; // the file cannot be opened or read, in words
+    QString error;     // libmpg123's reason when a frame failed
     bool aborted = false;
-    int rate = 0;               // the last format's rate
-    int channels = 0;           // the last frame's channel count
-    qint64 samples = 0;         // per channel
+    int rate = 0;       // the last format's rate
+    int channels = 0;   // the last frame's channel count
+    qint64 samples = 0; // per channel
     int frames = 0;
     int firstLayer = 0;
-    int otherLayer = 0;         // a frame of another layer than the first, when any
-    int lowestBitrate = 0;      // kbit/s, over the frames that give one
+    int otherLayer = 0;    // a frame of another layer than the first, when any
+    int lowestBitrate = 0; // kbit/s, over the frames that give one
     int highestBitrate = 0;
     bool monoFrames = false;
     bool stereoFrames = false;
-    int pieces = 1;             // decoded in one piece, or in two at once
+    int pieces = 1; // decoded in one piece, or in two at once
 };
 
 // Whole: one thread decodes the stream from start to end. InHalves: two

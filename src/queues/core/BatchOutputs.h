@@ -23,8 +23,7 @@ public:
     // queuedSources yields the full paths queued on every page.
     explicit BatchOutputs(std::function<QStringList()> queuedSources)
         : queuedSources_(std::move(queuedSources))
-    {
-    }
+    {}
 
     // Whether this batch has written `out`.
     bool madeHere(const QString &out) const;

@@ -1,7 +1,7 @@
 #include "queues/core/Filemod.h"
 
-#include "queues/core/Volumes.h"
 #include "queues/core/PathHelpers.h"
+#include "queues/core/Volumes.h"
 #include "ui/core/Prompter.h"
 
 #include <QDir>

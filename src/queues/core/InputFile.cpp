@@ -22,11 +22,11 @@ QString KindProblem(mode_t mode)
         return {};
     if (S_ISDIR(mode))
         return SystemReason(EISDIR);
-    const char *kind = S_ISFIFO(mode)   ? "a named pipe"
-                       : S_ISCHR(mode)  ? "a character device"
-                       : S_ISBLK(mode)  ? "a block device"
-                       : S_ISSOCK(mode) ? "a socket"
-                                        : "not a file";
+    const char *kind = S_ISFIFO(mode) ? "a named pipe"
+        : S_ISCHR(mode)               ? "a character device"
+        : S_ISBLK(mode)               ? "a block device"
+        : S_ISSOCK(mode)              ? "a socket"
+                                      : "not a file";
     return QStringLiteral("it is ") + QLatin1String(kind) + QStringLiteral(", not a regular file");
 }
 

@@ -7,8 +7,7 @@
 
 JobList::JobList(QObject *parent)
     : QAbstractListModel(parent)
-{
-}
+{}
 
 bool JobList::contains(const QString &fullPath) const
 {

@@ -59,9 +59,9 @@ void TidyLeftovers(const QString &directory)
     if (directory.isEmpty())
         return;
     const QDir dir(directory);
-    const QStringList names = dir.entryList({QStringLiteral(".*")},
-                                            QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System
-                                                | QDir::NoDotAndDotDot);
+    const QStringList names =
+        dir.entryList({QStringLiteral(".*")},
+                      QDir::Files | QDir::Dirs | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString &name : names) {
         if (name.startsWith(StagingDirectory::NamePrefix))
             TidyStagingDirectory(dir.filePath(name));

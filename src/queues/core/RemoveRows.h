@@ -18,13 +18,12 @@ inline QList<int> AscendingRowsWithin(QList<int> rows, int count)
 // Deletes the items at the given rows (ascending, each once, all within the
 // list) in one pass: every kept item moves at most once, so removing any
 // number of scattered rows costs time in proportion to the list's length.
-template <typename T>
-void RemoveRowsInOnePass(QList<T> &list, const QList<int> &ascendingRows)
+template<typename T> void RemoveRowsInOnePass(QList<T> &list, const QList<int> &ascendingRows)
 {
     if (ascendingRows.isEmpty())
         return;
     qsizetype write = ascendingRows.first();
-    qsizetype next = 0;   // the next row to delete, in ascendingRows
+    qsizetype next = 0; // the next row to delete, in ascendingRows
     for (qsizetype read = write; read < list.size(); ++read) {
         if (next < ascendingRows.size() && read == ascendingRows.at(next)) {
             ++next;

@@ -16,7 +16,8 @@ int HoldRunLock(int fd)
 int LockLeftover(int directoryFd, const QByteArray &name, LeftoverKind kind)
 {
     const int typeFlag = kind == LeftoverKind::Directory ? O_DIRECTORY : 0;
-    const int fd = ::openat(directoryFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | typeFlag);
+    const int fd =
+        ::openat(directoryFd, name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | typeFlag);
     if (fd < 0)
         return -1;
     struct stat info {};

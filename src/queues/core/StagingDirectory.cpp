@@ -47,7 +47,7 @@ std::unique_ptr<StagingDirectory> StagingDirectory::Make(const QString &director
             error = errno;
             ::rmdir(pattern.constData());
             if (error == ENOENT)
-                continue;   // taken away before its lock existed
+                continue; // taken away before its lock existed
             break;
         }
         error = HoldRunLock(fd);
@@ -55,7 +55,7 @@ std::unique_ptr<StagingDirectory> StagingDirectory::Make(const QString &director
             ::close(fd);
             RemoveWithContents(path);
             if (error == EWOULDBLOCK)
-                continue;   // a tidying instance holds it for a leftover
+                continue; // a tidying instance holds it for a leftover
             break;
         }
         struct stat info {};

@@ -30,16 +30,19 @@ public:
     const QString &path() const { return path_; }
 
     // What every staging directory's name starts with (a hidden name).
-    static const QString NamePrefix;   // ".tonewright-staging-"
+    static const QString NamePrefix; // ".tonewright-staging-"
     // The lock file inside each.
-    static const QString LockName;     // ".tonewright-lock"
+    static const QString LockName; // ".tonewright-lock"
 
     // Removes the files directly inside `path` and then the directory
     // itself; links are removed, never followed.
     static void RemoveWithContents(const QString &path);
 
 private:
-    StagingDirectory(QString path, int lockFd) : path_(std::move(path)), lockFd_(lockFd) {}
+    StagingDirectory(QString path, int lockFd)
+        : path_(std::move(path))
+        , lockFd_(lockFd)
+    {}
 
     QString path_;
     int lockFd_ = -1;

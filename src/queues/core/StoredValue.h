@@ -8,11 +8,11 @@
 // value that any of these rules would change reads back as another text, and a
 // directory stored so would resolve to another directory than the one chosen.
 enum class StoredValueFault {
-    None,          // read back exactly as written
-    LineBreak,     // a line break (or NUL) would split or change the line
-    BlankAtEnd,    // a blank or control character at either end is trimmed away
-    TooLong,       // more than kMaxStoredValueLength characters are cut off
-    NotEncodable,  // a character that UTF-8 cannot carry (a lone surrogate)
+    None,         // read back exactly as written
+    LineBreak,    // a line break (or NUL) would split or change the line
+    BlankAtEnd,   // a blank or control character at either end is trimmed away
+    TooLong,      // more than kMaxStoredValueLength characters are cut off
+    NotEncodable, // a character that UTF-8 cannot carry (a lone surrogate)
 };
 
 // The longest value the settings file reads back whole.

@@ -21,9 +21,8 @@ QStringList MountedVolumeRoots()
 
 QString VolumeOf(const QString &path)
 {
-    const QString absolute = QDir::cleanPath(QDir::isAbsolutePath(path)
-                                                 ? path
-                                                 : QDir::current().absoluteFilePath(path));
+    const QString absolute =
+        QDir::cleanPath(QDir::isAbsolutePath(path) ? path : QDir::current().absoluteFilePath(path));
     const QString withSeparator = WithTrailingSeparator(absolute);
     QString best = QStringLiteral("/");
     const QStringList roots = MountedVolumeRoots();

@@ -15,7 +15,7 @@ struct PendingTagEntry {
     QByteArray artist;
     QByteArray title;
     QByteArray comment;
-    int genre = 12;   // 0 to 255 from a tag, -1 when the editor stored no genre
+    int genre = 12; // 0 to 255 from a tag, -1 when the editor stored no genre
     QByteArray year;
 };
 

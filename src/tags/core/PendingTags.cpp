@@ -74,7 +74,8 @@ std::uint8_t GenreByte(int genre)
     return std::uint8_t(((genre % 256) + 256) % 256);
 }
 
-bool WritePendingEntry(const PendingTagEntry &entry, TMP3Tag &tag, const QString &file, const QString &shownAs)
+bool WritePendingEntry(const PendingTagEntry &entry, TMP3Tag &tag, const QString &file,
+                       const QString &shownAs)
 {
     tag.setFilename(file);
     tag.setAlbum(entry.album);
@@ -87,8 +88,8 @@ bool WritePendingEntry(const PendingTagEntry &entry, TMP3Tag &tag, const QString
     const bool written = tag.WriteTag();
     if (!written) {
         const QString reason = tag.FileError().isEmpty() ? tag.Error() : tag.FileError();
-        prompter().error(QStringLiteral("Could not write the MP3 tag into ") + shownAs
-                         + QStringLiteral("\r") + reason);
+        prompter().error(QStringLiteral("Could not write the MP3 tag into ") + shownAs + QStringLiteral("\r")
+                         + reason);
     }
     tag.clearFilename();
     return written;

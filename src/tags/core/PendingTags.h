@@ -21,15 +21,15 @@
 // leaves.
 
 // The comment that a queued file gets when its source has none.
-extern const QByteArray DefaultTagComment;   // "Encoded with MF's Tonewright"
+extern const QByteArray DefaultTagComment; // "Encoded with MF's Tonewright"
 
 // Appends the entry of the encode queue's newest file (a WAV) to the set: fields
 // parsed from its name "(artist) title.wav" (artist empty without the
 // parentheses, the title cut to 30 characters, the artist kept whole), the
 // default comment, genre 12 and the year. Names become bytes as Latin-1, one
 // "?" for each character outside it.
-void AddEncodePendingTags(PendingTagSet &set, const QString &fullPath);            // year from the system clock
-void AddEncodePendingTags(PendingTagSet &set, const QString &fullPath, int year);  // testable form
+void AddEncodePendingTags(PendingTagSet &set, const QString &fullPath); // year from the system clock
+void AddEncodePendingTags(PendingTagSet &set, const QString &fullPath, int year); // testable form
 
 // Appends the entry of the convert queue's newest file (an MP3): fields read
 // from its tag through `tag`. A file without a tag, or one that cannot be read,
@@ -40,7 +40,8 @@ void AddConvertPendingTags(PendingTagSet &set, TMP3Tag &tag, const QString &full
 // Writes `entry` into `file` through `tag`. A write that fails is shown in an
 // error box naming `shownAs` (the file's final path) and the reason. True
 // when the tag was written.
-bool WritePendingEntry(const PendingTagEntry &entry, TMP3Tag &tag, const QString &file, const QString &shownAs);
+bool WritePendingEntry(const PendingTagEntry &entry, TMP3Tag &tag, const QString &file,
+                       const QString &shownAs);
 
 // Writes entry 0 into outputDirectory + BaseNameWithExt(entry 0 path, "mp3") and
 // removes entry 0, whether or not the write succeeds. A write that fails (no

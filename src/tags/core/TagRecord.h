@@ -12,7 +12,7 @@ constexpr int ArtistOffset = 33;
 constexpr int AlbumOffset = 63;
 constexpr int YearOffset = 93, YearSize = 4;
 constexpr int CommentOffset = 97;
-constexpr int TextSize = 30;      // title, artist, album, comment
+constexpr int TextSize = 30; // title, artist, album, comment
 constexpr int GenreOffset = 127;
 inline const QByteArray &Marker()
 {
@@ -25,7 +25,7 @@ inline const QByteArray &Marker()
 // NUL included); Title, Artist, Album and Comment hold at most 30 bytes and
 // Year at most 4.
 struct TagRecord {
-    QByteArray marker;    // "TAG" when a tag was found, else empty
+    QByteArray marker; // "TAG" when a tag was found, else empty
     QByteArray title;
     QByteArray artist;
     QByteArray album;

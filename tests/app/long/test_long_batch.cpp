@@ -14,13 +14,13 @@
 #include "queues/QueuePage.h"
 
 #include <QApplication>
-#include <QComboBox>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
-#include <QToolButton>
 #include <QPushButton>
+#include <QToolButton>
 
 #include <iostream>
 #include <malloc.h>
@@ -64,7 +64,9 @@ constexpr qint64 kMoreResidentBytes = 24 << 20;
 
 int EntriesIn(const char *directory)
 {
-    return int(QDir(QString::fromLatin1(directory)).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System).size());
+    return int(QDir(QString::fromLatin1(directory))
+                   .entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System)
+                   .size());
 }
 
 // Processes whose parent is this one, finished ones not yet reaped included.
@@ -109,7 +111,7 @@ struct Holdings {
     int children = 0;
     qint64 resident = 0;
     qint64 heap = 0;
-    int objects = 0;   // below the application's windows
+    int objects = 0; // below the application's windows
 };
 
 int ObjectsBelowWindows()
@@ -123,8 +125,12 @@ int ObjectsBelowWindows()
 Holdings Now()
 {
     ::malloc_trim(0);
-    return {EntriesIn("/proc/self/fd"), EntriesIn("/proc/self/task"), ChildProcesses(), ResidentBytes(),
-            HeapBytes(), ObjectsBelowWindows()};
+    return {EntriesIn("/proc/self/fd"),
+            EntriesIn("/proc/self/task"),
+            ChildProcesses(),
+            ResidentBytes(),
+            HeapBytes(),
+            ObjectsBelowWindows()};
 }
 
 class LongBatchTest : public MainWindowTest {
@@ -147,7 +153,10 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    QString dir(const char *name) const { return scratch.filePath(QString::fromLatin1(name)) + QLatin1Char('/'); }
+    QString dir(const char *name) const
+    {
+        return scratch.filePath(QString::fromLatin1(name)) + QLatin1Char('/');
+    }
 
     TMainForm &startAll()
     {
@@ -155,7 +164,7 @@ protected:
         decForm = std::make_unique<TDecForm>(&form);
         form.setDecForm(decForm.get());
         ConfigurePage &page = *form.configure;
-        page.Codec->setCurrentIndex(2);   // Plugger
+        page.Codec->setCurrentIndex(2); // Plugger
         page.Bitrate->setCurrentIndex(page.Bitrate->findText(QStringLiteral("  48 Kbit/s")));
         page.EncPrio->setCurrentIndex(3);
         page.deletesource->setChecked(false);
@@ -191,7 +200,8 @@ protected:
             ASSERT_TRUE(form.AddFile(TMainForm::Queue::Convert, mp3, QFileInfo(mp3).fileName()));
         boxes.clear();
         form.convPage->startButton->click();
-        ASSERT_EQ(boxes.texts().last(), QStringLiteral("Converting Done")) << boxes.texts().join('|').toStdString();
+        ASSERT_EQ(boxes.texts().last(), QStringLiteral("Converting Done"))
+            << boxes.texts().join('|').toStdString();
         ASSERT_TRUE(form.convertQueue.isEmpty());
     }
 
@@ -231,10 +241,12 @@ TEST_F(LongBatchTest, FiveHundredFilesLeaveNoDescriptorThreadProcessOrMemoryBehi
     EXPECT_EQ(after.children, 0);
     EXPECT_EQ(after.objects, before.objects);
     EXPECT_LE(after.heap, before.heap + kMoreHeapBytes) << before.heap << " -> " << after.heap;
-    EXPECT_LE(after.resident, before.resident + kMoreResidentBytes) << before.resident << " -> " << after.resident;
+    EXPECT_LE(after.resident, before.resident + kMoreResidentBytes)
+        << before.resident << " -> " << after.resident;
     std::cout << "descriptors " << before.descriptors << " -> " << after.descriptors << ", threads "
               << before.threads << " -> " << after.threads << ", heap " << before.heap << " -> " << after.heap
-              << ", objects " << before.objects << " -> " << after.objects << ", resident " << before.resident << " -> " << after.resident << "\n";
+              << ", objects " << before.objects << " -> " << after.objects << ", resident " << before.resident
+              << " -> " << after.resident << "\n";
 }
 
 } // namespace

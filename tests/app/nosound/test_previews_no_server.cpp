@@ -31,7 +31,7 @@ TEST_F(PreviewsWithoutSound, WavPlayShowsThatNoDeviceIsAvailableAndMp3PlayIsSile
     click("encplay2");
     EXPECT_EQ(boxes.texts(ScriptedPrompter::Kind::Error).size(), 2);
     EXPECT_EQ(form.WavPreviewSource, 0);
-    click("encpause");   // the marker names no row: nothing
+    click("encpause"); // the marker names no row: nothing
     click("encstop2");
     EXPECT_EQ(boxes.boxes().size(), 2);
 
@@ -49,7 +49,7 @@ TEST_F(PreviewsWithoutSound, WavPlayShowsThatNoDeviceIsAvailableAndMp3PlayIsSile
     EXPECT_EQ(form.DecPreviewSource, 0);
     QTest::qWait(300);
     EXPECT_FALSE(decForm->XPlayer()->soundActive());
-    EXPECT_TRUE(boxes.boxes().isEmpty());   // MP3 previews are silent, never a box
+    EXPECT_TRUE(boxes.boxes().isEmpty()); // MP3 previews are silent, never a box
 }
 
 } // namespace

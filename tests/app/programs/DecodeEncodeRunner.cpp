@@ -26,7 +26,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     const QStringList args = app.arguments();
     if (args.size() < 6) {
-        Say(QStringLiteral("usage: tw_decode_encode_runner <startDir/> <wavDir/> <mp3Dir/> <codec> <mp3>..."));
+        Say(QStringLiteral(
+            "usage: tw_decode_encode_runner <startDir/> <wavDir/> <mp3Dir/> <codec> <mp3>..."));
         return 2;
     }
     PrintingPrompter boxes;
@@ -39,7 +40,8 @@ int main(int argc, char **argv)
     TidyLeftovers(mp3Dir);
 
     EncoderSettings settings;
-    settings.codecItems = {QStringLiteral("Mf98Enc   (c) Marrowfield"), QStringLiteral("BladeEnc   (c) Valtorren"),
+    settings.codecItems = {QStringLiteral("Mf98Enc   (c) Marrowfield"),
+                           QStringLiteral("BladeEnc   (c) Valtorren"),
                            QStringLiteral("Plugger +   (c) Quessany")};
     settings.codec = settings.codecItems.value(args.at(4).toInt());
     settings.mode = QStringLiteral("Joint Stereo");

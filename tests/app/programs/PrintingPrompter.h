@@ -21,7 +21,9 @@ inline void Say(const QString &text)
 // that the program can be killed while it shows.
 class PrintingPrompter : public Prompter {
 public:
-    explicit PrintingPrompter(bool holdAtError = false) : holdAtError_(holdAtError) {}
+    explicit PrintingPrompter(bool holdAtError = false)
+        : holdAtError_(holdAtError)
+    {}
 
     void error(const QString &text) override
     {

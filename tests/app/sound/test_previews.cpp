@@ -52,7 +52,7 @@ TEST_F(Previews, EncodeQueuePlayReplacesTheBrowserPreviewAndOnlyTheQueueRowActsT
     EXPECT_EQ(form.wavplayer->fileName(), queuedFile);
     EXPECT_EQ(form.wavplayer->mode(), Mode::Playing);
 
-    click("encpause");   // the browser row: nothing
+    click("encpause"); // the browser row: nothing
     click("encstop");
     EXPECT_EQ(form.wavplayer->mode(), Mode::Playing);
     EXPECT_EQ(form.WavPreviewSource, 2);
@@ -81,7 +81,7 @@ TEST_F(Previews, EncodeBrowserPlayWithTheFocusedEntryUnselectedStopsThePreviewAn
     click("encplay");
     EXPECT_EQ(boxes.texts(ScriptedPrompter::Kind::Error),
               QStringList({"The WAV preview failed\rno file name is given"}));
-    EXPECT_EQ(form.wavplayer->mode(), Mode::NotOpen);   // the open closed the running preview
+    EXPECT_EQ(form.wavplayer->mode(), Mode::NotOpen); // the open closed the running preview
     EXPECT_EQ(form.WavPreviewSource, 2);
 
     // The marker still names the queue row: its Pause and Stop report that
@@ -106,7 +106,7 @@ TEST_F(Previews, EncodeButtonsWithNothingToPlayDoNothing)
     TMainForm &form = startWithDecoder();
     form.encPage->fileList->clearSelection();
     click("encplay");
-    click("encplay2");   // empty queue
+    click("encplay2"); // empty queue
     click("encpause");
     click("encstop");
     click("encpause2");
@@ -127,7 +127,10 @@ struct EnginePage {
 
 class EnginePreviews : public Previews, public ::testing::WithParamInterface<EnginePage> {
 protected:
-    QueuePage *page() { return GetParam().pageIndex == TMainForm::DecodePage ? window->decPage : window->convPage; }
+    QueuePage *page()
+    {
+        return GetParam().pageIndex == TMainForm::DecodePage ? window->decPage : window->convPage;
+    }
     int &marker() { return (*window).*(GetParam().marker); }
 };
 
@@ -148,12 +151,14 @@ TEST_P(EnginePreviews, QueuePlayReplacesTheBrowserFileAndTheBrowserRowGoesQuiet)
     click(p.play2);
     EXPECT_EQ(marker(), 2);
     // The short file is what plays now: its end comes long before the long one's.
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-        for (const QList<QVariant> &state : states)
-            if (state.at(0).toInt() == DecodeEngine::StateEndOfInput)
-                return true;
-        return false;
-    }, 20000));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            for (const QList<QVariant> &state : states)
+                if (state.at(0).toInt() == DecodeEngine::StateEndOfInput)
+                    return true;
+            return false;
+        },
+        20000));
     // The end leaves the marker; the browser row does nothing, Stop of the
     // queue row sends STOP to the idle engine and clears the marker.
     EXPECT_EQ(marker(), 2);
@@ -180,7 +185,7 @@ TEST_P(EnginePreviews, PauseTwicePausesThenPlaysOnFromTheSamePlace)
 
     click(p.pause);
     EXPECT_TRUE(decForm->PreviewPaused);
-    click(p.stop2);   // the other row: nothing
+    click(p.stop2); // the other row: nothing
     EXPECT_EQ(marker(), 1);
     EXPECT_TRUE(engine().soundActive());
     QTest::qWait(200);
@@ -190,7 +195,7 @@ TEST_P(EnginePreviews, PauseTwicePausesThenPlaysOnFromTheSamePlace)
     click(p.pause);
     EXPECT_FALSE(decForm->PreviewPaused);
     ASSERT_TRUE(positions.wait(20000));
-    EXPECT_GE(positions.first().at(0).toUInt(), pausedAt);   // on, not again from the start
+    EXPECT_GE(positions.first().at(0).toUInt(), pausedAt); // on, not again from the start
     click(p.stop);
     EXPECT_EQ(marker(), 0);
     EXPECT_FALSE(engine().soundActive());
@@ -275,7 +280,8 @@ TEST_P(EnginePreviews, APlayThatFailedIsToldAndTheNextPlayIsHeard)
         ASSERT_TRUE(heard.started());
         pickInBrowser(page(), "good.mp3");
         click(p.play);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !states.isEmpty() && states.last().at(0).toInt() == 3; }, 20000))
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !states.isEmpty() && states.last().at(0).toInt() == 3; }, 20000))
             << "after " << bad.toStdString();
         QTest::qWait(200);
         EXPECT_GT(heard.Peak(), 3000) << "after " << bad.toStdString();
@@ -286,8 +292,9 @@ TEST_P(EnginePreviews, APlayThatFailedIsToldAndTheNextPlayIsHeard)
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, EnginePreviews,
-    ::testing::Values(EnginePage{"Decode", TMainForm::DecodePage, TMainForm::Queue::Decode, "decplay", "decpause",
-                                 "decstop", "decplay1", "decpause1", "decstop1", &TMainForm::DecPreviewSource},
+    ::testing::Values(EnginePage{"Decode", TMainForm::DecodePage, TMainForm::Queue::Decode, "decplay",
+                                 "decpause", "decstop", "decplay1", "decpause1", "decstop1",
+                                 &TMainForm::DecPreviewSource},
                       EnginePage{"Convert", TMainForm::ConvertPage, TMainForm::Queue::Convert, "convplay",
                                  "convpause", "convstop", "ConvPlay2", "ConvPause3", "ConvStop2",
                                  &TMainForm::ConvPreviewSource}),
@@ -336,7 +343,7 @@ TEST_F(Previews, StopPreviewsEndsAtAFailingWavStopAndLeavesTheEnginePreview)
     pickInBrowser(form.decPage, "song.mp3");
     click("decplay");
     ASSERT_TRUE(WaitForEngineSound());
-    form.WavPreviewSource = 1;   // the marker set, the player closed (after a failed open)
+    form.WavPreviewSource = 1; // the marker set, the player closed (after a failed open)
 
     form.MainBoard->setCurrentIndex(TMainForm::EncodePage);
     EXPECT_EQ(boxes.texts(ScriptedPrompter::Kind::Error),
@@ -364,9 +371,9 @@ TEST_P(PlayHeard, TheToneReachesTheSoundDevice)
     form.MainBoard->setCurrentIndex(b.pageIndex);
     auto *page = static_cast<QueuePage *>(form.MainBoard->widget(b.pageIndex));
     if (b.queueRow) {
-        const auto queue = b.pageIndex == TMainForm::EncodePage   ? TMainForm::Queue::Encode
-                           : b.pageIndex == TMainForm::DecodePage ? TMainForm::Queue::Decode
-                                                                  : TMainForm::Queue::Convert;
+        const auto queue = b.pageIndex == TMainForm::EncodePage ? TMainForm::Queue::Encode
+            : b.pageIndex == TMainForm::DecodePage              ? TMainForm::Queue::Decode
+                                                                : TMainForm::Queue::Convert;
         queueAndPick(queue, page, {file}, 0);
     } else {
         pickInBrowser(page, b.file);
@@ -379,22 +386,22 @@ TEST_P(PlayHeard, TheToneReachesTheSoundDevice)
         ASSERT_TRUE(ended.wait(20000));
     } else {
         QSignalSpy states(&engine(), &DecodeEngine::OnNotifyPlayerState);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !states.isEmpty() && states.last().at(0).toInt() == 3; }, 20000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !states.isEmpty() && states.last().at(0).toInt() == 3; }, 20000));
     }
     QTest::qWait(200);
     EXPECT_GT(heard.Peak(), 3000);
     EXPECT_TRUE(boxes.boxes().isEmpty());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Buttons, PlayHeard,
-    ::testing::Values(PlayButton{"encplay", TMainForm::EncodePage, false, "tone.wav"},
-                      PlayButton{"encplay2", TMainForm::EncodePage, true, "tone.wav"},
-                      PlayButton{"decplay", TMainForm::DecodePage, false, "song.mp3"},
-                      PlayButton{"decplay1", TMainForm::DecodePage, true, "song.mp3"},
-                      PlayButton{"convplay", TMainForm::ConvertPage, false, "song.mp3"},
-                      PlayButton{"ConvPlay2", TMainForm::ConvertPage, true, "song.mp3"}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Buttons, PlayHeard,
+                         ::testing::Values(PlayButton{"encplay", TMainForm::EncodePage, false, "tone.wav"},
+                                           PlayButton{"encplay2", TMainForm::EncodePage, true, "tone.wav"},
+                                           PlayButton{"decplay", TMainForm::DecodePage, false, "song.mp3"},
+                                           PlayButton{"decplay1", TMainForm::DecodePage, true, "song.mp3"},
+                                           PlayButton{"convplay", TMainForm::ConvertPage, false, "song.mp3"},
+                                           PlayButton{"ConvPlay2", TMainForm::ConvertPage, true, "song.mp3"}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 // The sound server restarts under the application: while it is away a WAV
 // Play says that no device is there, and a few seconds after it is back the
@@ -413,15 +420,17 @@ TEST_F(Previews, AfterTheSoundServerRestartsThePreviewsAreHeardAgain)
     const QString noDevice = "The WAV preview failed\r" + tone + ": no audio output device is available";
     // Plays until one has its box, or until one is taken without a box.
     const auto playUntil = [&](bool wantBox) {
-        return QTest::qWaitFor([&] {
-            boxes.clear();
-            click("encplay");
-            QTest::qWait(300);
-            const bool failed = !boxes.boxes().isEmpty();
-            if (!failed)
-                click("encstop");
-            return failed == wantBox;
-        }, 60000);
+        return QTest::qWaitFor(
+            [&] {
+                boxes.clear();
+                click("encplay");
+                QTest::qWait(300);
+                const bool failed = !boxes.boxes().isEmpty();
+                if (!failed)
+                    click("encstop");
+                return failed == wantBox;
+            },
+            60000);
     };
     ASSERT_TRUE(pulse.Restart([&] {
         EXPECT_TRUE(playUntil(true));
@@ -446,7 +455,8 @@ TEST_F(Previews, AfterTheSoundServerRestartsThePreviewsAreHeardAgain)
         ASSERT_TRUE(heard.started());
         QSignalSpy states(&engine(), &DecodeEngine::OnNotifyPlayerState);
         click("decplay");
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !states.isEmpty() && states.last().at(0).toInt() == 3; }, 20000));
+        ASSERT_TRUE(
+            QTest::qWaitFor([&] { return !states.isEmpty() && states.last().at(0).toInt() == 3; }, 20000));
         QTest::qWait(200);
         EXPECT_GT(heard.Peak(), 3000) << "the MP3 preview";
     }
@@ -468,7 +478,7 @@ TEST_F(Previews, ClosingTheWindowWhilePreviewsPlayEndsThemCleanly)
     ASSERT_TRUE(WaitForWavFrames());
     form.close();
     decForm.reset();
-    window.reset();   // every sink stopped and destroyed here, before the application object
+    window.reset(); // every sink stopped and destroyed here, before the application object
     EXPECT_TRUE(boxes.texts(ScriptedPrompter::Kind::Error).isEmpty());
 }
 

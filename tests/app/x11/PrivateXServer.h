@@ -19,7 +19,7 @@ public:
     PrivateXServer &operator=(const PrivateXServer &) = delete;
 
     bool started() const { return !display_.isEmpty(); }
-    QString display() const { return display_; }   // ":<number>"
+    QString display() const { return display_; } // ":<number>"
     QString error() const { return error_; }
 
 private:

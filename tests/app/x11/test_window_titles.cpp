@@ -13,11 +13,11 @@
 #include "encode/EncForm.h"
 #include "queues/QueuePage.h"
 
-#include <QApplication>
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
-#include <QLabel>
 #include <QGuiApplication>
+#include <QLabel>
 #include <QLineEdit>
 #include <QProcess>
 #include <QProgressBar>
@@ -59,7 +59,7 @@ QString Unquoted(const QByteArray &line)
     const qsizetype open = line.indexOf('"');
     const qsizetype close = line.lastIndexOf('"');
     if (open < 0 || close <= open)
-        return QString::fromUtf8(line);   // "not found" and the like, as they are
+        return QString::fromUtf8(line); // "not found" and the like, as they are
     QByteArray bytes;
     for (qsizetype at = open + 1; at < close; ++at) {
         if (line.at(at) != '\\' || at + 1 >= close) {
@@ -83,9 +83,9 @@ ServerTitle TitleOnTheServer(QWidget &window)
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("LC_ALL"), QStringLiteral("C.UTF-8"));
     xprop.setProcessEnvironment(environment);
-    xprop.start(QStringLiteral("xprop"), {QStringLiteral("-id"), QString::number(window.winId()),
-                                           QStringLiteral("-notype"), QStringLiteral("_NET_WM_NAME"),
-                                           QStringLiteral("WM_NAME")});
+    xprop.start(QStringLiteral("xprop"),
+                {QStringLiteral("-id"), QString::number(window.winId()), QStringLiteral("-notype"),
+                 QStringLiteral("_NET_WM_NAME"), QStringLiteral("WM_NAME")});
     EXPECT_TRUE(xprop.waitForFinished(-1));
     ServerTitle title;
     for (const QByteArray &line : xprop.readAllStandardOutput().split('\n')) {

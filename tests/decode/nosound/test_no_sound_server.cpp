@@ -27,7 +27,8 @@ TEST(NoSoundServer, PlayFailsQuietlyAndFileDecodesStillWork)
     EngineRecorder recorder(*engine);
     engine->InputOpen(input);
     engine->Play();
-    ASSERT_TRUE(recorder.WaitFor([&] { return recorder.states().contains(0) || recorder.states().contains(3); }));
+    ASSERT_TRUE(
+        recorder.WaitFor([&] { return recorder.states().contains(0) || recorder.states().contains(3); }));
     recorder.Settle();
     EXPECT_LE(recorder.errors().size(), 1);
     for (const EngineEvent &error : recorder.errors())

@@ -53,7 +53,8 @@ TEST(PrivatePulse, AnAbortedTestProgramLeavesNoDaemonAndNoRuntimeDirectory)
     }
     ASSERT_FALSE(runtime.isEmpty());
     ASSERT_GT(pid, 0);
-    EXPECT_TRUE(EventuallyTrue([&] { return ::kill(pid_t(pid), 0) != 0; })) << "daemon " << pid << " still runs";
+    EXPECT_TRUE(EventuallyTrue([&] { return ::kill(pid_t(pid), 0) != 0; }))
+        << "daemon " << pid << " still runs";
     EXPECT_TRUE(EventuallyTrue([&] { return !QFileInfo::exists(runtime); })) << runtime.toStdString();
 }
 

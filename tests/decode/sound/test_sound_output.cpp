@@ -30,7 +30,7 @@ protected:
     void TearDown() override
     {
         recorder.reset();
-        engine.reset();   // its sink goes before the application object
+        engine.reset(); // its sink goes before the application object
     }
 
     QString Song(const QString &name, double seconds)
@@ -60,7 +60,7 @@ TEST_F(SoundOutput, PlayWithoutAnOutputIsHeardAndEndsWithStateThree)
     EXPECT_FALSE(engine->soundActive());
     EXPECT_EQ(recorder->positions().last().offset, recorder->positions().last().range);
     engine->InputClose();
-    EXPECT_GT(heard.Peak(), 3000);   // the tone, not silence
+    EXPECT_GT(heard.Peak(), 3000); // the tone, not silence
 }
 
 TEST_F(SoundOutput, PauseHoldsThePlayAndPlayResumesIt)
@@ -68,7 +68,8 @@ TEST_F(SoundOutput, PauseHoldsThePlayAndPlayResumesIt)
     const QString song = Song("song.mp3", 3.0);
     engine->InputOpen(song);
     engine->Play();
-    ASSERT_TRUE(recorder->WaitFor([&] { return engine->soundActive() && recorder->positions().size() >= 2; }));
+    ASSERT_TRUE(
+        recorder->WaitFor([&] { return engine->soundActive() && recorder->positions().size() >= 2; }));
     engine->Pause();
     ASSERT_TRUE(recorder->WaitFor([&] { return recorder->states().contains(2); }));
     const quint32 pausedAt = recorder->positions().last().offset;
@@ -98,7 +99,7 @@ TEST_F(SoundOutput, ADecodeTakesTheEngineOverFromAPreviewAndThePreviewComesBackA
 
     const QString wav = dir.filePath("decoded.wav");
     engine->InputOpen(source);
-    EXPECT_FALSE(engine->soundActive());   // the preview stops at once
+    EXPECT_FALSE(engine->soundActive()); // the preview stops at once
     engine->OutputOpen("wav:" + wav);
     engine->Play();
     recorder->events.clear();

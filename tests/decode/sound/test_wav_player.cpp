@@ -50,7 +50,10 @@ struct FormatCase {
     WavFormat format;
 };
 
-void PrintTo(const FormatCase &c, std::ostream *out) { *out << c.name; }
+void PrintTo(const FormatCase &c, std::ostream *out)
+{
+    *out << c.name;
+}
 
 class WavPlayerFormats : public WavPlayerSound, public ::testing::WithParamInterface<FormatCase> {};
 
@@ -72,8 +75,8 @@ TEST_P(WavPlayerFormats, PlaysTheWholeFileAudiblyAndStopsAtItsEnd)
     EXPECT_TRUE(failed.isEmpty());
     EXPECT_EQ(player.mode(), WavPlayer::Mode::Stopped);
     EXPECT_EQ(player.framesPlayed(), qint64(std::llround(0.6 * format.sampleRate)));
-    QTest::qWait(200);   // the sink's last samples reach the monitor
-    EXPECT_GT(heard.Peak(), 3000);   // the tone, not silence
+    QTest::qWait(200);             // the sink's last samples reach the monitor
+    EXPECT_GT(heard.Peak(), 3000); // the tone, not silence
     // The device stays open at the end: Pause leaves it alone, Stop and Close work.
     EXPECT_EQ(player.pause(), QString());
     EXPECT_EQ(player.mode(), WavPlayer::Mode::Stopped);
@@ -82,14 +85,13 @@ TEST_P(WavPlayerFormats, PlaysTheWholeFileAudiblyAndStopsAtItsEnd)
     EXPECT_EQ(player.mode(), WavPlayer::Mode::NotOpen);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    AnyWav, WavPlayerFormats,
-    ::testing::Values(FormatCase{"Pcm8Mono8k", {1, 8000, WavSample::Pcm8}},
-                      FormatCase{"Pcm16Stereo44k", {2, 44100, WavSample::Pcm16}},
-                      FormatCase{"Pcm24Stereo48k", {2, 48000, WavSample::Pcm24}},
-                      FormatCase{"FloatMono22k", {1, 22050, WavSample::Float32}},
-                      FormatCase{"Pcm16SixChannels96k", {6, 96000, WavSample::Pcm16}}),
-    [](const auto &info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(AnyWav, WavPlayerFormats,
+                         ::testing::Values(FormatCase{"Pcm8Mono8k", {1, 8000, WavSample::Pcm8}},
+                                           FormatCase{"Pcm16Stereo44k", {2, 44100, WavSample::Pcm16}},
+                                           FormatCase{"Pcm24Stereo48k", {2, 48000, WavSample::Pcm24}},
+                                           FormatCase{"FloatMono22k", {1, 22050, WavSample::Float32}},
+                                           FormatCase{"Pcm16SixChannels96k", {6, 96000, WavSample::Pcm16}}),
+                         [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(WavPlayerSound, PauseHoldsThePositionAndASecondPauseResumesFromThere)
 {
@@ -109,7 +111,7 @@ TEST_F(WavPlayerSound, PauseHoldsThePositionAndASecondPauseResumesFromThere)
     ASSERT_EQ(player.pause(), QString());
     EXPECT_EQ(player.mode(), WavPlayer::Mode::Playing);
     ASSERT_TRUE(ended.wait(20000));
-    EXPECT_EQ(player.framesPlayed(), 88200);   // on from where it was, to the end
+    EXPECT_EQ(player.framesPlayed(), 88200); // on from where it was, to the end
 }
 
 TEST_F(WavPlayerSound, StopEndsThePlayAndAClosedPlayerRefusesPauseAndStop)
@@ -131,7 +133,7 @@ TEST_F(WavPlayerSound, StopEndsThePlayAndAClosedPlayerRefusesPauseAndStop)
     EXPECT_EQ(player.pause(), WavPlayer::notOpenText());
     EXPECT_EQ(player.stop(), WavPlayer::notOpenText());
     EXPECT_EQ(player.play(), WavPlayer::notOpenText());
-    player.close();   // nothing open: nothing happens
+    player.close(); // nothing open: nothing happens
     EXPECT_EQ(player.mode(), WavPlayer::Mode::NotOpen);
 }
 
@@ -185,7 +187,7 @@ TEST_F(WavPlayerSound, DestroyingAPlayingPlayerEndsItsSinkAndThread)
     ASSERT_EQ(player->open(), QString());
     ASSERT_EQ(player->play(), QString());
     ASSERT_TRUE(WaitForFrames(*player));
-    player.reset();   // returns once the sink is gone; the application object outlives it cleanly
+    player.reset(); // returns once the sink is gone; the application object outlives it cleanly
     SUCCEED();
 }
 

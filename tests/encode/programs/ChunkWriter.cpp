@@ -10,14 +10,14 @@
 //   exit:<code>    end with that exit status
 //   killed         end by SIGKILL, as when killed from outside
 //   sched          write the line "sched:<scheduling policy>:<nice value>"
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
-#include <cerrno>
 #include <cstdlib>
 #include <sched.h>
 #include <signal.h>
-#include <sys/resource.h>
 #include <string>
+#include <sys/resource.h>
 #include <thread>
 #include <unistd.h>
 
@@ -101,8 +101,8 @@ int main(int argc, char **argv)
         else if (step == "sched") {
             errno = 0;
             const int nice = ::getpriority(PRIO_PROCESS, 0);
-            WriteAll(1, "sched:" + std::to_string(::sched_getscheduler(0)) + ":"
-                            + std::to_string(nice) + "\n");
+            WriteAll(1,
+                     "sched:" + std::to_string(::sched_getscheduler(0)) + ":" + std::to_string(nice) + "\n");
         } else if (step.rfind("exit:", 0) == 0)
             return std::stoi(step.substr(5));
         else {

@@ -54,7 +54,10 @@ private:
         if (!box || !box->isVisible() || box->property("answered").toBool())
             return;
         box->setProperty("answered", true);
-        note(QStringLiteral("box: ") + box->text().replace(QLatin1Char('\r'), QLatin1Char('|')).replace(QLatin1Char('\n'), QLatin1Char('|')));
+        note(QStringLiteral("box: ")
+             + box->text()
+                   .replace(QLatin1Char('\r'), QLatin1Char('|'))
+                   .replace(QLatin1Char('\n'), QLatin1Char('|')));
         QAbstractButton *button = box->defaultButton();
         if (!button && !box->buttons().isEmpty())
             button = box->buttons().first();
@@ -73,7 +76,7 @@ private:
         QTimer::singleShot(20, this, &Driver::waitForWindow);
     }
 
-    template <typename T> T *child(QWidget *window, const char *name)
+    template<typename T> T *child(QWidget *window, const char *name)
     {
         T *found = window->findChild<T *>(QLatin1String(name));
         if (!found)
@@ -81,10 +84,7 @@ private:
         return found;
     }
 
-    static void choose(QComboBox *box, const QString &text)
-    {
-        box->setCurrentIndex(box->findText(text));
-    }
+    static void choose(QComboBox *box, const QString &text) { box->setCurrentIndex(box->findText(text)); }
 
     void run(QMainWindow *window)
     {
@@ -122,7 +122,7 @@ private:
                 QCoreApplication::sendEvent(window, &enter);
                 QDropEvent drop(QPointF(20, 20), Qt::CopyAction, &files, Qt::LeftButton, Qt::NoModifier);
                 QCoreApplication::sendEvent(window, &drop);
-                start->click();   // returns when the batch has ended
+                start->click(); // returns when the batch has ended
             }
         }
         note(QStringLiteral("done"));

@@ -18,10 +18,10 @@ public:
     void analyse(const float *input, float *subbands);
 
 private:
-    std::array<float, kWindowLength> history_ {};   // newest sample first
+    std::array<float, kWindowLength> history_{}; // newest sample first
     // The 64 windowed sums folded to 32 by the cosine's symmetries, and the
     // 32 x 32 cosine matrix that turns them into subband samples.
-    std::array<std::array<float, kSubbands>, kSubbands> matrix_ {};
+    std::array<std::array<float, kSubbands>, kSubbands> matrix_{};
 };
 
 } // namespace layer1

@@ -23,7 +23,8 @@ int StepCost(int code, int scaleFactors)
 
 } // namespace
 
-AllocationResult AllocateBits(const std::array<ChannelBands, 2> &bands, int channels, int bound, int bitsAvailable)
+AllocationResult AllocateBits(const std::array<ChannelBands, 2> &bands, int channels, int bound,
+                              int bitsAvailable)
 {
     AllocationResult result;
     Allocation &allocation = result.allocation;
@@ -31,7 +32,7 @@ AllocationResult AllocateBits(const std::array<ChannelBands, 2> &bands, int chan
 
     // The noise-to-mask ratio of each coded unit (a channel's subband, or an
     // intensity subband as one unit, whose worse channel counts).
-    std::array<std::array<float, kSubbands>, 2> nmr {};
+    std::array<std::array<float, kSubbands>, 2> nmr{};
     auto refresh = [&](int channel, int band) {
         if (band >= bound && intensity) {
             const int code = allocation[0][band];
@@ -53,7 +54,8 @@ AllocationResult AllocateBits(const std::array<ChannelBands, 2> &bands, int chan
             for (int band = 0; band < bands; ++band) {
                 const int code = allocation[channel][band];
                 const int scaleFactors = intensity && band >= bound ? 2 : 1;
-                if (code < kMaxAllocation && nmr[channel][band] > best && StepCost(code, scaleFactors) <= left) {
+                if (code < kMaxAllocation && nmr[channel][band] > best
+                    && StepCost(code, scaleFactors) <= left) {
                     best = nmr[channel][band];
                     bestChannel = channel;
                     bestBand = band;

@@ -11,22 +11,23 @@
 
 namespace layer1 {
 
-using Allocation = std::array<std::array<int, kSubbands>, 2>;   // codes 0..14, [channel][subband]
+using Allocation = std::array<std::array<int, kSubbands>, 2>; // codes 0..14, [channel][subband]
 
 struct BandState {
-    float levelDb = 0.0f;      // the subband's level (see MaskingModel::LevelsOf)
+    float levelDb = 0.0f; // the subband's level (see MaskingModel::LevelsOf)
     float scaleFactorDb = 0.0f;
     float maskDb = 0.0f;
 };
 using ChannelBands = std::array<BandState, kSubbands>;
 
 struct AllocationResult {
-    Allocation allocation {};
+    Allocation allocation{};
     int bitsUsed = 0;
-    float worstNoiseToMaskDb = 0.0f;   // the highest noise-to-mask ratio left
+    float worstNoiseToMaskDb = 0.0f; // the highest noise-to-mask ratio left
 };
 
 // `channels` 1 or 2; `bound` 32 when no subband is coded in intensity stereo.
-AllocationResult AllocateBits(const std::array<ChannelBands, 2> &bands, int channels, int bound, int bitsAvailable);
+AllocationResult AllocateBits(const std::array<ChannelBands, 2> &bands, int channels, int bound,
+                              int bitsAvailable);
 
 } // namespace layer1

@@ -10,10 +10,12 @@ namespace layer1 {
 class BitWriter {
 public:
     // `bytes` must hold the whole frame and start zeroed.
-    explicit BitWriter(unsigned char *bytes) : bytes_(bytes) {}
+    explicit BitWriter(unsigned char *bytes)
+        : bytes_(bytes)
+    {}
 
     void put(std::uint32_t value, int bits);
-    int position() const { return position_; }   // in bits
+    int position() const { return position_; } // in bits
 
 private:
     unsigned char *bytes_;

@@ -25,19 +25,19 @@ void PackFrame(const FrameHeader &header, const FrameContent &content, unsigned 
     BitWriter out(bytes);
     out.put(0xFFF, 12);
     out.put(header.mpeg1 ? 1 : 0, 1);
-    out.put(3, 2);                       // layer bits 11: Layer I
-    out.put(header.crc ? 0 : 1, 1);      // protection_bit 0: a CRC follows
+    out.put(3, 2);                  // layer bits 11: Layer I
+    out.put(header.crc ? 0 : 1, 1); // protection_bit 0: a CRC follows
     out.put(std::uint32_t(header.bitrateIndex), 4);
     out.put(std::uint32_t(header.sampleRateIndex), 2);
     out.put(header.padding ? 1 : 0, 1);
-    out.put(0, 1);                       // private bit
+    out.put(0, 1); // private bit
     out.put(std::uint32_t(header.modeBits), 2);
     out.put(std::uint32_t(header.modeExtension), 2);
-    out.put(0, 1);                       // copyright
-    out.put(1, 1);                       // original
-    out.put(0, 2);                       // no emphasis
+    out.put(0, 1); // copyright
+    out.put(1, 1); // original
+    out.put(0, 2); // no emphasis
     if (header.crc)
-        out.put(0, kCrcBits);            // filled in below
+        out.put(0, kCrcBits); // filled in below
 
     const int channels = content.channels;
     const int bound = channels == 2 ? content.bound : kSubbands;

@@ -19,10 +19,14 @@ constexpr int kIntensityBounds[] = {16, 12, 8, 4};
 const char *ModeName(Mode mode)
 {
     switch (mode) {
-    case Mode::Stereo: return "stereo";
-    case Mode::JointStereo: return "joint stereo";
-    case Mode::DualChannel: return "dual channel";
-    case Mode::Mono: return "mono";
+    case Mode::Stereo:
+        return "stereo";
+    case Mode::JointStereo:
+        return "joint stereo";
+    case Mode::DualChannel:
+        return "dual channel";
+    case Mode::Mono:
+        return "mono";
     }
     return "?";
 }
@@ -30,10 +34,14 @@ const char *ModeName(Mode mode)
 int ModeBits(Mode mode)
 {
     switch (mode) {
-    case Mode::Stereo: return 0;
-    case Mode::JointStereo: return 1;
-    case Mode::DualChannel: return 2;
-    case Mode::Mono: return 3;
+    case Mode::Stereo:
+        return 0;
+    case Mode::JointStereo:
+        return 1;
+    case Mode::DualChannel:
+        return 2;
+    case Mode::Mono:
+        return 3;
     }
     return 0;
 }
@@ -42,8 +50,8 @@ int ModeBits(Mode mode)
 int FixedBits(Mode mode, bool crc)
 {
     const int allocation = mode == Mode::Mono ? AllocationBits(1, kSubbands)
-                           : mode == Mode::JointStereo ? AllocationBits(2, kIntensityBounds[3])
-                                                       : AllocationBits(2, kSubbands);
+        : mode == Mode::JointStereo           ? AllocationBits(2, kIntensityBounds[3])
+                                              : AllocationBits(2, kSubbands);
     return kHeaderBits + (crc ? kCrcBits : 0) + allocation;
 }
 
@@ -105,22 +113,24 @@ std::string Refusal(const Settings &settings)
 {
     const std::string rate = std::to_string(settings.sampleRate) + " Hz";
     if (SampleRateIndex(settings.sampleRate) < 0)
-        return "Layer I cannot be written at " + rate + "; only at 16000, 22050, 24000, 32000, 44100 and 48000 Hz";
+        return "Layer I cannot be written at " + rate
+            + "; only at 16000, 22050, 24000, 32000, 44100 and 48000 Hz";
     if (settings.inputChannels < 1 || settings.inputChannels > 2)
         return "Layer I takes one or two channels, not " + std::to_string(settings.inputChannels);
     const std::vector<int> writable = WritableBitrates(settings.sampleRate, settings.mode, settings.crc);
     if (std::find(writable.begin(), writable.end(), settings.bitrateKbps) != writable.end())
         return {};
     std::string reason = std::to_string(settings.bitrateKbps) + " kbit/s in " + ModeName(settings.mode)
-                         + " cannot be written at " + rate + " in Layer I";
+        + " cannot be written at " + rate + " in Layer I";
     if (BitrateIndex(settings.sampleRate, settings.bitrateKbps) > 0)
         reason += " (a frame cannot hold the bit allocation)";
     return reason + "; the bitrates allowed at " + rate + " in " + ModeName(settings.mode) + " are "
-           + ListedNumbers(writable) + " kbit/s";
+        + ListedNumbers(writable) + " kbit/s";
 }
 
 Layer1Encoder::Layer1Encoder(const Settings &settings)
-    : settings_(settings), model_(settings.sampleRate)
+    : settings_(settings)
+    , model_(settings.sampleRate)
 {
     slotsPerFrame_ = SlotsPerFrame(settings.sampleRate, settings.bitrateKbps);
     slotRemainder_ = int(12LL * settings.bitrateKbps * 1000 % settings.sampleRate);
@@ -186,8 +196,8 @@ void Layer1Encoder::describeBands(FrameBands &frame) const
         const SubbandLevels mask = model_.thresholds(levels);
         for (int band = 0; band < kSubbands; ++band) {
             frame.scaleFactors[channel][band] = ScaleFactorIndex(PeakOf(subbands_[channel], band));
-            frame.bands[channel][band] = {levels[band], Decibels(ScaleFactor(frame.scaleFactors[channel][band])),
-                                          mask[band]};
+            frame.bands[channel][band] = {
+                levels[band], Decibels(ScaleFactor(frame.scaleFactors[channel][band])), mask[band]};
         }
     }
     if (settings_.mode != Mode::JointStereo)
@@ -203,8 +213,8 @@ void Layer1Encoder::describeBands(FrameBands &frame) const
             const float targetDb = Decibels(ScaleFactor(frame.meanScaleFactors[band])) + gainDb;
             const int index = int(std::lround((Decibels(2.0) - targetDb) / dbPerIndex));
             frame.intensityScaleFactors[channel][band] = meanLevels[band] <= -199.0f
-                                                             ? frame.scaleFactors[channel][band]
-                                                             : std::clamp(index, 0, kScaleFactorCount - 1);
+                ? frame.scaleFactors[channel][band]
+                : std::clamp(index, 0, kScaleFactorCount - 1);
             frame.intensityBands[channel][band] = frame.bands[channel][band];
             frame.intensityBands[channel][band].scaleFactorDb =
                 Decibels(ScaleFactor(frame.intensityScaleFactors[channel][band]));
@@ -218,9 +228,9 @@ void Layer1Encoder::allocate(const FrameBands &frame, int frameBits, FrameHeader
     content.channels = channelsCoded();
     content.bound = kSubbands;
     if (settings_.mode != Mode::JointStereo) {
-        content.allocation =
-            AllocateBits(frame.bands, content.channels, kSubbands, frameBits - AllocationBits(content.channels, kSubbands))
-                .allocation;
+        content.allocation = AllocateBits(frame.bands, content.channels, kSubbands,
+                                          frameBits - AllocationBits(content.channels, kSubbands))
+                                 .allocation;
         return;
     }
     // The bound whose allocation leaves the least audible noise; on a tie

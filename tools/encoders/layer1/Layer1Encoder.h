@@ -25,11 +25,11 @@ enum class Mode { Stereo, JointStereo, DualChannel, Mono };
 
 struct Settings {
     int sampleRate = 44100;
-    int inputChannels = 2;     // 1 or 2; a stereo input in Mono is mixed down,
-                               // a mono input in a two-channel mode is doubled
+    int inputChannels = 2; // 1 or 2; a stereo input in Mono is mixed down,
+                           // a mono input in a two-channel mode is doubled
     Mode mode = Mode::Stereo;
-    int bitrateKbps = 192;     // total bitrate of the stream
-    bool crc = false;          // protect header and bit allocation by a CRC
+    int bitrateKbps = 192; // total bitrate of the stream
+    bool crc = false;      // protect header and bit allocation by a CRC
 };
 
 // Why a stream with these settings cannot be written (the rate is not a
@@ -62,13 +62,13 @@ private:
 
     // What the allocation and quantisation of one frame work from.
     struct FrameBands {
-        std::array<ChannelBands, 2> bands {};
-        std::array<std::array<int, kSubbands>, 2> scaleFactors {};
+        std::array<ChannelBands, 2> bands{};
+        std::array<std::array<int, kSubbands>, 2> scaleFactors{};
         // Joint stereo: the channels' mean, coded once, and each channel's
         // scale factors and noise when its subband is coded that way.
-        std::array<int, kSubbands> meanScaleFactors {};
-        std::array<std::array<int, kSubbands>, 2> intensityScaleFactors {};
-        std::array<ChannelBands, 2> intensityBands {};
+        std::array<int, kSubbands> meanScaleFactors{};
+        std::array<std::array<int, kSubbands>, 2> intensityScaleFactors{};
+        std::array<ChannelBands, 2> intensityBands{};
     };
 
     void encodeFrame(std::vector<unsigned char> &out);
@@ -82,16 +82,16 @@ private:
     Settings settings_;
     MaskingModel model_;
     std::array<AnalysisFilterbank, 2> filterbanks_;
-    std::array<std::array<float, kFrameSamples>, 2> pending_ {};
+    std::array<std::array<float, kFrameSamples>, 2> pending_{};
     int pendingFrames_ = 0;
     std::int64_t samplesIn_ = 0;
     std::int64_t framesWritten_ = 0;
-    int slotsPerFrame_ = 0;        // 4-byte slots of a frame without padding
-    int slotRemainder_ = 0;        // 12 * bitrate mod rate: what padding makes up
+    int slotsPerFrame_ = 0; // 4-byte slots of a frame without padding
+    int slotRemainder_ = 0; // 12 * bitrate mod rate: what padding makes up
     int slotDeficit_ = 0;
-    float subbands_[3][kSamplesPerSubband][kSubbands] {};   // left, right, their mean
-    FrameContent content_ {};
-    std::array<unsigned char, 1024> frame_ {};
+    float subbands_[3][kSamplesPerSubband][kSubbands]{}; // left, right, their mean
+    FrameContent content_{};
+    std::array<unsigned char, 1024> frame_{};
 };
 
 } // namespace layer1

@@ -9,10 +9,10 @@
 namespace layer1 {
 
 inline constexpr int kSubbands = 32;
-inline constexpr int kSamplesPerSubband = 12;                              // per frame
-inline constexpr int kFrameSamples = kSubbands * kSamplesPerSubband;      // 384
+inline constexpr int kSamplesPerSubband = 12;                        // per frame
+inline constexpr int kFrameSamples = kSubbands * kSamplesPerSubband; // 384
 inline constexpr int kWindowLength = 512;
-inline constexpr int kMaxAllocation = 14;   // allocation code 14: 15 bits a sample
+inline constexpr int kMaxAllocation = 14; // allocation code 14: 15 bits a sample
 inline constexpr int kScaleFactorCount = 63;
 
 // The 512 coefficients C[i] of the filterbank's analysis window.

@@ -23,7 +23,7 @@ constexpr float kSilenceDb = -200.0f;
 double QuietThresholdSpl(double kHz)
 {
     return 3.64 * std::pow(kHz, -0.8) - 6.5 * std::exp(-0.6 * (kHz - 3.3) * (kHz - 3.3))
-           + 1e-3 * std::pow(kHz, 4.0);
+        + 1e-3 * std::pow(kHz, 4.0);
 }
 
 } // namespace
@@ -64,7 +64,8 @@ SubbandLevels MaskingModel::thresholds(const SubbandLevels &levels) const
     for (int band = 0; band < kSubbands; ++band) {
         float threshold = std::max(quiet_[band], loudest - kFloorBelowLoudestDb);
         for (int other = 0; other < kSubbands; ++other) {
-            const float masked = levels[other] - kOwnOffsetDb - kSlopeDbPerBand * float(std::abs(other - band));
+            const float masked =
+                levels[other] - kOwnOffsetDb - kSlopeDbPerBand * float(std::abs(other - band));
             threshold = std::max(threshold, masked);
         }
         mask[band] = threshold;

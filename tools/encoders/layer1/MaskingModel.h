@@ -13,7 +13,7 @@
 
 namespace layer1 {
 
-using SubbandLevels = std::array<float, kSubbands>;   // dB relative to a full-scale sine
+using SubbandLevels = std::array<float, kSubbands>; // dB relative to a full-scale sine
 
 class MaskingModel {
 public:
@@ -29,7 +29,7 @@ public:
     const SubbandLevels &quietThresholds() const { return quiet_; }
 
 private:
-    SubbandLevels quiet_ {};
+    SubbandLevels quiet_{};
 };
 
 } // namespace layer1

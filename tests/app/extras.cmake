@@ -6,10 +6,13 @@ endif()
 # The preview buttons with real sound run in programs of their own: one starts
 # a private PulseAudio with a null sink (label "sound"), one runs where no
 # sound server can be reached.
+set(app_sound_sources
+  ${CMAKE_CURRENT_LIST_DIR}/sound/test_previews.cpp)
+set(app_nosound_sources
+  ${CMAKE_CURRENT_LIST_DIR}/nosound/test_previews_no_server.cpp)
 foreach(kind sound nosound)
   set(name test_app_${kind})
-  file(GLOB kind_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/${kind}/*.cpp)
-  add_executable(${name} ${kind_sources})
+  add_executable(${name} ${app_${kind}_sources})
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(${name} PRIVATE tw_testsupport tw_app)
 endforeach()
@@ -33,8 +36,8 @@ endif()
 
 # The long batch (label "long"): 500 files through the main window, in a
 # program of its own so that it runs beside the other tests.
-file(GLOB long_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/long/*.cpp)
-add_executable(test_app_long ${long_sources})
+add_executable(test_app_long
+  ${CMAKE_CURRENT_LIST_DIR}/long/test_long_batch.cpp)
 target_include_directories(test_app_long PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(test_app_long PRIVATE tw_testsupport tw_app)
 target_compile_definitions(test_app_long PRIVATE TW_STAGE_DIR="${TW_STAGE_DIR}")
@@ -67,8 +70,12 @@ endif()
 
 # The windows' titles on a real X server: a program of its own whose main
 # starts a private Xvfb and runs Qt on the xcb platform (label "x11").
-file(GLOB x11_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/x11/*.cpp ${CMAKE_CURRENT_LIST_DIR}/x11/*.h)
-add_executable(test_app_x11 ${x11_sources} ${CMAKE_CURRENT_SOURCE_DIR}/support/ScriptedPrompter.cpp)
+add_executable(test_app_x11
+  ${CMAKE_CURRENT_LIST_DIR}/x11/PrivateXServer.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/x11/PrivateXServer.h
+  ${CMAKE_CURRENT_LIST_DIR}/x11/X11TestMain.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/x11/test_window_titles.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/support/ScriptedPrompter.cpp)
 target_include_directories(test_app_x11 PRIVATE ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/x11)
 target_link_libraries(test_app_x11 PRIVATE tw_fixtures tw_app Qt6::Widgets Qt6::Test GTest::gtest)
 add_dependencies(test_app_x11 standin_mf98enc standin_bladeenc standin_plugger)

@@ -1,10 +1,16 @@
 # The sound output's tests run in programs of their own: those that need a
 # sound server start a private PulseAudio with a null sink (label "sound"),
 # and one runs where no sound server can be reached.
+set(decode_sound_sources
+  ${CMAKE_CURRENT_LIST_DIR}/sound/test_private_pulse.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sound/test_sound_output.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/sound/test_wav_player.cpp)
+set(decode_nosound_sources
+  ${CMAKE_CURRENT_LIST_DIR}/nosound/test_no_sound_server.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/nosound/test_wav_player_no_server.cpp)
 foreach(kind sound nosound)
   set(name test_decode_${kind})
-  file(GLOB kind_sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_LIST_DIR}/${kind}/*.cpp ${CMAKE_CURRENT_LIST_DIR}/${kind}/*.h)
-  add_executable(${name} ${kind_sources} ${CMAKE_CURRENT_LIST_DIR}/EngineFixtures.cpp)
+  add_executable(${name} ${decode_${kind}_sources} ${CMAKE_CURRENT_LIST_DIR}/EngineFixtures.cpp)
   target_include_directories(${name} PRIVATE ${CMAKE_CURRENT_LIST_DIR})
   target_link_libraries(${name} PRIVATE tw_testsupport tw_decode_core)
 endforeach()

@@ -5,6 +5,8 @@
 #include "queues/core/PathHelpers.h"
 #include "ui/PathLabel.h"
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
@@ -14,6 +16,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -168,10 +172,26 @@ ConfigurePage::ConfigurePage(QWidget *parent)
         DirectoryGroup(converter, QStringLiteral("Output Directory : "), convout, convoutbtn));
     converterLayout->addStretch(1);
 
+    // Batch group.
+    auto *batch = new QGroupBox(QStringLiteral("Batch : "), this);
+    FilesAtOnce = new QSpinBox(batch);
+    FilesAtOnce->setObjectName(QStringLiteral("FilesAtOnce"));
+    FilesAtOnce->setAccessibleName(QStringLiteral("Files at once"));
+    FilesAtOnce->setRange(1, std::max(1, QThread::idealThreadCount()));
+    FilesAtOnce->setValue(1);
+    auto *batchLayout = new QHBoxLayout(batch);
+    batchLayout->setContentsMargins(6, 4, 6, 4);
+    auto *filesAtOnceLabel = new QLabel(QStringLiteral("Files at once"), batch);
+    filesAtOnceLabel->setBuddy(FilesAtOnce);
+    batchLayout->addWidget(filesAtOnceLabel);
+    batchLayout->addWidget(FilesAtOnce);
+    batchLayout->addStretch(1);
+
     auto *right = new QVBoxLayout;
     right->setSpacing(4);
     right->addWidget(decoder);
     right->addWidget(converter);
+    right->addWidget(batch);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(4, 4, 4, 4);
     layout->setSpacing(4);

@@ -6,6 +6,7 @@ class QCheckBox;
 class QComboBox;
 class QLabel;
 class QPushButton;
+class QSpinBox;
 
 // The "Configure" page: every option of the encoder, the decoder and the
 // converter. The jobs read these controls at the moment of use.
@@ -36,6 +37,9 @@ public:
     QPushButton *convtmpbtn;
     QLabel *convout;
     QPushButton *convoutbtn;
+    // Batch group: how many files a batch works on at once (1 to the number
+    // of processor cores).
+    QSpinBox *FilesAtOnce;
 
     // Rebuilds the mode, layer and bitrate boxes for the codec shown; a text
     // that equals no codec entry changes nothing.

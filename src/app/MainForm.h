@@ -130,6 +130,9 @@ public:
     // The conversion batch over the convert queue.
     void ConvertClick();
 
+    // How many files a batch works on at once ("Files at once", Configure page).
+    int filesAtOnce() const;
+
     // Reads the settings file into the controls (the first run opens
     // "Configure"); false when an error box stopped the load.
     bool LoadSettings();

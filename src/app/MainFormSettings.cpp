@@ -1,9 +1,11 @@
 #include "app/MainForm.h"
 
+#include "app/ConfigurePage.h"
 #include "app/SettingsStore.h"
 #include "app/core/SettingsLocation.h"
 #include "queues/QueuePage.h"
 
+#include <QSpinBox>
 #include <QTabWidget>
 
 namespace {
@@ -38,4 +40,9 @@ bool TMainForm::LoadSettings()
 bool TMainForm::SaveSettings()
 {
     return SaveSettingsFile(SettingsFilePath(), controlsOf(*this));
+}
+
+int TMainForm::filesAtOnce() const
+{
+    return configure->FilesAtOnce->value();
 }

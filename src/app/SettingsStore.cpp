@@ -16,12 +16,15 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QSignalBlocker>
+#include <QSpinBox>
 
 namespace {
 
 const QString kEncoder = QStringLiteral("ENCODER");
 const QString kDecoder = QStringLiteral("DECODER");
 const QString kConverter = QStringLiteral("CONVERTER");
+const QString kBatch = QStringLiteral("BATCH");
+const QString kFilesAtOnce = QStringLiteral("FilesAtOnce");
 
 QString HomeDirectory()
 {
@@ -98,6 +101,9 @@ SettingsLoad LoadSettingsFile(const QString &path, const SettingsControls &contr
         return SettingsLoad::FirstRun;
 
     ConfigurePage *page = controls.configure;
+    // A file of a version without the option works one file at a time; a
+    // value beyond this machine's cores is brought within them.
+    page->FilesAtOnce->setValue(ini.readInteger(kBatch, kFilesAtOnce, 1));
     {
         // The codec's own change handler runs once when start-up has loaded
         // every option, not while the other options are still being read.
@@ -165,6 +171,8 @@ bool SaveSettingsFile(const QString &path, const SettingsControls &controls)
     ini.writeString(kConverter, QStringLiteral("OutDir"), page->convout->text());
     ini.writeString(kConverter, QStringLiteral("Directories"),
                     StoredDirectoryText(controls.converter.dirList->directory()));
+
+    ini.writeInteger(kBatch, kFilesAtOnce, page->FilesAtOnce->value());
 
     if (!ini.save())
         return failed();

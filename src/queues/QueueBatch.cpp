@@ -34,6 +34,12 @@ bool RunQueueBatch(const QueueBatch &batch)
             batch.showCount(queue.count());
     } while (!queue.isEmpty());
 
+    EndQueueBatch(batch, caption, done);
+    return done;
+}
+
+void EndQueueBatch(const BatchFrame &batch, const QString &caption, bool done)
+{
     const auto restoreCaption = [&] {
         if (batch.mainWindow)
             batch.mainWindow->setWindowTitle(caption);
@@ -49,5 +55,4 @@ bool RunQueueBatch(const QueueBatch &batch)
         batch.rereadSources();
     if (!batch.captionBackBeforeBox)
         restoreCaption();
-    return done;
 }

@@ -18,8 +18,10 @@
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTabWidget>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <gtest/gtest.h>
 #include <memory>
@@ -505,3 +507,48 @@ INSTANTIATE_TEST_SUITE_P(Cases, ClosingWithoutSettings,
                          [](const ::testing::TestParamInfo<UnsavableCase> &info) {
                              return std::string(info.param.name);
                          });
+
+// "Files at once" lives in a section of its own: a file without it (or with a
+// value that is no number) means one; a value beyond this machine's cores is
+// brought within them; saving adds the section and keeps every other line.
+struct FilesAtOnceCase {
+    const char *name;
+    QByteArray stored; // the [BATCH] lines, empty for none
+    int shown;         // 0: the machine's cores
+};
+
+class FilesAtOnceSetting : public SettingsRoundTrip, public ::testing::WithParamInterface<FilesAtOnceCase> {};
+
+TEST_P(FilesAtOnceSetting, IsReadAndWrittenBackInItsOwnSection)
+{
+    ScriptedPrompter boxes;
+    const int cores = std::max(1, QThread::idealThreadCount());
+    const QByteArray userLines = "; hand-written\n[ENCODER]\nOwnKey=own value\r\n";
+    QDir().mkpath(QFileInfo(path).path());
+    WriteAll(path, userLines + GetParam().stored);
+    Window w;
+    w.page.FilesAtOnce->setValue(cores); // the load sets it, whatever it showed
+    ASSERT_EQ(LoadSettingsFile(path, w.controls(root + "/")), SettingsLoad::Loaded);
+    const int expected = GetParam().shown ? std::min(GetParam().shown, cores) : cores;
+    EXPECT_EQ(w.page.FilesAtOnce->value(), expected);
+
+    ASSERT_TRUE(SaveSettingsFile(path, w.controls(root + "/")));
+    const QByteArray saved = ReadAll(path);
+    EXPECT_TRUE(saved.startsWith(userLines.left(userLines.indexOf("\r\n")))) << saved.toStdString();
+    EXPECT_TRUE(saved.contains("OwnKey=own value\r\n"));
+    EXPECT_EQ(saved.count("[BATCH]"), 1);
+    EXPECT_TRUE(saved.contains("[BATCH]\nFilesAtOnce=" + QByteArray::number(expected)))
+        << saved.toStdString();
+    Window fresh;
+    ASSERT_EQ(LoadSettingsFile(path, fresh.controls(root + "/")), SettingsLoad::Loaded);
+    EXPECT_EQ(fresh.page.FilesAtOnce->value(), expected);
+    EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, FilesAtOnceSetting,
+                         ::testing::Values(FilesAtOnceCase{"Missing", "", 1},
+                                           FilesAtOnceCase{"NotANumber", "[BATCH]\nFilesAtOnce=two\n", 1},
+                                           FilesAtOnceCase{"Two", "[BATCH]\nFilesAtOnce=2\n", 2},
+                                           FilesAtOnceCase{"BeyondTheCores", "[BATCH]\nFilesAtOnce=999\n",
+                                                           0}),
+                         [](const auto &info) { return std::string(info.param.name); });

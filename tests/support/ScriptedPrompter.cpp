@@ -27,11 +27,22 @@ QStringList ScriptedPrompter::texts(Kind kind) const
     return some;
 }
 
-void ScriptedPrompter::record(Box box)
+bool ScriptedPrompter::record(Box box)
 {
     boxes_.append(box);
+    openDismissed_.append(false);
     if (hook_)
         hook_(box);
+    const bool dismissed = openDismissed_.takeLast();
+    if (dismissed)
+        dismissed_.append(box);
+    return !dismissed;
+}
+
+void ScriptedPrompter::dismiss()
+{
+    if (!openDismissed_.isEmpty())
+        openDismissed_.last() = true;
 }
 
 void ScriptedPrompter::error(const QString &text)
@@ -46,12 +57,14 @@ void ScriptedPrompter::information(const QString &text)
 
 bool ScriptedPrompter::confirm(const QString &text)
 {
-    record({Kind::Confirm, text, {}});
-    return confirmAnswers_.isEmpty() ? false : confirmAnswers_.takeFirst();
+    const bool answered = record({Kind::Confirm, text, {}});
+    const bool yes = confirmAnswers_.isEmpty() ? false : confirmAnswers_.takeFirst();
+    return answered && yes;
 }
 
 std::optional<QString> ScriptedPrompter::input(const QString &caption, const QString &prompt, const QString &)
 {
-    record({Kind::Input, prompt, caption});
-    return inputAnswers_.isEmpty() ? std::nullopt : inputAnswers_.takeFirst();
+    const bool answered = record({Kind::Input, prompt, caption});
+    std::optional<QString> value = inputAnswers_.isEmpty() ? std::nullopt : inputAnswers_.takeFirst();
+    return answered ? value : std::nullopt;
 }

@@ -19,6 +19,11 @@ public:
     // Input box with OK and Cancel; no value when cancelled.
     virtual std::optional<QString> input(const QString &caption, const QString &prompt,
                                          const QString &initial) = 0;
+    // Closes the box that is open now, if any, as its No, Cancel or OK button
+    // would (a confirmation then gives No): a batch whose run is cancelled
+    // takes back the question that run asked. With nested boxes, the innermost.
+    // A prompter whose boxes return at once has nothing to close.
+    virtual void dismiss() {}
 };
 
 // The prompter in use: the installed one, else the default.

@@ -15,8 +15,10 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -238,4 +240,21 @@ TEST(ConfigurePage, EditingATypedPriorityFollowsTheText)
     QTest::keyClick(edit, Qt::Key_Return); // Enter keeps the choice
     EXPECT_EQ(page.EncPrio->currentIndex(), 4);
     EXPECT_EQ(page.EncPrio->count(), 7);
+}
+
+// "Files at once": one file at a time until the user chooses more, at most one
+// per processor core, found by its label's name.
+TEST(ConfigurePage, FilesAtOnceRunsFromOneToTheCores)
+{
+    ConfigurePage page;
+    QSpinBox *spin = page.findChild<QSpinBox *>(QStringLiteral("FilesAtOnce"));
+    ASSERT_EQ(spin, page.FilesAtOnce);
+    EXPECT_EQ(spin->accessibleName(), QStringLiteral("Files at once"));
+    EXPECT_EQ(spin->value(), 1);
+    EXPECT_EQ(spin->minimum(), 1);
+    EXPECT_EQ(spin->maximum(), std::max(1, QThread::idealThreadCount()));
+    bool labelled = false;
+    for (const QLabel *label : page.findChildren<QLabel *>())
+        labelled = labelled || (label->text() == QStringLiteral("Files at once") && label->buddy() == spin);
+    EXPECT_TRUE(labelled);
 }

@@ -137,6 +137,9 @@ TEST_P(FailureWhileTwoRun, TheOtherRunningFileFinishes)
         << boxes_.boxes().at(0).text.toStdString();
     const bool stops = GetParam() == FailureRule::StopAtFirstFailure;
     EXPECT_EQ(Numbers(*started_), stops ? (QList<int>{1, 2}) : (QList<int>{1, 2, 3}));
+    // Going on, the files after it are worked off while the held one still runs.
+    if (!stops)
+        ASSERT_TRUE(QTest::qWaitFor([&] { return finished_->count() == 3; }, kWait));
     EXPECT_TRUE(runOf(running)->processRunning());
     release(running);
 
@@ -147,7 +150,7 @@ TEST_P(FailureWhileTwoRun, TheOtherRunningFileFinishes)
     EXPECT_EQ(QFileInfo::exists(outputOf(later1)), !stops);
     EXPECT_EQ(QFileInfo::exists(outputOf(later2)), !stops);
     EXPECT_EQ(queue_.fullPaths(), stops ? (QStringList{broken, later1, later2}) : (QStringList{broken}));
-    EXPECT_EQ(removals_, stops ? (QStringList{running}) : (QStringList{running, later1, later2}));
+    EXPECT_EQ(removals_, stops ? (QStringList{running}) : (QStringList{later1, later2, running}));
 }
 
 INSTANTIATE_TEST_SUITE_P(Rules, FailureWhileTwoRun,

@@ -42,9 +42,12 @@ enum class FailureRule {
 class BatchRunner : public QObject {
     Q_OBJECT
 public:
-    // Makes the run for the queued file at fullPath, asking through questions.
+    // Makes the run for the queued file at fullPath, asking through questions;
+    // no run counts as a failed file.
     using MakeRun = std::function<std::unique_ptr<FileRun>(const QString &fullPath, RunQuestions &questions)>;
-    // Called before a done or kept file leaves the queue (pending tags are settled here).
+    // Called before a done or kept file leaves the queue (pending tags are
+    // settled here). It runs from the event loop, possibly while a question
+    // of another file is open: a box it needs goes through questions().tell().
     using BeforeRemoval = std::function<void(const QString &fullPath, const RunResult &result)>;
 
     BatchRunner(JobList &queue, MakeRun makeRun, int filesAtOnce, FailureRule rule,

@@ -10,14 +10,9 @@ QuestionQueue::QuestionQueue(QObject *parent)
     : QObject(parent)
 {}
 
-QuestionQueue::~QuestionQueue()
-{
-    // Whoever still waits is answered No rather than never.
-    std::deque<Box> left;
-    left.swap(waiting_);
-    for (Box &box : left)
-        box.answer(false);
-}
+// Boxes still waiting are dropped unanswered: their runs, which end before
+// the queue that serves them, have gone.
+QuestionQueue::~QuestionQueue() = default;
 
 void QuestionQueue::ask(const void *owner, const QString &text, std::function<void(bool yes)> answer)
 {

@@ -16,6 +16,9 @@
 // its waiting error boxes at once, without showing them; when the box open now
 // is the owner's, it is answered No (acknowledged) at once too and closed
 // through prompter().dismiss().
+//
+// The queue outlives the runs it serves and the box it shows (its owner keeps
+// it until the batch has ended).
 class QuestionQueue : public QObject, public RunQuestions {
     Q_OBJECT
 public:

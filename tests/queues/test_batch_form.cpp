@@ -63,6 +63,8 @@ TEST_F(BatchFormTest, RowsFollowTheRunningFilesAndCancelStopsThemAll)
     EXPECT_EQ(mainWindow_.windowTitle(), QStringLiteral("Encoding 1-3 of 5"));
     EXPECT_EQ(form.doneLabel->text(), QStringLiteral("1 of 5 files done"));
     EXPECT_GT(form.overallBar->value(), 0);
+    EXPECT_TRUE(form.elapsedLabel->text().startsWith(QStringLiteral("Elapsed: ")));
+    EXPECT_TRUE(form.leftLabel->text().startsWith(QStringLiteral("Time left: ")));
 
     form.cancelButton->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return ended.count() == 1; }, kWait));

@@ -160,6 +160,28 @@ INSTANTIATE_TEST_SUITE_P(Rules, FailureWhileTwoRun,
                                                                     : std::string("StopAtFirstFailure");
                          });
 
+// Going on, every file is tried: the failed entries stay queued in their
+// order, each with its box, and the others leave.
+TEST_F(BatchRunnerTest, GoingOnTriesEveryFileAndKeepsTheFailedQueued)
+{
+    const QString first = queueWav(QStringLiteral("1.wav"));
+    const QString broken2 = queueBroken(QStringLiteral("2.wav"));
+    const QString third = queueWav(QStringLiteral("3.wav"));
+    const QString broken4 = queueBroken(QStringLiteral("4.wav"));
+    const QString fifth = queueWav(QStringLiteral("5.wav"));
+    makeRunner(2, FailureRule::GoOn);
+    runner_->start();
+
+    ASSERT_TRUE(waitForEnd());
+    EXPECT_FALSE(allDone());
+    EXPECT_EQ(started_->count(), 5);
+    EXPECT_EQ(queue_.fullPaths(), (QStringList{broken2, broken4}));
+    EXPECT_EQ(boxes_.texts(Kind::Error).size(), 2);
+    EXPECT_EQ(runner_->doneCount(), 3);
+    for (const QString &source : {first, third, fifth})
+        EXPECT_TRUE(IsMp3(outputOf(source))) << source.toStdString();
+}
+
 TEST_F(BatchRunnerTest, CancelStopsBothRunningFilesAndStartsNoOther)
 {
     QStringList sources;

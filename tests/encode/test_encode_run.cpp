@@ -150,16 +150,20 @@ INSTANTIATE_TEST_SUITE_P(
                                   "the output holds no MPEG audio", false}),
     [](const auto &info) { return std::string(info.param.name); });
 
+class EncodeRunCheckThreads : public EncodeRunTest, public ::testing::WithParamInterface<int> {};
+
 // An output that is MPEG audio but not what was asked fails the check: one
-// box with the check's reason.
-TEST_F(EncodeRunTest, AnOutputThatFailsTheCheckFailsTheRunWithOneBox)
+// box with the check's reason, whether the check decodes on one thread or two.
+TEST_P(EncodeRunCheckThreads, AnOutputThatFailsTheCheckFailsTheRunWithOneBox)
 {
     const QString made = scratch.filePath(QStringLiteral("made.mp3"));
     ASSERT_TRUE(fixtures::WriteMp3(made, 2.0, {3, 2, 44100, 160, true}));
     WriteScriptEncoder(startDir, EncoderKind::Plugger, "cp '" + made.toUtf8() + "' \"$2\"");
     EncoderSettings settings = SettingsFor(EncoderKind::Plugger, outputDir);
     settings.bitrate = QStringLiteral("320 Kbit/s");
-    EncodeRun run(source, outputDir, settings, startDir, questions);
+    EncodeRunOptions options;
+    options.checkThreads = GetParam();
+    EncodeRun run(source, outputDir, settings, startDir, questions, options);
 
     const RunResult result = RunToEnd(run);
 
@@ -169,6 +173,8 @@ TEST_F(EncodeRunTest, AnOutputThatFailsTheCheckFailsTheRunWithOneBox)
     EXPECT_EQ(questions.told, QStringList{EncodeFailureText(source, reason)});
     EXPECT_FALSE(QFileInfo::exists(outputOf(source)));
 }
+
+INSTANTIATE_TEST_SUITE_P(Threads, EncodeRunCheckThreads, ::testing::Values(1, 2));
 
 // Cancel while the encoder runs: it is killed, the run ends Cancelled with
 // no box, nothing is published and the staging directory goes.

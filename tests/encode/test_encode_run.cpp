@@ -287,7 +287,8 @@ TEST_F(EncodeRunTest, TwoMf98EncRunsAtOnceHaveTheirOwnCopies)
     EXPECT_NE(programs.at(0), programs.at(1));
     for (const QString &program : programs) {
         EXPECT_TRUE(program.endsWith(QStringLiteral("/codec.exe"))) << program.toStdString();
-        EXPECT_FALSE(QFileInfo::exists(QFileInfo(program).path())) << program.toStdString(); // gone with its run
+        EXPECT_FALSE(QFileInfo::exists(QFileInfo(program).path()))
+            << program.toStdString(); // gone with its run
     }
     EXPECT_TRUE(QFileInfo(outputOf(source)).isFile());
     EXPECT_TRUE(QFileInfo(outputOf(second)).isFile());

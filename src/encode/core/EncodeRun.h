@@ -45,6 +45,9 @@ class StagingDirectory;
 // directory goes. A run that is not Done leaves any old output as it was.
 //
 // Boxes and questions name options.shownSource (the source when empty).
+// finished() may come from inside the run's own handlers (the encoder's
+// end, an answer): a run is deleted later (deleteLater), never from inside
+// a handler of its finished().
 class EncodeRun : public FileRun {
     Q_OBJECT
 public:
@@ -62,7 +65,8 @@ public:
 
     // The WAV file encoded.
     const QString &source() const { return source_; }
-    // The encoder of the codec chosen; null when the codec is none of them.
+    // The encoder of the codec chosen, known once the run has begun; null
+    // before, and when the codec is none of them.
     const EncoderSpec *encoder() const { return spec_; }
     // What the encoder is started with and the priority of the thread that
     // reads its output; set from encoderStarting() on.

@@ -6,6 +6,7 @@
 #include "StandInStage.h"
 #include "encode/EncodeFile.h"
 #include "encode/core/EncoderCommandLine.h"
+#include "encode/core/EncoderTable.h"
 #include "ui/core/Prompter.h"
 
 #include <QApplication>
@@ -86,9 +87,12 @@ Workspace &Space()
     return space;
 }
 
-const QStringList kCodecs{QStringLiteral("Mf98Enc   (c) Marrowfield"),
-                          QStringLiteral("BladeEnc   (c) Valtorren"),
-                          QStringLiteral("Plugger +   (c) Quessany")};
+const QStringList kCodecs = [] {
+    QStringList codecs;
+    for (const EncoderSpec &spec : EncoderTable())
+        codecs << spec.codecEntry;
+    return codecs;
+}();
 
 EncoderSettings Settings(int codec)
 {
@@ -108,12 +112,10 @@ EncoderSettings Settings(int codec)
 EncoderCommandLine DirectCommand(int codec)
 {
     const Workspace &space = Space();
-    static const char *programs[] = {"mp3.dll", "bladeenc/bladeenc.exe", "encoder/plugger.exe"};
-    static const EncoderKind kinds[] = {EncoderKind::Mf98Enc, EncoderKind::BladeEnc, EncoderKind::Plugger};
+    const EncoderSpec &spec = EncoderTable().at(size_t(codec));
     const EncoderSettings settings = Settings(codec);
-    return *BuildEncoderCommandLine({kinds[codec], space.startDir + QLatin1String(programs[codec]),
-                                     space.source, space.outputDir, settings.mode, settings.bitrate,
-                                     settings.layer});
+    return *BuildEncoderCommandLine({spec.kind, space.startDir + spec.program, space.source, space.outputDir,
+                                     settings.mode, settings.bitrate, settings.layer});
 }
 
 double Seconds(std::chrono::steady_clock::time_point since)

@@ -12,6 +12,7 @@
 #include "StandInStage.h"
 #include "encode/EncodeFile.h"
 #include "encode/core/EncoderCommandLine.h"
+#include "encode/core/EncoderTable.h"
 #include "encode/core/OutputCheck.h"
 #include "ui/core/Prompter.h"
 
@@ -90,10 +91,9 @@ int main(int argc, char **argv)
         return 1;
     const QString out = Mp3NameFor(source, outputDir);
 
-    const QStringList codecs{QStringLiteral("Mf98Enc   (c) Marrowfield"),
-                             QStringLiteral("BladeEnc   (c) Valtorren"),
-                             QStringLiteral("Plugger +   (c) Quessany")};
-    const EncoderKind kinds[] = {EncoderKind::Mf98Enc, EncoderKind::BladeEnc, EncoderKind::Plugger};
+    QStringList codecs;
+    for (const EncoderSpec &spec : EncoderTable())
+        codecs << spec.codecEntry;
     double worst = 0;
     for (int codec = 0; codec < 3; ++codec) {
         EncoderSettings settings;
@@ -105,8 +105,8 @@ int main(int argc, char **argv)
         settings.priorityIndex = 3;
         settings.alwaysOverwrite = true;
         settings.outputDir = outputDir;
-        const OutputExpectation expected =
-            ExpectedOutput(kinds[codec], settings.mode, settings.bitrate, settings.layer);
+        const OutputExpectation expected = ExpectedOutput(EncoderTable().at(size_t(codec)).kind,
+                                                          settings.mode, settings.bitrate, settings.layer);
         double run = 0, check = 0;
         for (int round = 0; round < rounds; ++round) {
             QElapsedTimer clock;

@@ -1,16 +1,11 @@
 #include "encode/EncForm.h"
 
-#include "encode/core/BackgroundOutputCheck.h"
-#include "encode/core/ConsoleRunner.h"
-#include "encode/core/EncodeFailure.h"
-#include "encode/core/EncoderLineRules.h"
+#include "encode/core/EncodeRun.h"
 #include "ui/PathLabel.h"
 #include "ui/WindowPlacement.h"
-#include "ui/core/Prompter.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -24,7 +19,6 @@
 
 namespace {
 
-
 int ClampToInt(qint64 value)
 {
     if (value > std::numeric_limits<int>::max())
@@ -33,7 +27,6 @@ int ClampToInt(qint64 value)
         return std::numeric_limits<int>::min();
     return int(value);
 }
-
 
 } // namespace
 
@@ -74,26 +67,26 @@ TEncForm::TEncForm(QWidget *parent)
     layout->addLayout(bottomRow);
     layout->setSizeConstraint(QLayout::SetFixedSize);
 
-    EncStart = new ConsoleRunner(this);
-    check_ = new BackgroundOutputCheck(this);
-    connect(check_, &BackgroundOutputCheck::finished, this, &TEncForm::CheckFinished);
-
     encinfile->installEventFilter(this);
     encoutfile->installEventFilter(this);
     connect(EncCancel, &QPushButton::clicked, this, &TEncForm::EncCancelClick);
-    connect(EncStart, &ConsoleRunner::OnStart, this, &TEncForm::EncStartStart);
-    connect(EncStart, &ConsoleRunner::OnLine, this, &TEncForm::EncStartLine);
-    connect(EncStart, &ConsoleRunner::OnError, this, &TEncForm::EncStartError);
-    connect(EncStart, &ConsoleRunner::OnDone, this, &TEncForm::EncStartDone);
 }
 
 TEncForm::~TEncForm() = default;
 
-void TEncForm::StartAndWait()
+void TEncForm::Show(EncodeRun *run, bool modal)
 {
-    EncStart->Start();
-    if (!finished_)
-        exec();
+    run_ = run;
+    encinfile->setText(run->source());
+    encoutfile->setText(run->output());
+    adjustSize();
+    CentreOverTarget();
+    if (modal)
+        setWindowModality(Qt::ApplicationModal);
+    connect(run, &EncodeRun::encoderStarting, this, [this] { show(); });
+    connect(run, &FileRun::progressed, this, &TEncForm::ShowProgress);
+    connect(run, &EncodeRun::publishing, this, &TEncForm::Finish);
+    connect(run, &FileRun::finished, this, &TEncForm::Finish);
 }
 
 void TEncForm::PlaceOver(QWidget *window)
@@ -126,113 +119,25 @@ void TEncForm::encoutfileMouseMove()
 
 void TEncForm::EncCancelClick()
 {
-    EncStart->Stop();
-    check_->abort();
-    cancelled_ = true;
+    if (run_)
+        run_->cancel();
 }
 
-void TEncForm::EncStartStart(const QString &)
-{}
-
-void TEncForm::EncStartLine(const QString &line)
+void TEncForm::ShowProgress(qint64 done, qint64 total)
 {
-    lastLine_ = line;
-    const LineReading reading = ReadEncoderLine(RunKind, line, SourceSizeKB);
-    if (reading.errorBox) {
-        prompter().error(*reading.errorBox);
-        failed_ = true;
-        failure_ = *reading.errorBox;
-    }
-    if (reading.maximum)
-        EncProgress->setMaximum(ClampToInt(*reading.maximum));
-    // A position beyond either end shows as that end (the bar would ignore it).
-    if (reading.position)
-        EncProgress->setValue(
-            std::clamp(ClampToInt(*reading.position), EncProgress->minimum(), EncProgress->maximum()));
+    EncProgress->setMaximum(ClampToInt(total));
+    EncProgress->setValue(std::clamp(ClampToInt(done), EncProgress->minimum(), EncProgress->maximum()));
     // Let the bar repaint at once while the encoder reads its source.
-    if (RunKind == EncoderKind::Mf98Enc)
+    if (run_ && run_->encoder() && run_->encoder()->progressInSourceKB)
         QCoreApplication::processEvents();
-}
-
-void TEncForm::EncStartError(const QString &message)
-{
-    // The runner could not carry out the run: name the file and the reason.
-    QString program = EncStart->Application;
-    if (program.endsWith(QLatin1Char(' ')))
-        program.chop(1);
-    Fail(EncoderNotRunReason(program, message));
-}
-
-void TEncForm::Fail(const QString &reason)
-{
-    ReportEncodeFailure(ShownSource.isEmpty() ? SourceFile : ShownSource, reason);
-    failed_ = true;
-    failure_ = reason;
-}
-
-RunResult TEncForm::outcome() const
-{
-    if (failed_)
-        return {RunOutcome::Failed, failure_};
-    if (cancelled_)
-        return {RunOutcome::Cancelled, {}};
-    return {RunOutcome::Done, {}};
-}
-
-void TEncForm::EncStartDone()
-{
-    if (!cancelled_ && !failed_) {
-        const QString failure = UnreportedFailure();
-        if (!failure.isEmpty())
-            Fail(failure);
-    }
-    if (!cancelled_ && !failed_ && Expected) {
-        // The check begins once this handler has returned and the runner has
-        // nothing more to deliver; until its verdict the run is not over.
-        checking_ = true;
-        QMetaObject::invokeMethod(this, &TEncForm::StartCheck, Qt::QueuedConnection);
-        return;
-    }
-    Finish();
-}
-
-void TEncForm::StartCheck()
-{
-    if (cancelled_) {
-        checking_ = false;
-        Finish();
-        return;
-    }
-    check_->start(OutputFile, SourceFile, *Expected);
-}
-
-void TEncForm::CheckFinished(const OutputVerdict &verdict)
-{
-    checking_ = false;
-    // A Cancel during the check wins over its verdict: the run was called off.
-    if (!cancelled_ && !verdict.aborted && !verdict.passed)
-        Fail(verdict.reason);
-    Finish();
 }
 
 void TEncForm::Finish()
 {
-    finished_ = true;
+    if (closed_)
+        return;
+    closed_ = true;
     accept();
-}
-
-QString TEncForm::UnreportedFailure() const
-{
-    const QString lastOutput = lastLine_.isEmpty() ? QString() : QStringLiteral(": ") + lastLine_;
-    const ConsoleRunner::Outcome outcome = EncStart->lastOutcome();
-    if (outcome.crashed)
-        return QStringLiteral("the encoder crashed") + lastOutput;
-    if (outcome.exitCode != 0)
-        return QStringLiteral("the encoder ended with exit status ") + QString::number(outcome.exitCode)
-            + lastOutput;
-    if (!QFileInfo(OutputFile).isFile())
-        return QStringLiteral("the output file ") + encoutfile->text() + QStringLiteral(" was not written");
-    return {};
 }
 
 bool TEncForm::eventFilter(QObject *watched, QEvent *event)
@@ -249,7 +154,7 @@ bool TEncForm::eventFilter(QObject *watched, QEvent *event)
 void TEncForm::closeEvent(QCloseEvent *event)
 {
     // Only the end of the run closes the window; Cancel asks the runner to stop.
-    if (finished_)
+    if (closed_)
         QDialog::closeEvent(event);
     else
         event->ignore();
@@ -257,6 +162,6 @@ void TEncForm::closeEvent(QCloseEvent *event)
 
 void TEncForm::reject()
 {
-    if (finished_)
+    if (closed_)
         QDialog::reject();
 }

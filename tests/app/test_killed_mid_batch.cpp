@@ -4,6 +4,7 @@
 #include "KilledRunFixture.h"
 #include "Mp3Fixtures.h"
 
+#include "encode/core/EncoderTable.h"
 #include "encode/core/OutputCheck.h"
 
 #include <QDir>
@@ -87,9 +88,8 @@ protected:
     // its WAV source. Returns the hidden files found.
     QStringList ExpectOnlyWholeFiles()
     {
-        const EncoderKind kinds[] = {EncoderKind::Mf98Enc, EncoderKind::BladeEnc, EncoderKind::Plugger};
         const OutputExpectation expected =
-            ExpectedOutput(kinds[GetParam().codec], QStringLiteral("Joint Stereo"),
+            ExpectedOutput(EncoderTable().at(size_t(GetParam().codec)).kind, QStringLiteral("Joint Stereo"),
                            QStringLiteral("128 Kbit/s"), QStringLiteral("Layer III"));
         QStringList hidden;
         for (const char *sub : {"wav", "mp3"}) {

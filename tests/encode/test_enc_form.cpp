@@ -1,15 +1,14 @@
 #include "QtPrinting.h"
 
 #include "AudioFixtures.h"
-#include "Mp3Fixtures.h"
-#include "ScriptedPrompter.h"
+#include "EncodeRunFixtures.h"
 
 #include "encode/EncForm.h"
-#include "encode/core/ConsoleRunner.h"
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QCoreApplication>
-#include <QElapsedTimer>
+#include <QDir>
 #include <QFile>
 #include <QGroupBox>
 #include <QLabel>
@@ -22,26 +21,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-
-// An executable shell script standing in for an encoder.
-QString Script(const QTemporaryDir &dir, const QByteArray &body)
-{
-    const QString path = dir.filePath(QStringLiteral("enc.sh"));
-    EXPECT_TRUE(fixtures::WriteBytes(path, "#!/bin/sh\n" + body + "\n"));
-    QFile::setPermissions(path, QFile::permissions(path) | QFileDevice::ExeOwner);
-    return path;
-}
-
-void Prepare(TEncForm &form, const QString &program, const QString &out)
-{
-    form.SourceFile = QStringLiteral("/music/a.wav");
-    form.OutputFile = out;
-    form.encinfile->setText(form.SourceFile);
-    form.encoutfile->setText(out);
-    form.EncStart->Application = program + QLatin1Char(' ');
-    form.EncStart->Command = QString();
-    form.EncStart->Arguments = {};
-}
 
 TEST(EncForm, LooksAsDescribed)
 {
@@ -76,137 +55,45 @@ TEST(EncForm, PathLabelsShowTheirWholeTextAsToolTip)
     EXPECT_EQ(form.encoutfile->toolTip(), longPath + QStringLiteral(".mp3"));
 }
 
+// The window shows the run's files, opens when the encoder starts, closes at
+// the end of the run only; its Cancel cancels the run.
 TEST(EncForm, OnlyTheEndOfTheRunClosesTheWindowAndCancelStopsTheEncoder)
 {
-    ScriptedPrompter boxes;
+    RecordingQuestions questions;
     QTemporaryDir dir;
+    const QString startDir = dir.filePath(QStringLiteral("start/"));
+    const QString source = dir.filePath(QStringLiteral("a.wav"));
+    ASSERT_TRUE(fixtures::WriteWavSeconds(source, 1.0));
+    WriteScriptEncoder(startDir, EncoderKind::Plugger, "echo working; sleep 600");
+    const QString outputDir = dir.filePath(QStringLiteral("out/"));
+    QDir().mkpath(outputDir);
+    EncodeRun run(source, outputDir, SettingsFor(EncoderKind::Plugger, outputDir), startDir, questions);
     TEncForm form;
-    Prepare(form, Script(dir, "echo working; sleep 30"), dir.filePath(QStringLiteral("a.mp3")));
-    form.RunKind = EncoderKind::Plugger;
+    form.Show(&run);
+    EXPECT_EQ(form.encinfile->text(), source);
+    EXPECT_EQ(form.encoutfile->text(), outputDir + QStringLiteral("a.mp3"));
+    EXPECT_FALSE(form.isVisible()); // until the encoder starts
     bool refusedClose = false;
-    int cancels = 0;
-    QTimer::singleShot(200, &form, [&] {
-        QCloseEvent close;
-        QCoreApplication::sendEvent(&form, &close);
-        form.reject();
-        refusedClose = form.isVisible() && !close.isAccepted();
-        form.EncCancel->click();
-        form.EncCancel->click(); // a second press changes nothing further
-        cancels = 2;
+    bool modal = false;
+    QObject::connect(&run, &EncodeRun::encoderStarting, &form, [&] {
+        QTimer::singleShot(0, &form, [&] {
+            modal = QApplication::activeModalWidget() == &form;
+            QCloseEvent close;
+            QCoreApplication::sendEvent(&form, &close);
+            form.reject();
+            refusedClose = form.isVisible() && !close.isAccepted();
+            form.EncCancel->click();
+            form.EncCancel->click(); // a second press changes nothing further
+        });
     });
-    QElapsedTimer clock;
-    clock.start();
-    form.StartAndWait();
 
-    EXPECT_LT(clock.elapsed(), 20000);
+    EXPECT_EQ(RunToEnd(run).outcome, RunOutcome::Cancelled);
+
+    EXPECT_TRUE(modal);
     EXPECT_TRUE(refusedClose);
-    EXPECT_EQ(cancels, 2);
     EXPECT_TRUE(form.finished());
     EXPECT_FALSE(form.isVisible());
-    EXPECT_EQ(form.outcome().outcome, RunOutcome::Cancelled);
-    EXPECT_TRUE(boxes.texts().isEmpty());
-}
-
-TEST(EncForm, ErrorLineIsShownAndNoFurtherBoxFollows)
-{
-    ScriptedPrompter boxes;
-    QTemporaryDir dir;
-    TEncForm form;
-    // The encoder reports its failure itself, then ends without an output file.
-    Prepare(form, Script(dir, "echo 'STATUS: 47  x'; echo 'ERROR: cannot read it'; exit 1"),
-            dir.filePath(QStringLiteral("a.mp3")));
-    form.RunKind = EncoderKind::BladeEnc;
-    form.StartAndWait();
-
-    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("ERROR: cannot read it")});
-    EXPECT_EQ(form.outcome().outcome, RunOutcome::Failed);
-    EXPECT_EQ(form.outcome().reason, QStringLiteral("ERROR: cannot read it"));
-    EXPECT_EQ(form.EncProgress->maximum(), 100);
-    EXPECT_EQ(form.EncProgress->value(), 47);
-    EXPECT_EQ(form.lastLine(), QStringLiteral("ERROR: cannot read it"));
-}
-
-TEST(EncForm, Mf98EncLinesMoveTheBarInKibibytesOfTheSource)
-{
-    ScriptedPrompter boxes;
-    QTemporaryDir dir;
-    TEncForm form;
-    const QString out = dir.filePath(QStringLiteral("a.mp3"));
-    Prepare(form,
-            Script(dir,
-                   "echo 'Read in 5242880 bytes'; echo 'Encoding in progress'; : > \"" + out.toUtf8() + "\""),
-            out);
-    form.RunKind = EncoderKind::Mf98Enc;
-    form.SourceSizeKB = 10240;
-    form.StartAndWait();
-
-    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
-    EXPECT_EQ(form.outcome().outcome, RunOutcome::Done);
-    EXPECT_EQ(form.EncProgress->maximum(), 10240);
-    EXPECT_EQ(form.EncProgress->value(), 5120);
-}
-
-// The check of a finished encoder's output runs while the window stays open,
-// and Cancel still answers then: the run ends as cancelled, with no box.
-TEST(EncForm, CancelDuringTheOutputCheckCancelsTheRun)
-{
-    ScriptedPrompter boxes;
-    QTemporaryDir dir;
-    const QString long_mp3 = dir.filePath(QStringLiteral("long.mp3"));
-    const QString piece = dir.filePath(QStringLiteral("piece.mp3"));
-    ASSERT_TRUE(fixtures::WriteMp3(piece, 10.0, {3, 2, 44100, 128, false}));
-    ASSERT_TRUE(fixtures::WriteRepeatedMp3(long_mp3, piece, 60)); // ten minutes
-    const QString source = dir.filePath(QStringLiteral("a.wav"));
-    ASSERT_TRUE(fixtures::WriteWavSeconds(source, 1.0)); // never reached: the check is called off
-    const QString out = dir.filePath(QStringLiteral("a.mp3"));
-    TEncForm form;
-    Prepare(form, Script(dir, "cp '" + long_mp3.toUtf8() + "' '" + out.toUtf8() + "'"), out);
-    form.SourceFile = source;
-    form.RunKind = EncoderKind::Plugger;
-    form.Expected = ExpectedOutput(EncoderKind::Plugger, QStringLiteral("Stereo"),
-                                   QStringLiteral("128 Kbit/s"), QStringLiteral("Layer III"));
-    bool sawCheckInAnOpenWindow = false;
-    QTimer poll;
-    poll.setInterval(1);
-    QObject::connect(&poll, &QTimer::timeout, [&] {
-        if (form.checking() && form.isVisible() && !sawCheckInAnOpenWindow) {
-            sawCheckInAnOpenWindow = true;
-            form.EncCancel->click();
-        }
-    });
-    poll.start();
-    form.StartAndWait();
-
-    EXPECT_TRUE(sawCheckInAnOpenWindow);
-    EXPECT_TRUE(form.finished());
-    EXPECT_FALSE(form.checking());
-    EXPECT_EQ(form.outcome().outcome, RunOutcome::Cancelled);
-    EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join('|').toStdString();
-}
-
-// Without Cancel the same window gives the check's verdict: one box, Failed.
-TEST(EncForm, AnOutputThatFailsTheCheckFailsTheRunWithOneBox)
-{
-    ScriptedPrompter boxes;
-    QTemporaryDir dir;
-    const QString source = dir.filePath(QStringLiteral("a.wav"));
-    ASSERT_TRUE(fixtures::WriteWavSeconds(source, 2.0));
-    const QString made = dir.filePath(QStringLiteral("made.mp3"));
-    ASSERT_TRUE(fixtures::WriteMp3(made, 2.0, {3, 2, 44100, 160, true}));
-    const QString out = dir.filePath(QStringLiteral("a.mp3"));
-    TEncForm form;
-    Prepare(form, Script(dir, "cp '" + made.toUtf8() + "' '" + out.toUtf8() + "'"), out);
-    form.SourceFile = source;
-    form.RunKind = EncoderKind::Plugger;
-    form.Expected = ExpectedOutput(EncoderKind::Plugger, QStringLiteral("Stereo"),
-                                   QStringLiteral("320 Kbit/s"), QStringLiteral("Layer III"));
-    form.StartAndWait();
-
-    const QString reason = QStringLiteral("the encoder wrote 160 kbit/s where 320 kbit/s were asked");
-    EXPECT_EQ(boxes.texts(),
-              QStringList{QStringLiteral("Error while encoding\r") + source + QStringLiteral(": ") + reason});
-    EXPECT_EQ(form.outcome().outcome, RunOutcome::Failed);
-    EXPECT_EQ(form.outcome().reason, reason);
+    EXPECT_TRUE(questions.told.isEmpty());
 }
 
 struct BarCase {
@@ -225,16 +112,30 @@ void PrintTo(const BarCase &c, std::ostream *out)
 
 class EncFormBar : public ::testing::TestWithParam<BarCase> {};
 
-// A number beyond the bar's range shows as the nearest end of the bar.
+// The encoder's lines, read by its rule, move the window's bar; a number
+// beyond the bar's range shows as the nearest end of the bar.
 TEST_P(EncFormBar, LinesSetTheBar)
 {
     const BarCase &c = GetParam();
-    ScriptedPrompter boxes;
-    TEncForm form;
-    form.RunKind = c.kind;
-    form.SourceSizeKB = c.sourceSizeKB;
+    RecordingQuestions questions;
+    QTemporaryDir dir;
+    const QString startDir = dir.filePath(QStringLiteral("start/"));
+    QByteArray script;
     for (const char *line : c.lines)
-        form.EncStartLine(QString::fromUtf8(line));
+        script += QByteArray("echo '") + line + "'; ";
+    WriteScriptEncoder(startDir, c.kind, script + "exit 1");
+    // Only the source's length matters to the bar of an Mf98Enc run.
+    const QString source = dir.filePath(QStringLiteral("a.wav"));
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(c.sourceSizeKB * 1024));
+    file.close();
+    const QString outputDir = dir.path() + QLatin1Char('/');
+    EncodeRun run(source, outputDir, SettingsFor(c.kind, outputDir), startDir, questions);
+    TEncForm form;
+    form.Show(&run, false);
+
+    RunToEnd(run);
+
     EXPECT_EQ(form.EncProgress->maximum(), c.maximum);
     EXPECT_EQ(form.EncProgress->value(), c.value);
 }

@@ -260,8 +260,9 @@ TEST(EncodeBatch, ProgressWindowShowsSourceAndTargetOverTheMiddleOfTheMainWindow
             shownSource = form->encinfile->text();
             shownTarget = form->encoutfile->text();
             title = ApplicationTitle();
-            commandLine = form->EncStart->Application + QLatin1Char(' ') + form->EncStart->Command;
-            priority = form->EncStart->Priority;
+            commandLine = form->run()->commandLine().application + QLatin1Char(' ')
+                + form->run()->commandLine().command;
+            priority = form->run()->priority();
             modal = QApplication::activeModalWidget() == form;
             const QRect main = bed.mainWindow.frameGeometry();
             const QRect own = form->frameGeometry();

@@ -1,5 +1,6 @@
 #include "test_encode_batch_bed.h"
 
+#include "encode/core/EncoderTable.h"
 #include "queues/core/PathHelpers.h"
 
 #include "AudioFixtures.h"
@@ -16,9 +17,12 @@
 
 const QStringList &EncodeTestBed::CodecItems()
 {
-    static const QStringList items{QStringLiteral("Mf98Enc   (c) Marrowfield"),
-                                   QStringLiteral("BladeEnc   (c) Valtorren"),
-                                   QStringLiteral("Plugger +   (c) Quessany")};
+    static const QStringList items = [] {
+        QStringList entries;
+        for (const EncoderSpec &spec : EncoderTable())
+            entries << spec.codecEntry;
+        return entries;
+    }();
     return items;
 }
 

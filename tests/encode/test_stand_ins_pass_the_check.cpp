@@ -4,6 +4,7 @@
 #include "app/core/CodecOptions.h"
 #include "common/PartialName.h"
 #include "encode/core/EncoderCommandLine.h"
+#include "encode/core/EncoderTable.h"
 #include "encode/core/OutputCheck.h"
 
 #include <QFileInfo>
@@ -85,10 +86,9 @@ TEST_P(StandInCombinations, PassTheCheckOrAreRefusedClearly)
     ASSERT_TRUE(fixtures::WriteWavSeconds(source, 0.4, format));
     const QString out = Mp3NameFor(source, outDir);
 
-    static const EncoderKind kinds[] = {EncoderKind::Mf98Enc, EncoderKind::BladeEnc, EncoderKind::Plugger};
-    static const char *const programs[] = {"mp3.dll", "bladeenc/bladeenc.exe", "encoder/plugger.exe"};
-    const EncoderKind kind = kinds[c.codec];
-    const QString program = QStringLiteral(TW_STAGE_DIR "/") + QString::fromLatin1(programs[c.codec]);
+    const EncoderSpec &spec = EncoderTable().at(size_t(c.codec));
+    const EncoderKind kind = spec.kind;
+    const QString program = QStringLiteral(TW_STAGE_DIR "/") + spec.program;
     const CodecOptions::Rebuild offered = *CodecOptions::RebuildFor(CodecOptions::CodecEntries().at(c.codec));
     const QStringList layers = offered.layerEnabled ? offered.layers : QStringList{offered.layerText};
 

@@ -1,5 +1,7 @@
 #include "StandInStage.h"
 
+#include "encode/core/EncoderTable.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,8 +11,8 @@ namespace fixtures {
 bool StageStandIns(const QString &startDir, QString *failed)
 {
     const QString stage = QStringLiteral(TW_STAGE_DIR "/");
-    for (const QString &program : {QStringLiteral("mp3.dll"), QStringLiteral("bladeenc/bladeenc.exe"),
-                                   QStringLiteral("encoder/plugger.exe")}) {
+    for (const EncoderSpec &spec : EncoderTable()) {
+        const QString &program = spec.program;
         const QString target = startDir + program;
         QDir().mkpath(QFileInfo(target).path());
         if (!QFile::copy(stage + program, target)) {

@@ -1,54 +1,36 @@
 #include "app/core/CodecOptions.h"
 
+#include "encode/core/EncoderTable.h"
+
 namespace CodecOptions {
-
-namespace {
-
-const QStringList &CommonBitrates()
-{
-    static const QStringList items = {
-        QStringLiteral("  48 Kbit/s"), QStringLiteral("  56 Kbit/s"), QStringLiteral("  64 Kbit/s"),
-        QStringLiteral("  80 Kbit/s"), QStringLiteral("  96 Kbit/s"), QStringLiteral("112 Kbit/s"),
-        QStringLiteral("128 Kbit/s"),  QStringLiteral("160 Kbit/s"),  QStringLiteral("192 Kbit/s"),
-        QStringLiteral("224 Kbit/s"),  QStringLiteral("256 Kbit/s"),  QStringLiteral("320 Kbit/s")};
-    return items;
-}
-
-const QStringList &WideBitrates()
-{
-    static const QStringList items =
-        QStringList{QStringLiteral("  32 Kbit/s"), QStringLiteral("  40 Kbit/s")} + CommonBitrates();
-    return items;
-}
-
-} // namespace
 
 const QStringList &CodecEntries()
 {
-    static const QStringList entries = {QStringLiteral("Mf98Enc   (c) Marrowfield"),
-                                        QStringLiteral("BladeEnc   (c) Valtorren"),
-                                        QStringLiteral("Plugger +   (c) Quessany")};
+    static const QStringList entries = [] {
+        QStringList items;
+        for (const EncoderSpec &spec : EncoderTable())
+            items << spec.codecEntry;
+        return items;
+    }();
     return entries;
 }
 
+// The boxes' items before any codec is chosen: those of Mf98Enc, with 32 kbit/s too.
 const QStringList &DesignModes()
 {
-    static const QStringList items = {QStringLiteral("Stereo"), QStringLiteral("Joint Stereo"),
-                                      QStringLiteral("Mono"), QStringLiteral("Dual Mono")};
-    return items;
+    return EncoderSpecOf(EncoderKind::Mf98Enc).modes;
 }
 
 const QStringList &DesignBitrates()
 {
-    static const QStringList items = QStringList{QStringLiteral("  32 Kbit/s")} + CommonBitrates();
+    static const QStringList items =
+        QStringList{QStringLiteral("  32 Kbit/s")} + EncoderSpecOf(EncoderKind::Mf98Enc).bitrates;
     return items;
 }
 
 const QStringList &DesignLayers()
 {
-    static const QStringList items = {QStringLiteral("Layer I"), QStringLiteral("Layer II"),
-                                      QStringLiteral("Layer III")};
-    return items;
+    return EncoderSpecOf(EncoderKind::Mf98Enc).layers;
 }
 
 const QStringList &EncoderPriorities()
@@ -84,18 +66,13 @@ std::optional<Rebuild> RebuildFor(const QString &codecText)
     const int index = CodecIndex(codecText);
     if (index < 0)
         return std::nullopt;
+    const EncoderSpec &spec = EncoderTable().at(size_t(index));
     Rebuild rebuild;
     rebuild.layerText = QStringLiteral("Layer III");
-    if (index == 0) {
-        rebuild.modes = DesignModes();
-        rebuild.layerEnabled = true;
-        rebuild.layers = DesignLayers();
-        rebuild.bitrates = CommonBitrates();
-    } else {
-        rebuild.modes = {QStringLiteral("Stereo"), QStringLiteral("Mono")};
-        rebuild.layerEnabled = false;
-        rebuild.bitrates = WideBitrates();
-    }
+    rebuild.modes = spec.modes;
+    rebuild.layerEnabled = !spec.layers.isEmpty();
+    rebuild.layers = spec.layers;
+    rebuild.bitrates = spec.bitrates;
     return rebuild;
 }
 

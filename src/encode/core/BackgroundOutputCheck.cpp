@@ -13,15 +13,15 @@ BackgroundOutputCheck::~BackgroundOutputCheck()
 }
 
 void BackgroundOutputCheck::start(const QString &output, const QString &source,
-                                  const OutputExpectation &expected)
+                                  const OutputExpectation &expected, OutputDecoding decoding)
 {
     if (active_)
         return;
     join();
     active_ = true;
     abort_ = std::make_shared<std::atomic_bool>(false);
-    thread_ = std::thread([this, output, source, expected, abort = abort_] {
-        const OutputVerdict verdict = CheckEncodedOutput(output, source, expected, abort.get());
+    thread_ = std::thread([this, output, source, expected, decoding, abort = abort_] {
+        const OutputVerdict verdict = CheckEncodedOutput(output, source, expected, abort.get(), decoding);
         QMetaObject::invokeMethod(
             this,
             [this, verdict] {

@@ -17,8 +17,10 @@ public:
     explicit BackgroundOutputCheck(QObject *parent = nullptr);
     ~BackgroundOutputCheck() override; // calls an active check off and waits for its thread
 
-    // Starts a check; nothing when one is active.
-    void start(const QString &output, const QString &source, const OutputExpectation &expected);
+    // Starts a check; nothing when one is active. With InHalves the check
+    // uses a second thread of its own for part of the decoding.
+    void start(const QString &output, const QString &source, const OutputExpectation &expected,
+               OutputDecoding decoding = OutputDecoding::InHalves);
     // Calls the active check off: it ends soon, with a verdict marked aborted.
     void abort();
     bool isActive() const { return active_; }

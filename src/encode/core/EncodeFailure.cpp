@@ -1,10 +1,8 @@
 #include "encode/core/EncodeFailure.h"
 
-#include "ui/core/Prompter.h"
-
-void ReportEncodeFailure(const QString &source, const QString &reason)
+QString EncodeFailureText(const QString &source, const QString &reason)
 {
-    prompter().error(QStringLiteral("Error while encoding\r") + source + QStringLiteral(": ") + reason);
+    return QStringLiteral("Error while encoding\r") + source + QStringLiteral(": ") + reason;
 }
 
 QString EncoderNotRunReason(const QString &program, const QString &why)

@@ -16,5 +16,10 @@ struct EncodeRunOptions {
     // failure is its own box; the output is published all the same.
     std::function<void(const QString &staged, const QString &finalPath)> beforePublish;
 
+    // The threads the check of the new output decodes it with: 2 (the
+    // default) decodes its halves at once, 1 decodes it on one thread (for
+    // a batch that already runs a file per core).
+    int checkThreads = 2;
+
     QString shown(const QString &source) const { return shownSource.isEmpty() ? source : shownSource; }
 };

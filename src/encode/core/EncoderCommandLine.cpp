@@ -1,5 +1,6 @@
 #include "encode/core/EncoderCommandLine.h"
 
+#include "encode/core/EncoderTable.h"
 #include "queues/core/PathHelpers.h"
 
 namespace {
@@ -68,52 +69,75 @@ QStringList SplitOptionText(const QString &text)
     return arguments;
 }
 
-std::optional<EncoderCommandLine> BuildEncoderCommandLine(const EncoderCommandInput &input)
-{
-    const QString out = Mp3NameFor(input.source, input.outputDir);
-    const QString numberText = BitrateNumberText(input.bitrate);
-    const bool mono = input.mode == QLatin1String("Mono");
+namespace {
 
+// The pieces after the source's: the text each encoder expects, with the
+// arguments the paths give and the option text that follows them.
+struct CommandPieces {
+    QString piece2, piece3, piece4, piece5;
+    QStringList pathArguments;
+    QString optionText; // split by the usual rules into the remaining arguments
+};
+
+EncoderCommandLine Assemble(const EncoderCommandInput &input, const CommandPieces &pieces)
+{
     EncoderCommandLine line;
     line.application = input.program + QLatin1Char(' ');
     const QString piece1 = kQuote + input.source + kQuote + QLatin1Char(' ');
-    QString piece2, piece3, piece4, piece5;
-    // The options after the paths, as one text split by the usual rules.
-    QString optionText;
-
-    switch (input.kind) {
-    case EncoderKind::Mf98Enc: {
-        const std::optional<qint64> number = ValidNumber(numberText);
-        if (!number)
-            return std::nullopt;
-        piece2 = kQuote + out + kQuote;
-        piece3 = Mf98EncModePiece(input.mode);
-        piece4 = QStringLiteral(" -B") + QString::number(mono ? *number : *number / 2);
-        piece5 = Mf98EncLayerPiece(input.layer);
-        line.arguments = {input.source, out};
-        optionText = piece3 + piece4 + piece5;
-        break;
-    }
-    case EncoderKind::BladeEnc:
-        piece2 = QStringLiteral(" -OUTDIR=") + input.outputDir;
-        if (mono)
-            piece2 += QStringLiteral(" -MONO");
-        piece3 = QStringLiteral(" -") + numberText;
-        piece4 = mono ? QStringLiteral(" -QUIT") : QStringLiteral(" -QUIT ");
-        piece5 = QStringLiteral(" -PRIO=HIGHEST");
-        line.arguments = {input.source, QStringLiteral("-OUTDIR=") + input.outputDir};
-        optionText = (mono ? QStringLiteral(" -MONO") : QString()) + piece3 + piece4 + piece5;
-        break;
-    case EncoderKind::Plugger:
-        piece2 = kQuote + out + kQuote;
-        piece3 = QStringLiteral(" -b ") + numberText;
-        piece4 = QStringLiteral(" -z");
-        piece5 = mono ? QStringLiteral(" -dm") : QString();
-        line.arguments = {input.source, out};
-        optionText = piece3 + piece4 + piece5;
-        break;
-    }
-    line.command = piece1 + piece2 + piece3 + piece4 + piece5;
-    line.arguments += SplitOptionText(optionText);
+    line.command = piece1 + pieces.piece2 + pieces.piece3 + pieces.piece4 + pieces.piece5;
+    line.arguments = pieces.pathArguments + SplitOptionText(pieces.optionText);
     return line;
+}
+
+} // namespace
+
+std::optional<EncoderCommandLine> Mf98EncCommandLine(const EncoderCommandInput &input)
+{
+    const std::optional<qint64> number = ValidNumber(BitrateNumberText(input.bitrate));
+    if (!number)
+        return std::nullopt;
+    const QString out = Mp3NameFor(input.source, input.outputDir);
+    const bool mono = input.mode == QLatin1String("Mono");
+    CommandPieces pieces;
+    pieces.piece2 = kQuote + out + kQuote;
+    pieces.piece3 = Mf98EncModePiece(input.mode);
+    pieces.piece4 = QStringLiteral(" -B") + QString::number(mono ? *number : *number / 2);
+    pieces.piece5 = Mf98EncLayerPiece(input.layer);
+    pieces.pathArguments = {input.source, out};
+    pieces.optionText = pieces.piece3 + pieces.piece4 + pieces.piece5;
+    return Assemble(input, pieces);
+}
+
+std::optional<EncoderCommandLine> BladeEncCommandLine(const EncoderCommandInput &input)
+{
+    const bool mono = input.mode == QLatin1String("Mono");
+    CommandPieces pieces;
+    pieces.piece2 = QStringLiteral(" -OUTDIR=") + input.outputDir;
+    if (mono)
+        pieces.piece2 += QStringLiteral(" -MONO");
+    pieces.piece3 = QStringLiteral(" -") + BitrateNumberText(input.bitrate);
+    pieces.piece4 = mono ? QStringLiteral(" -QUIT") : QStringLiteral(" -QUIT ");
+    pieces.piece5 = QStringLiteral(" -PRIO=HIGHEST");
+    pieces.pathArguments = {input.source, QStringLiteral("-OUTDIR=") + input.outputDir};
+    pieces.optionText =
+        (mono ? QStringLiteral(" -MONO") : QString()) + pieces.piece3 + pieces.piece4 + pieces.piece5;
+    return Assemble(input, pieces);
+}
+
+std::optional<EncoderCommandLine> PluggerCommandLine(const EncoderCommandInput &input)
+{
+    const QString out = Mp3NameFor(input.source, input.outputDir);
+    CommandPieces pieces;
+    pieces.piece2 = kQuote + out + kQuote;
+    pieces.piece3 = QStringLiteral(" -b ") + BitrateNumberText(input.bitrate);
+    pieces.piece4 = QStringLiteral(" -z");
+    pieces.piece5 = input.mode == QLatin1String("Mono") ? QStringLiteral(" -dm") : QString();
+    pieces.pathArguments = {input.source, out};
+    pieces.optionText = pieces.piece3 + pieces.piece4 + pieces.piece5;
+    return Assemble(input, pieces);
+}
+
+std::optional<EncoderCommandLine> BuildEncoderCommandLine(const EncoderCommandInput &input)
+{
+    return EncoderSpecOf(input.kind).commandLine(input);
 }

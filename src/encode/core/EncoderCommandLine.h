@@ -39,6 +39,12 @@ struct EncoderCommandInput {
     QString layer;     // the layer box's text
 };
 
-// Builds the command line of one run. An Mf98Enc run needs a bitrate that is a
+// Builds the command line of one run with the builder of its encoder
+// (encode/core/EncoderTable.h). An Mf98Enc run needs a bitrate that is a
 // whole number: without one there is no command line.
 std::optional<EncoderCommandLine> BuildEncoderCommandLine(const EncoderCommandInput &input);
+
+// The builders of the three encoders (input.kind is not looked at).
+std::optional<EncoderCommandLine> Mf98EncCommandLine(const EncoderCommandInput &input);
+std::optional<EncoderCommandLine> BladeEncCommandLine(const EncoderCommandInput &input);
+std::optional<EncoderCommandLine> PluggerCommandLine(const EncoderCommandInput &input);

@@ -1,5 +1,6 @@
 #include "encode/core/EncoderLineRules.h"
 
+#include "encode/core/EncoderTable.h"
 #include "queues/core/PathHelpers.h"
 
 #include <limits>
@@ -96,13 +97,5 @@ LineReading ReadPluggerLine(const QString &line)
 
 LineReading ReadEncoderLine(EncoderKind kind, const QString &line, qint64 sourceSizeKB)
 {
-    switch (kind) {
-    case EncoderKind::Mf98Enc:
-        return ReadMf98EncLine(line, sourceSizeKB);
-    case EncoderKind::BladeEnc:
-        return ReadBladeEncLine(line);
-    case EncoderKind::Plugger:
-        return ReadPluggerLine(line);
-    }
-    return {};
+    return EncoderSpecOf(kind).readLine(line, sourceSizeKB);
 }

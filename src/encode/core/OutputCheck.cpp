@@ -1,6 +1,7 @@
 #include "encode/core/OutputCheck.h"
 
 #include "encode/core/EncoderCommandLine.h"
+#include "encode/core/EncoderTable.h"
 
 #include <QFile>
 
@@ -64,33 +65,49 @@ QString ReadSource(const QString &path, SourceSound &sound)
 
 } // namespace
 
-OutputExpectation ExpectedOutput(EncoderKind kind, const QString &mode, const QString &bitrate,
-                                 const QString &layer)
+namespace {
+
+OutputExpectation ChannelsAndBitrate(const QString &mode, const QString &bitrate, int *asked)
 {
     OutputExpectation expected;
     expected.modeText = mode;
     const bool mono = mode == QLatin1String("Mono");
     expected.channels = mono ? OutputExpectation::Channels::Mono : OutputExpectation::Channels::Stereo;
     const std::optional<qint64> number = ValidNumber(BitrateNumberText(bitrate));
-    const int asked = number && *number > 0 && *number < 100000 ? int(*number) : 0;
-    switch (kind) {
-    case EncoderKind::Mf98Enc:
-        if (layer == QLatin1String("Layer I"))
-            expected.layer = 1;
-        else if (layer == QLatin1String("Layer II"))
-            expected.layer = 2;
-        else
-            expected.layer = 3;
-        // -B carries one channel's share, halved toward zero but in mono.
-        expected.bitrateKbps = mono ? asked : 2 * (asked / 2);
-        break;
-    case EncoderKind::BladeEnc:
-    case EncoderKind::Plugger:
-        expected.layer = 3;
-        expected.bitrateKbps = asked;
-        break;
-    }
+    *asked = number && *number > 0 && *number < 100000 ? int(*number) : 0;
     return expected;
+}
+
+} // namespace
+
+OutputExpectation Mf98EncExpectation(const QString &mode, const QString &bitrate, const QString &layer)
+{
+    int asked = 0;
+    OutputExpectation expected = ChannelsAndBitrate(mode, bitrate, &asked);
+    if (layer == QLatin1String("Layer I"))
+        expected.layer = 1;
+    else if (layer == QLatin1String("Layer II"))
+        expected.layer = 2;
+    else
+        expected.layer = 3;
+    // -B carries one channel's share, halved toward zero but in mono.
+    expected.bitrateKbps = expected.channels == OutputExpectation::Channels::Mono ? asked : 2 * (asked / 2);
+    return expected;
+}
+
+OutputExpectation Layer3Expectation(const QString &mode, const QString &bitrate, const QString &)
+{
+    int asked = 0;
+    OutputExpectation expected = ChannelsAndBitrate(mode, bitrate, &asked);
+    expected.layer = 3;
+    expected.bitrateKbps = asked;
+    return expected;
+}
+
+OutputExpectation ExpectedOutput(EncoderKind kind, const QString &mode, const QString &bitrate,
+                                 const QString &layer)
+{
+    return EncoderSpecOf(kind).expectation(mode, bitrate, layer);
 }
 
 namespace {
@@ -256,7 +273,8 @@ DecodedOutput DecodeOutput(const QString &path, OutputDecoding decoding, const s
 }
 
 OutputVerdict CheckEncodedOutput(const QString &output, const QString &source,
-                                 const OutputExpectation &expected, const std::atomic_bool *abort)
+                                 const OutputExpectation &expected, const std::atomic_bool *abort,
+                                 OutputDecoding decoding)
 {
     OutputVerdict verdict;
     auto fail = [&verdict](const QString &reason) {
@@ -268,7 +286,7 @@ OutputVerdict CheckEncodedOutput(const QString &output, const QString &source,
     if (const QString why = ReadSource(source, sound); !why.isEmpty())
         return fail(why);
 
-    const DecodedOutput decoded = DecodeOutput(output, OutputDecoding::InHalves, abort);
+    const DecodedOutput decoded = DecodeOutput(output, decoding, abort);
     if (!decoded.openError.isEmpty())
         return fail(decoded.openError);
     if (decoded.aborted) {

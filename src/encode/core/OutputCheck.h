@@ -30,6 +30,16 @@ struct OutputExpectation {
 // Plugger take no layer and write Layer III at the bitrate given.
 OutputExpectation ExpectedOutput(EncoderKind kind, const QString &mode, const QString &bitrate,
                                  const QString &layer);
+// The expectations of Mf98Enc and of the Layer III encoders (BladeEnc and
+// Plugger), one by one.
+OutputExpectation Mf98EncExpectation(const QString &mode, const QString &bitrate, const QString &layer);
+OutputExpectation Layer3Expectation(const QString &mode, const QString &bitrate, const QString &layer);
+
+// Whole: one thread decodes the stream from start to end. InHalves: two
+// threads decode one half each and the halves are put together; the result
+// is the same, in about half the time on two cores.
+enum class OutputDecoding { Whole, InHalves };
+
 
 struct OutputVerdict {
     bool passed = false;
@@ -42,9 +52,11 @@ struct OutputVerdict {
 // asked; a constant-bitrate stream has the bitrate asked; and it holds as much
 // sound as `source` (the WAV file encoded), not less and at most two frames
 // (2 x 1152 samples at the output's rate) more. `abort` is polled between
-// frames; when it is raised the check ends with aborted set.
+// frames; when it is raised the check ends with aborted set. `decoding` says
+// how many threads decode the output.
 OutputVerdict CheckEncodedOutput(const QString &output, const QString &source,
-                                 const OutputExpectation &expected, const std::atomic_bool *abort = nullptr);
+                                 const OutputExpectation &expected, const std::atomic_bool *abort = nullptr,
+                                 OutputDecoding decoding = OutputDecoding::InHalves);
 
 // What a decode of an MPEG stream found.
 struct DecodedOutput {
@@ -63,11 +75,6 @@ struct DecodedOutput {
     bool stereoFrames = false;
     int pieces = 1; // decoded in one piece, or in two at once
 };
-
-// Whole: one thread decodes the stream from start to end. InHalves: two
-// threads decode one half each and the halves are put together; the result
-// is the same, in about half the time on two cores.
-enum class OutputDecoding { Whole, InHalves };
 
 // Decodes `path` from start to end, strictly (a lost frame sync is an error),
 // with the encoder's delay and padding trimmed where the stream says them.

@@ -14,6 +14,7 @@
 
 #include "decode/DecForm.h"
 #include "encode/EncodeFile.h"
+#include "encode/core/EncoderTable.h"
 #include "queues/core/Leftovers.h"
 #include "queues/core/PathHelpers.h"
 
@@ -40,9 +41,8 @@ int main(int argc, char **argv)
     TidyLeftovers(mp3Dir);
 
     EncoderSettings settings;
-    settings.codecItems = {QStringLiteral("Mf98Enc   (c) Marrowfield"),
-                           QStringLiteral("BladeEnc   (c) Valtorren"),
-                           QStringLiteral("Plugger +   (c) Quessany")};
+    for (const EncoderSpec &spec : EncoderTable())
+        settings.codecItems << spec.codecEntry;
     settings.codec = settings.codecItems.value(args.at(4).toInt());
     settings.mode = QStringLiteral("Joint Stereo");
     settings.bitrate = QStringLiteral("128 Kbit/s");

@@ -16,6 +16,7 @@
 #include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -237,8 +238,8 @@ TEST_F(DecodeRunTest, CancelWhileDecodingEndsItOnceWithAValidShorterFile)
     const QString out = path(QStringLiteral("long.wav"));
     DecodeRun run(input, out, QStringLiteral("wav"), 2, false, questions);
     QSignalSpy finished(&run, &FileRun::finished);
-    QObject::connect(&run, &FileRun::progressed, &run, [&run](qint64 done, qint64) {
-        if (done > 0)
+    QObject::connect(&run, &FileRun::progressed, &run, [&run](qint64 done, qint64 total) {
+        if (done * 10 >= total) // a tenth of the source decoded
             run.cancel();
     });
     RunToEnd(run, finished);

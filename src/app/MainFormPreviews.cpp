@@ -2,7 +2,7 @@
 #include "app/MainForm.h"
 
 #include "decode/DecForm.h"
-#include "decode/core/WavPlayer.h"
+#include "decode/sound/WavPlayer.h"
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
 #include "ui/core/Prompter.h"

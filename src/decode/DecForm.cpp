@@ -1,16 +1,16 @@
 #include "decode/DecForm.h"
 
+#include "decode/core/DecodeRun.h"
 #include "decode/core/PreviewPlan.h"
-#include "decode/core/SoundTime.h"
-#include "queues/core/InputFile.h"
+#include "decode/sound/SinkOutputs.h"
+#include "queues/core/RunQuestions.h"
 #include "ui/PathLabel.h"
 #include "ui/WindowPlacement.h"
 #include "ui/core/ApplicationTitle.h"
 #include "ui/core/Prompter.h"
 
 #include <QCloseEvent>
-#include <QFile>
-#include <QFileInfo>
+#include <QEventLoop>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -22,26 +22,6 @@
 
 #include <algorithm>
 #include <limits>
-
-namespace {
-
-
-bool SameFile(const QString &a, const QString &b)
-{
-    const QFileInfo left(a);
-    const QFileInfo right(b);
-    if (left.exists() && right.exists())
-        return left.canonicalFilePath() == right.canonicalFilePath();
-    return left.absoluteFilePath() == right.absoluteFilePath();
-}
-
-// The format names the engine writes.
-bool KnownFormat(const QString &format)
-{
-    return format == QLatin1String("wav") || format == QLatin1String("raw");
-}
-
-} // namespace
 
 TDecForm::TDecForm(QWidget *mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
@@ -85,15 +65,14 @@ TDecForm::TDecForm(QWidget *mainWindow)
     decoutfile->installEventFilter(this);
     connect(DecCancel, &QPushButton::clicked, this, &TDecForm::DecCancelClick);
 
-    engine_ = DecodeEngine::Create(&engineStartFailure_);
+    QString why;
+    engine_ = DecodeEngine::Create(&why, MakeSinkOutputs());
     if (!engine_) {
-        prompter().error(QStringLiteral("Cannot Start Xaudio Player\r") + engineStartFailure_);
+        prompter().error(QStringLiteral("Cannot Start Xaudio Player\r") + why);
         return;
     }
     engine_->Priority(2);
-    connect(engine_.get(), &DecodeEngine::OnNotifyInputOpened, this, &TDecForm::XPlayerNotifyInputOpened);
     connect(engine_.get(), &DecodeEngine::OnNotifyPlayerState, this, &TDecForm::XPlayerNotifyPlayerState);
-    connect(engine_.get(), &DecodeEngine::OnNotifyInputPosition, this, &TDecForm::XPlayerNotifyInputPosition);
     connect(engine_.get(), &DecodeEngine::OnNotifyError, this, &TDecForm::XPlayerNotifyError);
 }
 
@@ -108,87 +87,58 @@ RunResult TDecForm::DecodeFile(const QString &InFile, const QString &OutFile, co
 {
     Q_ASSERT(QThread::currentThread() == thread());
     DecodeActive = true;
-    CancelRequested = false;
-    decodeFailure_.clear();
     SetApplicationTitle(QStringLiteral("Decoding"));
-
-    const RunResult result = Decode(InFile, OutFile, OutFormat, Priority, AlwaysOverwrite);
-
+    StopPreview();
+    DecodeRun run(InFile, OutFile, OutFormat, Priority, AlwaysOverwrite, ImmediateQuestions());
+    const RunResult result = ShowRun(run);
     DecodeActive = false;
-    if (result.outcome == RunOutcome::Failed)
-        prompter().error(QStringLiteral("Error while decoding\r") + InFile + QStringLiteral(": ")
-                         + result.reason);
     return result;
 }
 
-RunResult TDecForm::Decode(const QString &InFile, const QString &OutFile, const QString &OutFormat,
-                           int Priority, bool AlwaysOverwrite)
+RunResult TDecForm::ShowRun(DecodeRun &run)
 {
-    // Everything that can be told before the engine starts is checked before
-    // the question about an existing output.
-    if (!engine_)
-        return {RunOutcome::Failed,
-                QStringLiteral("the decoding engine is not running (") + engineStartFailure_ + ')'};
-    if (OutFormat.isEmpty())
-        return {RunOutcome::Failed,
-                QStringLiteral("no decoder output format is chosen; choose \"wav\" or \"raw\" on "
-                               "the \"Configure\" page")};
-    if (!KnownFormat(OutFormat))
-        return {RunOutcome::Failed,
-                QStringLiteral("the output format \"") + OutFormat
-                    + QStringLiteral("\" is unknown; the \"Configure\" page "
-                                     "offers \"wav\" and \"raw\"")};
-    if (SameFile(InFile, OutFile))
-        return {RunOutcome::Failed,
-                QStringLiteral("the output file ") + OutFile + QStringLiteral(" would replace the source")};
-    // A named pipe or a device in place of the source is refused before the
-    // engine sees it (the engine refuses it too, should it be put there later).
-    if (const QString problem = InputFileProblem(InFile); !problem.isEmpty())
-        return {RunOutcome::Failed, problem};
-
-    const QFileInfo existing(OutFile);
-    if (existing.exists() && !existing.isDir()) {
-        if (!AlwaysOverwrite
-            && !prompter().confirm(QStringLiteral("The file ") + OutFile
-                                   + QStringLiteral(" exists\rDo you want to overwrite ?")))
-            return {RunOutcome::KeptExisting, {}};
-        // It stays under its name until the complete new file replaces it.
-    }
-
-    // The decode takes the engine over from any preview. The output follows
-    // once the input is open (XPlayerNotifyInputOpened).
-    PreviewPaused = false;
-    engine_->Priority(Priority);
-    engine_->InputOpen(InFile);
-    engineHasInput_ = true;
-    inFile_ = InFile;
-    outFile_ = OutFile;
-    outTarget_ = OutFormat + QLatin1Char(':') + OutFile;
-    outputOpened_ = false;
-    damageDeclined_ = false;
-
-    ShowPaths(InFile, OutFile);
-    CentreOverMainWindow();
-    waiting_ = true;
-    exec(); // ends by the end of the input, Cancel, a No to the damage or a failure
-    waiting_ = false;
-
+    Q_ASSERT(QThread::currentThread() == thread());
+    run_ = &run;
     RunResult result;
-    if (!decodeFailure_.isEmpty()) {
-        engine_->Stop();
-        result = {RunOutcome::Failed, decodeFailure_};
-    } else if (CancelRequested || damageDeclined_) {
-        engine_->Stop();
-        result = {RunOutcome::Cancelled, {}};
+    bool ended = false;
+    QEventLoop wait;
+    connect(&run, &DecodeRun::decodingBegan, &wait, &QEventLoop::quit);
+    connect(&run, &FileRun::progressed, this, &TDecForm::ShowProgress);
+    connect(&run, &DecodeRun::decodingEnded, this, [this] {
+        decprogress->setValue(0);
+        hide(); // before any box about the decode
+    });
+    connect(&run, &FileRun::finished, &wait, [&](const RunResult &outcome) {
+        result = outcome;
+        ended = true;
+        wait.quit();
+    });
+    emit runStarting(&run);
+    run.start();
+    // Until the source is open the window stays hidden and the main window
+    // takes no input; the question about an existing output may open.
+    wait.exec(QEventLoop::ExcludeUserInputEvents);
+    if (!ended) {
+        ShowPaths(run.shownSource(), run.output());
+        CentreOverMainWindow();
+        show(); // modal
+        wait.exec();
     }
-    engine_->Priority(2);
+    hide();
+    disconnect(&run, nullptr, this, nullptr);
+    run_ = nullptr;
+    return result;
+}
+
+// A decode ends any preview first, as it always took the engine over.
+void TDecForm::StopPreview()
+{
+    PreviewPaused = false;
+    if (!engine_ || !engineHasInput_)
+        return;
+    engine_->Stop();
     engine_->InputClose();
     engineHasInput_ = false;
-    // Named when whole; when cancelled, only where no file had the name; gone
-    // when failed. Done when this returns.
-    engine_->OutputClose();
-    engine_->SetOutputName(QString());
-    return result;
 }
 
 void TDecForm::PreviewCommand(const QString &FileName, const QString &Command)
@@ -222,75 +172,33 @@ void TDecForm::PreviewCommand(const QString &FileName, const QString &Command)
     PreviewPaused = plan.pausedAfter;
 }
 
-// The decode's input is open and its frames read: damage is asked about
-// before anything is made; then the output and the play.
-void TDecForm::XPlayerNotifyInputOpened(double LostSeconds, double DamageAt)
-{
-    Q_ASSERT(QThread::currentThread() == thread());
-    if (!DecodeActive || !waiting_ || outputOpened_)
-        return; // a preview plays through damage without a question
-    if (LostSeconds > 0
-        && !prompter().confirm(inFile_ + QStringLiteral(" is damaged: ") + TenthsOfSeconds(LostSeconds)
-                               + QStringLiteral(" s of sound could not be decoded at ")
-                               + MinutesSeconds(DamageAt) + QStringLiteral(". Go on without it?"))) {
-        damageDeclined_ = true;
-        EndWait();
-        return;
-    }
-    outputOpened_ = true;
-    engine_->OutputOpen(outTarget_);
-    engine_->Play();
-}
-
 void TDecForm::XPlayerNotifyPlayerState(int State)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     if (State != DecodeEngine::StateEndOfInput)
         return;
-    if (DecodeActive && waiting_) {
-        decprogress->setValue(0);
-        EndWait();
-    }
     engine_->InputClose();
     engineHasInput_ = false;
     PreviewPaused = false; // the next Play of a preview plays again
 }
 
-void TDecForm::XPlayerNotifyInputPosition(quint32 Offset, quint32 Range)
+void TDecForm::ShowProgress(qint64 done, qint64 total)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     // The bar counts in int: halve both until the range fits.
-    quint64 range = Range;
-    quint64 offset = Offset;
-    while (range > quint64(std::numeric_limits<int>::max())) {
-        range >>= 1;
-        offset >>= 1;
+    while (total > qint64(std::numeric_limits<int>::max())) {
+        total >>= 1;
+        done >>= 1;
     }
-    decprogress->setMaximum(int(range));
-    decprogress->setValue(int(std::min(offset, range)));
-}
-
-void TDecForm::XPlayerNotifyError(DecodeEngine::Failure failure, const QString &reason)
-{
-    Q_ASSERT(QThread::currentThread() == thread());
-    if (!DecodeActive) {
-        PreviewFailed(failure, reason);
-        return;
-    }
-    if (!waiting_ || failure == DecodeEngine::Failure::Sound)
-        return;
-    if (failure == DecodeEngine::Failure::Output)
-        decodeFailure_ = QStringLiteral("the output file ") + decoutfile->text()
-            + QStringLiteral(" could not be written (") + reason + QLatin1Char(')');
-    else
-        decodeFailure_ = reason;
-    EndWait();
+    decprogress->setMaximum(int(total));
+    decprogress->setValue(int(std::clamp<qint64>(done, 0, total)));
 }
 
 // A preview that cannot sound stays silent. One whose file cannot be read
 // says so; the engine then holds no input, so the next Play opens its file.
-void TDecForm::PreviewFailed(DecodeEngine::Failure failure, const QString &reason)
+void TDecForm::XPlayerNotifyError(DecodeEngine::Failure failure, const QString &reason)
 {
+    Q_ASSERT(QThread::currentThread() == thread());
     if (failure != DecodeEngine::Failure::Input)
         return;
     engineHasInput_ = false;
@@ -301,25 +209,18 @@ void TDecForm::PreviewFailed(DecodeEngine::Failure failure, const QString &reaso
 
 void TDecForm::DecCancelClick()
 {
-    CancelRequested = true;
-    EndWait();
-}
-
-void TDecForm::EndWait()
-{
-    if (waiting_ && isVisible())
-        done(QDialog::Accepted);
+    if (run_)
+        run_->cancel();
 }
 
 void TDecForm::reject()
 {
-    if (waiting_)
-        DecCancelClick();
+    DecCancelClick();
 }
 
 void TDecForm::closeEvent(QCloseEvent *event)
 {
-    // Only the end of the input, a failure or Cancel end a decode.
+    // Only the run's end closes the window.
     event->ignore();
 }
 

@@ -8,7 +8,7 @@
 #include "Mp3Fixtures.h"
 
 #include "decode/DecForm.h"
-#include "decode/core/WavPlayer.h"
+#include "decode/sound/WavPlayer.h"
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
 

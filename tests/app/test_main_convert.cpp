@@ -15,6 +15,7 @@
 #include "app/ConfigurePage.h"
 #include "convert/core/ConvertWorkspace.h"
 #include "decode/DecForm.h"
+#include "decode/core/DecodeRun.h"
 #include "encode/EncForm.h"
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
@@ -209,17 +210,16 @@ protected:
     // whether its directory was open to its owner only right then.
     void recordDecodeTargets()
     {
-        QObject::connect(
-            decForm->XPlayer(), &DecodeEngine::OnNotifyPlayerState, decForm.get(), [this](int state) {
-                if (state != DecodeEngine::StatePlaying || !decForm->DecodeActive)
-                    return;
-                const QString target = decForm->decoutfile->text();
+        QObject::connect(decForm.get(), &TDecForm::runStarting, decForm.get(), [this](DecodeRun *run) {
+            QObject::connect(run, &DecodeRun::decodingBegan, decForm.get(), [this, run] {
+                const QString target = run->output();
                 struct stat info {};
                 const QByteArray dir = QFile::encodeName(QFileInfo(target).path());
                 decodeTargets << target;
                 privateWhileDecoding << (::lstat(dir.constData(), &info) == 0 && S_ISDIR(info.st_mode)
                                          && (info.st_mode & 07777) == 0700 && info.st_uid == ::geteuid());
             });
+        });
     }
 
     QStringList decodeTargets;

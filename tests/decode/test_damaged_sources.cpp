@@ -11,6 +11,8 @@
 #include "QtPrinting.h"
 #include "ScriptedPrompter.h"
 
+#include "decode/sound/SinkOutputs.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -208,7 +210,7 @@ TEST(DamagedPreview, AChangingRateIsRefusedOnOpeningWithThePlace)
     const QString input = dir.filePath(QStringLiteral("joined.mp3"));
     ASSERT_TRUE(WriteBytes(input, JoinedRatesMp3()));
     QString reason;
-    auto engine = DecodeEngine::Create(&reason);
+    auto engine = DecodeEngine::Create(&reason, MakeSinkOutputs());
     ASSERT_TRUE(engine) << reason.toStdString();
     EngineRecorder recorder(*engine);
     engine->InputOpen(input);

@@ -2,6 +2,7 @@
 // question, the modal wait that ends on the end of the input, Cancel or a
 // failure, and the clean-up after each.
 #include "decode/DecForm.h"
+#include "decode/core/DecodeRun.h"
 
 #include "AudioFixtures.h"
 #include "BoxTexts.h"
@@ -79,10 +80,13 @@ public: // the tables' cases prepare through it
 
     static int ownNice() { return ::getpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid))); }
 
-    // The decoding thread's nice value against the test's own.
+    // A decoding thread's nice value against the test's own: that of the
+    // decode shown, else of the previews' engine.
     int engineNiceAboveOwn() const
     {
-        return ::getpriority(PRIO_PROCESS, id_t(form->XPlayer()->decodingThreadId())) - ownNice();
+        const DecodeEngine *engine =
+            form->run() && form->run()->engine() ? form->run()->engine() : form->XPlayer();
+        return ::getpriority(PRIO_PROCESS, id_t(engine->decodingThreadId())) - ownNice();
     }
 
     // A source long enough that a decode is still running when the test acts.
@@ -93,17 +97,18 @@ public: // the tables' cases prepare through it
         return path;
     }
 
-    // Runs `act` on the first progress notification of the decode.
+    // Runs `act` on the first progress of the next decode.
     void onFirstPosition(std::function<void()> act)
     {
         auto done = std::make_shared<bool>(false);
-        QObject::connect(form->XPlayer(), &DecodeEngine::OnNotifyInputPosition, form.get(),
-                         [done, act](quint32 offset, quint32) {
-                             if (*done || offset == 0)
-                                 return;
-                             *done = true;
-                             act();
-                         });
+        QObject::connect(form.get(), &TDecForm::runStarting, form.get(), [this, done, act](DecodeRun *run) {
+            QObject::connect(run, &FileRun::progressed, form.get(), [done, act](qint64 offset, qint64) {
+                if (*done || offset == 0)
+                    return;
+                *done = true;
+                act();
+            });
+        });
     }
 
     ScriptedPrompter boxes;
@@ -181,7 +186,8 @@ TEST_P(DecodeCancelTest, EndsTheWaitMidFileAndLeavesAValidShorterFile)
     // The lowest priority while it ran: ten steps down, as far as the
     // system's lowest (19) leaves room from where the test runs.
     EXPECT_EQ(niceWhileDecoding, std::min(10, 19 - ownNice()));
-    EXPECT_EQ(engineNiceAboveOwn(), 0); // back at normal afterwards
+    EXPECT_EQ(form->run(), nullptr);
+    EXPECT_EQ(engineNiceAboveOwn(), 0); // the previews' engine was never lowered
     EXPECT_TRUE(boxes.texts().isEmpty());
     const WavInfo partial = ReadWavInfo(out());
     EXPECT_GE(partial.frames, 0); // a WAV whose header tells its real length
@@ -288,10 +294,10 @@ TEST_F(DecodeFileTest, TheFrameCannotEndTheWaitMidFile)
 
 TEST_F(DecodeFileTest, PositionsBeyondTheBarsRangeAreScaled)
 {
-    form->XPlayerNotifyInputPosition(3'000'000'000u, 4'000'000'000u);
+    form->ShowProgress(3'000'000'000, 4'000'000'000);
     EXPECT_LE(form->decprogress->maximum(), std::numeric_limits<int>::max());
     EXPECT_NEAR(double(form->decprogress->value()) / form->decprogress->maximum(), 0.75, 1e-6);
-    form->XPlayerNotifyInputPosition(5, 10);
+    form->ShowProgress(5, 10);
     EXPECT_EQ(form->decprogress->maximum(), 10);
     EXPECT_EQ(form->decprogress->value(), 5);
 }

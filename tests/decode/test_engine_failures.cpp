@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include "common/PartialName.h"
+#include "decode/sound/SinkOutputs.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>
@@ -28,7 +29,7 @@ using namespace fixtures;
 std::unique_ptr<DecodeEngine> MakeEngine()
 {
     QString reason;
-    auto engine = DecodeEngine::Create(&reason);
+    auto engine = DecodeEngine::Create(&reason, MakeSinkOutputs());
     EXPECT_TRUE(engine) << reason.toStdString();
     return engine;
 }

@@ -6,9 +6,9 @@
 #include "NamedPipe.h"
 #include "QtPrinting.h"
 
-#include "decode/core/PcmConverter.h"
-#include "decode/core/WavPlayer.h"
-#include "decode/core/WavStream.h"
+#include "decode/sound/PcmConverter.h"
+#include "decode/sound/WavPlayer.h"
+#include "decode/sound/WavStream.h"
 
 #include <QDir>
 #include <QFile>

@@ -2,8 +2,7 @@
 
 #include "decode/core/DecodeLoop.h"
 #include "decode/core/SoundBuffer.h"
-#include "decode/core/SoundOutput.h"
-#include "decode/core/SoundThread.h"
+#include "decode/core/SoundOutputs.h"
 #include "decode/core/ThreadNice.h"
 
 #include <QTimer>
@@ -17,7 +16,7 @@ constexpr std::size_t kSoundBufferBytes = 256 * 1024;
 
 } // namespace
 
-std::unique_ptr<DecodeEngine> DecodeEngine::Create(QString *reason)
+std::unique_ptr<DecodeEngine> DecodeEngine::Create(QString *reason, std::unique_ptr<SoundOutputs> sound)
 {
     const auto fail = [reason](const QString &text) {
         if (reason)
@@ -31,17 +30,17 @@ std::unique_ptr<DecodeEngine> DecodeEngine::Create(QString *reason)
     if (!probe)
         return fail(QString::fromLatin1(mpg123_plain_strerror(error)));
     mpg123_delete(probe);
-    std::unique_ptr<DecodeEngine> engine(new DecodeEngine());
+    std::unique_ptr<DecodeEngine> engine(new DecodeEngine(std::move(sound)));
     if (!engine->StartThread())
         return fail(QStringLiteral("The decoding thread cannot be started"));
     return engine;
 }
 
-DecodeEngine::DecodeEngine()
+DecodeEngine::DecodeEngine(std::unique_ptr<SoundOutputs> sound)
     : channel_(
         std::make_shared<OrderedChannel<DecodeEvent>>(this, [this](DecodeEvent &event) { Deliver(event); }))
     , normalNice_(threadnice::NiceOf(threadnice::CurrentThreadId()))
-    , soundThread_(std::make_unique<SoundThread>())
+    , soundOutputs_(std::move(sound))
 {
     DecodeWorker::Hooks hooks;
     hooks.post = [channel = channel_](DecodeEvent event) { channel->post(std::move(event)); };
@@ -59,7 +58,7 @@ DecodeEngine::~DecodeEngine()
     channel_->close();
     StopSound();
     retiredSound_.reset();
-    soundThread_.reset(); // every sink stopped and destroyed on it first
+    soundOutputs_.reset(); // every sink stopped and destroyed first
     EndThread();
     loop_.reset(); // closes input and output
 }
@@ -215,9 +214,13 @@ void DecodeEngine::StartSound(const std::shared_ptr<SoundBuffer> &buffer, long s
     Q_ASSERT(QThread::currentThread() == thread());
     if (buffer != soundBuffer_ || buffer->isClosed() || sound_)
         return;
-    sound_ = std::make_unique<SoundOutput>(buffer, *soundThread_);
-    connect(sound_.get(), &SoundOutput::played, this, &DecodeEngine::SoundPlayed);
-    connect(sound_.get(), &SoundOutput::failed, this, &DecodeEngine::SoundFailed);
+    if (!soundOutputs_) {
+        SoundFailed(QStringLiteral("This decoder has no sound output"));
+        return;
+    }
+    sound_ = soundOutputs_->Make(buffer);
+    connect(sound_.get(), &SoundPlay::played, this, &DecodeEngine::SoundPlayed);
+    connect(sound_.get(), &SoundPlay::failed, this, &DecodeEngine::SoundFailed);
     const QString reason = sound_->Start(sampleRate, channels);
     if (!reason.isEmpty()) {
         SoundFailed(reason);

@@ -2,6 +2,7 @@
 
 #include "common/OrderedChannel.h"
 #include "decode/core/DecodeMessages.h"
+#include "decode/core/SoundOutputs.h"
 
 #include <QObject>
 #include <QString>
@@ -10,16 +11,14 @@
 
 class DecodeLoop;
 class DecodeThread;
-class SoundBuffer;
-class SoundOutput;
-class SoundThread;
 
 // The decoding engine: MPEG audio files (Layers I, II, III; MPEG 1, 2, 2.5)
 // decoded by libmpg123 on a thread of its own into a file ("wav:" + path, a
 // 16-bit PCM WAV file; "raw:" + path, the same samples as 16-bit signed
 // little-endian interleaved values without a header) or, with no output name
-// set, to the sound output (a QAudioSink on a sound thread of the engine's own,
-// so that no command waits for the sound device). The samples
+// set, to the sound output that the engine was made with (see SoundOutputs;
+// an engine made without one plays to no sound and says so as a sound
+// failure). The samples
 // are those the mpg123 program writes with -w, for a file that keeps one
 // format and has no damage (see MpegInput for damage and joined files). Input
 // is read as a stream: memory stays flat whatever the file's length.
@@ -62,10 +61,11 @@ public:
     Q_ENUM(Failure)
 
     // Makes the engine (initialises libmpg123, starts its thread); null and a
-    // reason when it cannot.
-    static std::unique_ptr<DecodeEngine> Create(QString *reason);
+    // reason when it cannot. `sound` gives its sound plays (previews); an
+    // engine for file outputs needs none.
+    static std::unique_ptr<DecodeEngine> Create(QString *reason, std::unique_ptr<SoundOutputs> sound = {});
     // Stops decoding, closes input and output (a WAV file gets its header),
-    // stops and destroys any QAudioSink and ends the threads.
+    // stops and destroys any sound play and its outputs and ends the threads.
     ~DecodeEngine() override;
 
     // 0 lowest .. 2 normal .. 4 highest: the decoding thread's nice value five
@@ -104,7 +104,7 @@ signals:
     void OnNotifyError(DecodeEngine::Failure failure, const QString &reason);
 
 private:
-    DecodeEngine();
+    explicit DecodeEngine(std::unique_ptr<SoundOutputs> sound);
     bool StartThread();
     void EndThread();
     quint64 Send(DecodeCommand::Kind kind, const QString &text = {}, std::shared_ptr<SoundBuffer> sound = {});
@@ -125,10 +125,10 @@ private:
     // delivered is dropped, so that a preview's end never ends a decode.
     quint64 latestInput_ = 0;
 
-    bool fileOutputNamed_ = false;             // mirrors the output name: a Play goes to a file
-    std::unique_ptr<SoundThread> soundThread_; // where the sinks live
-    std::shared_ptr<SoundBuffer> soundBuffer_; // of the current sound play
-    std::unique_ptr<SoundOutput> sound_;
-    std::unique_ptr<SoundOutput> retiredSound_; // ended from within its own signal; destroyed next turn
+    bool fileOutputNamed_ = false;               // mirrors the output name: a Play goes to a file
+    std::unique_ptr<SoundOutputs> soundOutputs_; // null: no sound output
+    std::shared_ptr<SoundBuffer> soundBuffer_;   // of the current sound play
+    std::unique_ptr<SoundPlay> sound_;
+    std::unique_ptr<SoundPlay> retiredSound_; // ended from within its own signal; destroyed next turn
     bool soundPaused_ = false;
 };

@@ -6,6 +6,8 @@
 #include "PulseFixtures.h"
 #include "QtPrinting.h"
 
+#include "decode/sound/SinkOutputs.h"
+
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -22,7 +24,7 @@ TEST(NoSoundServer, PlayFailsQuietlyAndFileDecodesStillWork)
     const QString input = dir.filePath("song.mp3");
     ASSERT_TRUE(WriteMp3(input, 2.0));
     QString reason;
-    auto engine = DecodeEngine::Create(&reason);
+    auto engine = DecodeEngine::Create(&reason, MakeSinkOutputs());
     ASSERT_TRUE(engine) << reason.toStdString();
     EngineRecorder recorder(*engine);
     engine->InputOpen(input);

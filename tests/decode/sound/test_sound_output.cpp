@@ -5,6 +5,8 @@
 #include "PulseFixtures.h"
 #include "QtPrinting.h"
 
+#include "decode/sound/SinkOutputs.h"
+
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
@@ -23,7 +25,7 @@ protected:
     {
         ASSERT_TRUE(pulse.started()) << "pulseaudio did not start";
         QString reason;
-        engine = DecodeEngine::Create(&reason);
+        engine = DecodeEngine::Create(&reason, MakeSinkOutputs());
         ASSERT_TRUE(engine) << reason.toStdString();
         recorder = std::make_unique<EngineRecorder>(*engine);
     }

@@ -4,7 +4,7 @@
 #include "PulseFixtures.h"
 #include "QtPrinting.h"
 
-#include "decode/core/WavPlayer.h"
+#include "decode/sound/WavPlayer.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>

@@ -1,4 +1,4 @@
-#include "decode/core/SoundThread.h"
+#include "decode/sound/SoundThread.h"
 
 #include <QMetaObject>
 #include <QSemaphore>

@@ -1,8 +1,8 @@
-#include "decode/core/WavPlayer.h"
+#include "decode/sound/WavPlayer.h"
 
-#include "decode/core/SinkReason.h"
-#include "decode/core/WavSink.h"
-#include "decode/core/WavStream.h"
+#include "decode/sound/SinkReason.h"
+#include "decode/sound/WavSink.h"
+#include "decode/sound/WavStream.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>

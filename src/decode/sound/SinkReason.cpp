@@ -1,4 +1,4 @@
-#include "decode/core/SinkReason.h"
+#include "decode/sound/SinkReason.h"
 
 QString NoSoundDeviceReason()
 {

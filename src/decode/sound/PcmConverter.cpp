@@ -1,4 +1,4 @@
-#include "decode/core/PcmConverter.h"
+#include "decode/sound/PcmConverter.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "decode/core/PcmConverter.h"
+#include "decode/sound/PcmConverter.h"
 
 #include <QAudioFormat>
 #include <QIODevice>

@@ -1,14 +1,14 @@
-#include "decode/core/SoundOutput.h"
+#include "decode/sound/SoundOutput.h"
 
-#include "decode/core/SoundSink.h"
-#include "decode/core/SoundThread.h"
+#include "decode/sound/SoundSink.h"
+#include "decode/sound/SoundThread.h"
 
 #include <QAudioDevice>
 #include <QAudioFormat>
 #include <QMediaDevices>
 
 SoundOutput::SoundOutput(std::shared_ptr<SoundBuffer> buffer, SoundThread &thread, QObject *parent)
-    : QObject(parent)
+    : SoundPlay(parent)
     , buffer_(std::move(buffer))
     , thread_(thread)
 {}

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "decode/core/SoundThread.h"
+#include "decode/sound/SoundThread.h"
 
 #include <QObject>
 #include <QString>

@@ -1,6 +1,6 @@
-#include "decode/core/SoundSink.h"
+#include "decode/sound/SoundSink.h"
 
-#include "decode/core/SinkReason.h"
+#include "decode/sound/SinkReason.h"
 
 #include <QAudioSink>
 

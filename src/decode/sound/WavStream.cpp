@@ -1,4 +1,4 @@
-#include "decode/core/WavStream.h"
+#include "decode/sound/WavStream.h"
 
 #include "queues/core/InputFile.h"
 

@@ -1,7 +1,7 @@
-#include "decode/core/WavSink.h"
+#include "decode/sound/WavSink.h"
 
-#include "decode/core/SinkReason.h"
-#include "decode/core/WavStream.h"
+#include "decode/sound/SinkReason.h"
+#include "decode/sound/WavStream.h"
 
 #include <QAudioSink>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "decode/core/SoundBuffer.h"
+#include "decode/core/SoundOutputs.h"
 
 #include <QObject>
 #include <QString>
@@ -18,21 +18,16 @@ class SoundThread;
 // sound output device, or the sink cannot start or stops with an error.
 // Destroying it closes the buffer and has the sink stopped and destroyed on
 // the sound thread (the thread's end waits for that).
-class SoundOutput : public QObject {
+class SoundOutput : public SoundPlay {
     Q_OBJECT
 public:
     SoundOutput(std::shared_ptr<SoundBuffer> buffer, SoundThread &thread, QObject *parent = nullptr);
     ~SoundOutput() override;
 
-    // Empty when the sink is on its way, else the reason (no device).
-    QString Start(long sampleRate, int channels);
-    void Suspend();
-    void Resume();
+    QString Start(long sampleRate, int channels) override;
+    void Suspend() override;
+    void Resume() override;
     const std::shared_ptr<SoundBuffer> &buffer() const { return buffer_; }
-
-signals:
-    void played();
-    void failed(const QString &reason);
 
 private:
     std::shared_ptr<SoundBuffer> buffer_;

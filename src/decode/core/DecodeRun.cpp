@@ -1,0 +1,272 @@
+#include "decode/core/DecodeRun.h"
+
+#include "decode/core/SoundTime.h"
+#include "queues/core/InputFile.h"
+#include "queues/core/RunQuestions.h"
+
+#include <QFileInfo>
+#include <QPointer>
+#include <QThread>
+
+namespace {
+
+bool SameFile(const QString &a, const QString &b)
+{
+    const QFileInfo left(a);
+    const QFileInfo right(b);
+    if (left.exists() && right.exists())
+        return left.canonicalFilePath() == right.canonicalFilePath();
+    return left.absoluteFilePath() == right.absoluteFilePath();
+}
+
+// The format names the engine writes.
+bool KnownFormat(const QString &format)
+{
+    return format == QLatin1String("wav") || format == QLatin1String("raw");
+}
+
+// What keeps the decode from starting, in words; empty when nothing does.
+QString CheckBeforeDecoding(const QString &input, const QString &output, const QString &format)
+{
+    if (format.isEmpty())
+        return QStringLiteral("no decoder output format is chosen; choose \"wav\" or \"raw\" on "
+                              "the \"Configure\" page");
+    if (!KnownFormat(format))
+        return QStringLiteral("the output format \"") + format
+            + QStringLiteral("\" is unknown; the \"Configure\" page "
+                             "offers \"wav\" and \"raw\"");
+    if (SameFile(input, output))
+        return QStringLiteral("the output file ") + output + QStringLiteral(" would replace the source");
+    // A named pipe or a device in place of the source is refused before the
+    // engine sees it (the engine refuses it too, should it be put there later).
+    return InputFileProblem(input);
+}
+
+} // namespace
+
+DecodeRun::DecodeRun(const QString &input, const QString &output, const QString &format, int priority,
+                     bool alwaysOverwrite, RunQuestions &questions, QObject *parent)
+    : FileRun(parent)
+    , input_(input)
+    , output_(output)
+    , format_(format)
+    , priority_(priority)
+    , alwaysOverwrite_(alwaysOverwrite)
+    , questions_(questions)
+{}
+
+DecodeRun::~DecodeRun()
+{
+    if (asking_) {
+        asking_ = false;
+        questions_.withdraw(this);
+    }
+    if (engine_ && stage_ == Stage::Decoding) {
+        disconnect(engine_.get(), nullptr, this, nullptr);
+        engine_->Stop();
+        engine_->InputClose();
+        engine_->OutputClose();
+    }
+}
+
+void DecodeRun::start()
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (stage_ != Stage::NotStarted)
+        return;
+    stage_ = Stage::Checking;
+    QMetaObject::invokeMethod(this, &DecodeRun::Begin, Qt::QueuedConnection);
+}
+
+void DecodeRun::cancel()
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    cancelled_ = true;
+    const bool wasAsking = asking_;
+    asking_ = false; // the answer that withdrawing gives is not waited for
+    if (wasAsking)
+        questions_.withdraw(this);
+    switch (stage_) {
+    case Stage::NotStarted:
+    case Stage::Checking:
+        Finish(RunOutcome::Cancelled);
+        break;
+    case Stage::Decoding:
+        CloseEngine(true);
+        Finish(RunOutcome::Cancelled);
+        break;
+    case Stage::Telling:
+        questions_.withdraw(this); // closes the box; its end finishes the run
+        break;
+    case Stage::Ended:
+        break;
+    }
+}
+
+// Everything that can be told before the engine starts is checked before the
+// question about an existing output.
+void DecodeRun::Begin()
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (stage_ != Stage::Checking)
+        return; // cancelled before it began
+    if (const QString problem = CheckBeforeDecoding(input_, output_, format_); !problem.isEmpty()) {
+        Fail(problem);
+        return;
+    }
+    const QFileInfo existing(output_);
+    if (existing.exists() && !existing.isDir() && !alwaysOverwrite_) {
+        // The file stays under its name until the complete new file replaces it.
+        asking_ = true;
+        questions_.ask(this,
+                       QStringLiteral("The file ") + output_
+                           + QStringLiteral(" exists\rDo you want to overwrite ?"),
+                       [self = QPointer<DecodeRun>(this)](bool yes) {
+                           if (self)
+                               self->OverwriteAnswered(yes);
+                       });
+        return;
+    }
+    Open();
+}
+
+void DecodeRun::OverwriteAnswered(bool yes)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (!asking_ || stage_ != Stage::Checking)
+        return;
+    asking_ = false;
+    if (!yes) {
+        Finish(RunOutcome::KeptExisting);
+        return;
+    }
+    Open();
+}
+
+// The engine opens the source; the output follows once its frames are read
+// (InputOpened).
+void DecodeRun::Open()
+{
+    QString why;
+    engine_ = DecodeEngine::Create(&why);
+    if (!engine_) {
+        Fail(QStringLiteral("the decoding engine is not running (") + why + QLatin1Char(')'));
+        return;
+    }
+    connect(engine_.get(), &DecodeEngine::OnNotifyInputOpened, this, &DecodeRun::InputOpened);
+    connect(engine_.get(), &DecodeEngine::OnNotifyPlayerState, this, &DecodeRun::PlayerState);
+    connect(engine_.get(), &DecodeEngine::OnNotifyInputPosition, this,
+            [this](quint32 offset, quint32 range) { emit progressed(offset, range); });
+    connect(engine_.get(), &DecodeEngine::OnNotifyError, this, &DecodeRun::EngineFailed);
+    engine_->Priority(priority_);
+    engine_->InputOpen(input_);
+    stage_ = Stage::Decoding;
+    emit decodingBegan();
+}
+
+// Damage is asked about before anything is made; then the output and the play.
+void DecodeRun::InputOpened(double lostSeconds, double damageAt)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (stage_ != Stage::Decoding || outputOpened_ || asking_)
+        return;
+    if (lostSeconds > 0) {
+        asking_ = true;
+        questions_.ask(this,
+                       input_ + QStringLiteral(" is damaged: ") + TenthsOfSeconds(lostSeconds)
+                           + QStringLiteral(" s of sound could not be decoded at ") + MinutesSeconds(damageAt)
+                           + QStringLiteral(". Go on without it?"),
+                       [self = QPointer<DecodeRun>(this)](bool yes) {
+                           if (self)
+                               self->DamageAnswered(yes);
+                       });
+        return;
+    }
+    StartOutput();
+}
+
+void DecodeRun::DamageAnswered(bool yes)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (!asking_ || stage_ != Stage::Decoding)
+        return;
+    asking_ = false;
+    if (!yes) {
+        CloseEngine(true); // nothing was made: the output stays as it was
+        Finish(RunOutcome::Cancelled);
+        return;
+    }
+    StartOutput();
+}
+
+void DecodeRun::StartOutput()
+{
+    outputOpened_ = true;
+    engine_->OutputOpen(format_ + QLatin1Char(':') + output_);
+    engine_->Play();
+}
+
+void DecodeRun::PlayerState(int state)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (state != DecodeEngine::StateEndOfInput || stage_ != Stage::Decoding)
+        return;
+    CloseEngine(false);
+    Finish(RunOutcome::Done);
+}
+
+void DecodeRun::EngineFailed(DecodeEngine::Failure failure, const QString &reason)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    if (stage_ != Stage::Decoding || failure == DecodeEngine::Failure::Sound)
+        return;
+    if (asking_) {
+        asking_ = false;
+        questions_.withdraw(this);
+    }
+    CloseEngine(true);
+    if (failure == DecodeEngine::Failure::Output)
+        Fail(QStringLiteral("the output file ") + output_ + QStringLiteral(" could not be written (") + reason
+             + QLatin1Char(')'));
+    else
+        Fail(reason);
+}
+
+// Returns once the output is dealt with: named when whole; when stopped early,
+// named only where no file had the name; gone when failed or never played.
+void DecodeRun::CloseEngine(bool stop)
+{
+    disconnect(engine_.get(), nullptr, this, nullptr);
+    if (stop)
+        engine_->Stop();
+    engine_->InputClose();
+    engine_->OutputClose();
+    engine_->SetOutputName(QString());
+    stage_ = Stage::Ended; // until Fail or Finish says more
+    emit decodingEnded();
+}
+
+void DecodeRun::Fail(const QString &reason)
+{
+    stage_ = Stage::Telling;
+    questions_.tell(this, QStringLiteral("Error while decoding\r") + input_ + QStringLiteral(": ") + reason,
+                    [self = QPointer<DecodeRun>(this), reason] {
+                        if (self && self->stage_ == Stage::Telling)
+                            self->Finish(RunOutcome::Failed, reason);
+                    });
+}
+
+// finished() comes on the next turn of the event loop, never from within
+// start(), cancel() or an engine's notification; the engine goes first.
+void DecodeRun::Finish(RunOutcome outcome, const QString &reason)
+{
+    stage_ = Stage::Ended;
+    result_ = {outcome, reason};
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            engine_.reset();
+            emit finished(result_);
+        },
+        Qt::QueuedConnection);
+}

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "encode/BatchEncodeRun.h"
 #include "queues/core/JobList.h"
 #include "tags/core/MP3Tag.h"
 #include "tags/core/PendingTagSet.h"
@@ -132,6 +133,9 @@ public:
 
     // How many files a batch works on at once ("Files at once", Configure page).
     int filesAtOnce() const;
+    // The pending tags of `queue`'s files, kept in `tags` row for row, found
+    // by the file's full path (several files of a batch may run at once).
+    QueuedPendingTags pendingTagsOf(const JobList &queue, PendingTagSet &tags);
 
     // Reads the settings file into the controls (the first run opens
     // "Configure"); false when an error box stopped the load.

@@ -30,11 +30,9 @@ void TMainForm::ConvertClick()
     context.readEncoderSettings = [this] { return encoderSettings(); };
     context.deleteSourceTicked = [this] { return configure->deletesource->isChecked(); };
     context.setDeleteSource = [this](bool ticked) { configure->deletesource->setChecked(ticked); };
-    context.writePendingTags = [this](const QString &file, const QString &shownAs) {
-        WritePendingEntry(convertTags.at(0), MP3Tag, file, shownAs);
-    };
+    context.pendingTags = pendingTagsOf(convertQueue, convertTags);
+    context.filesAtOnce = filesAtOnce();
     context.queuedSources = [this] { return queuedSources(); };
-    context.dropPendingTags = [this] { convertTags.removeFirst(); };
     context.showCount = [this](int) { convPage->updateCounter(); };
     context.rereadSources = [this] { convPage->fileList->update(); };
     RunConvertBatch(context);

@@ -35,6 +35,7 @@ void TMainForm::decstartClick()
     context.showCount = [this](int) { decPage->updateCounter(); };
     context.rereadSources = [this] { decPage->fileList->update(); };
     context.queuedSources = [this] { return queuedSources(); };
+    context.filesAtOnce = filesAtOnce();
     RunDecodeBatch(context);
     endBatch();
 }

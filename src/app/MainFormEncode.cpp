@@ -28,6 +28,25 @@ EncoderSettings TMainForm::encoderSettings() const
     return settings;
 }
 
+QueuedPendingTags TMainForm::pendingTagsOf(const JobList &queue, PendingTagSet &tags)
+{
+    // The files at work stand near the top of the queue: the search ends early.
+    const auto rowOf = [&queue](const QString &source) { return int(queue.fullPaths().indexOf(source)); };
+    QueuedPendingTags pending;
+    pending.write = [this, rowOf, &tags](const QString &source, const QString &file, const QString &shownAs) {
+        const int row = rowOf(source);
+        return row < 0 || row >= tags.count()
+            ? QString()
+            : WritePendingEntryOrSayWhy(tags.at(row), MP3Tag, file, shownAs);
+    };
+    pending.drop = [rowOf, &tags](const QString &source) {
+        const int row = rowOf(source);
+        if (row >= 0 && row < tags.count())
+            tags.removeAt(row);
+    };
+    return pending;
+}
+
 void TMainForm::encstartClick()
 {
     if (batchRunning())
@@ -40,11 +59,9 @@ void TMainForm::encstartClick()
     context.mainWindow = this;
     context.startDir = StartDir;
     context.readSettings = [this] { return encoderSettings(); };
-    context.writePendingTags = [this](const QString &file, const QString &shownAs) {
-        WritePendingEntry(encodeTags.at(0), MP3Tag, file, shownAs);
-    };
+    context.pendingTags = pendingTagsOf(encodeQueue, encodeTags);
+    context.filesAtOnce = filesAtOnce();
     context.queuedSources = [this] { return queuedSources(); };
-    context.dropPendingTags = [this] { encodeTags.removeFirst(); };
     context.showCount = [this](int) { encPage->updateCounter(); };
     context.rereadSources = [this] { encPage->fileList->update(); };
     RunEncodeBatch(context);

@@ -30,11 +30,13 @@ struct ConvertBatchContext {
     // The "Delete source files after encoding" box: read, and set.
     std::function<bool()> deleteSourceTicked;
     std::function<void(bool)> setDeleteSource;
-    // Writes the pending tags of queue entry 0 into a file (the new MP3 file
-    // before it is published, or an existing one the user kept).
-    WritePendingTagsInto writePendingTags;
-    // Drops the pending tags of queue entry 0: it leaves the queue.
-    std::function<void()> dropPendingTags;
+    // The queued files' pending tags: written into a new MP3 file before it
+    // is published, or into an existing one the user kept; dropped as the
+    // file leaves the queue.
+    QueuedPendingTags pendingTags;
+    // How many files run at once: 1 shows each file's decoding and progress
+    // windows; more, the batch window (queues/WindowBatch.h).
+    int filesAtOnce = 1;
     // The full paths queued on every page.
     std::function<QStringList()> queuedSources;
     std::function<void(int left)> showCount;

@@ -1,19 +1,19 @@
 #include "decode/DecodeBatch.h"
 
 #include "decode/DecForm.h"
+#include "decode/core/DecodeRun.h"
 #include "decode/core/DecoderPriority.h"
 #include "queues/QueueBatch.h"
+#include "queues/WindowBatch.h"
 #include "queues/core/BatchOutputs.h"
 #include "queues/core/PathHelpers.h"
 
+namespace {
 
-void RunDecodeBatch(const DecodeBatchContext &context)
+void RunOneAtATime(const DecodeBatchContext &context, BatchFrame frame, BatchOutputs &written)
 {
-    BatchOutputs written(context.queuedSources);
     QueueBatch batch;
-    batch.verb = QStringLiteral("Decoding");
-    batch.queue = context.queue;
-    batch.mainWindow = context.mainWindow;
+    static_cast<BatchFrame &>(batch) = std::move(frame);
     batch.runHead = [&](const QString &source) {
         const DecoderSettings settings = context.readSettings();
         const QString out = settings.outputDir + BaseNameWithExt(source, settings.format);
@@ -23,7 +23,42 @@ void RunDecodeBatch(const DecodeBatchContext &context)
         written.note(out, result);
         return result.goOn();
     };
-    batch.showCount = context.showCount;
-    batch.rereadSources = context.rereadSources;
     RunQueueBatch(batch);
+}
+
+void RunSeveralAtOnce(const DecodeBatchContext &context, BatchFrame frame, BatchOutputs &written)
+{
+    WindowBatch batch;
+    static_cast<BatchFrame &>(batch) = std::move(frame);
+    batch.filesAtOnce = context.filesAtOnce;
+    batch.makeRun = [&](const QString &source, RunQuestions &questions) -> std::unique_ptr<FileRun> {
+        const DecoderSettings settings = context.readSettings();
+        const QString out = settings.outputDir + BaseNameWithExt(source, settings.format);
+        auto run =
+            std::make_unique<DecodeRun>(source, out, settings.format, DecoderPriority(settings.priorityIndex),
+                                        settings.alwaysOverwrite, questions);
+        // Whether the output is one the batch guards is asked as the run starts.
+        run->setGuard([&written](const QString &output) { return written.isGuarded(output); });
+        QObject::connect(run.get(), &FileRun::finished, run.get(),
+                         [&written, out](const RunResult &result) { written.note(out, result); });
+        return run;
+    };
+    RunBatchInWindow(batch);
+}
+
+} // namespace
+
+void RunDecodeBatch(const DecodeBatchContext &context)
+{
+    BatchOutputs written(context.queuedSources);
+    BatchFrame frame;
+    frame.verb = QStringLiteral("Decoding");
+    frame.queue = context.queue;
+    frame.mainWindow = context.mainWindow;
+    frame.showCount = context.showCount;
+    frame.rereadSources = context.rereadSources;
+    if (context.filesAtOnce > 1)
+        RunSeveralAtOnce(context, std::move(frame), written);
+    else
+        RunOneAtATime(context, std::move(frame), written);
 }

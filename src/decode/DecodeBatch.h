@@ -20,6 +20,9 @@ struct DecodeBatchContext {
     std::function<void()> rereadSources;
     // The full paths queued on every page.
     std::function<QStringList()> queuedSources;
+    // How many files run at once: 1 shows each file's decoding window; more,
+    // the batch window (queues/WindowBatch.h).
+    int filesAtOnce = 1;
 };
 
 // Decodes the queue, entry 0 first, each file into the decoder output

@@ -17,11 +17,12 @@ struct EncodeBatchContext {
     QString startDir;              // ends in '/'
     // Reads the encoder options as they stand now (called for every file).
     std::function<EncoderSettings()> readSettings;
-    // Writes the pending tags of queue entry 0 into a file (the new MP3 file
-    // before it is published, or an existing one the user kept).
-    WritePendingTagsInto writePendingTags;
-    // Drops the pending tags of queue entry 0: it leaves the queue.
-    std::function<void()> dropPendingTags;
+    // The queued files' pending tags: written into a new MP3 file before it
+    // is published, or into an existing one the user kept; dropped as the
+    // file leaves the queue.
+    QueuedPendingTags pendingTags;
+    // How many files run at once: 1 shows each file's progress window.
+    int filesAtOnce = 1;
     // The full paths queued on every page (outputs that would replace one of
     // them are asked about).
     std::function<QStringList()> queuedSources;
@@ -32,7 +33,8 @@ struct EncodeBatchContext {
 };
 
 // Runs the whole encode queue, entry 0 first, each file in a modal progress
-// window; stops at the first file that is not done, which stays queued. An
+// window (with filesAtOnce above 1, that many files at once in the batch
+// window, queues/WindowBatch.h); stops at the first file that is not done, which stays queued. An
 // output that this batch has already made (two sources of the same name) or
 // that is queued as a source on any page is asked about before it is
 // replaced, even when existing files are always overwritten; kept, it keeps

@@ -76,12 +76,15 @@ void EncodeTestBed::run()
     context.startDir = startDir;
     context.readSettings = [this] { return settings; };
     bool written = false; // for the entry at the head of the queue
-    context.writePendingTags = [this, &written](const QString &file, const QString &shownAs) {
+    context.pendingTags.write = [this, &written](const QString &source, const QString &file,
+                                                 const QString &shownAs) {
+        EXPECT_EQ(source, jobs.fullPath(0));
         tagWrites << DirectoryPart(shownAs);
-        WritePendingEntry(tags.at(0), mp3Tag, file, shownAs);
         written = true;
+        return WritePendingEntryOrSayWhy(tags.at(0), mp3Tag, file, shownAs);
     };
-    context.dropPendingTags = [this, &written] {
+    context.pendingTags.drop = [this, &written](const QString &source) {
+        EXPECT_EQ(source, jobs.fullPath(0));
         if (!written)
             ++tagDrops;
         written = false;

@@ -115,7 +115,7 @@ void DecodeRun::Begin()
         return;
     }
     const QFileInfo existing(output_);
-    if (existing.exists() && !existing.isDir() && !alwaysOverwrite_) {
+    if (existing.exists() && !existing.isDir() && (!alwaysOverwrite_ || (guarded_ && guarded_(output_)))) {
         // The file stays under its name until the complete new file replaces it.
         asking_ = true;
         questions_.ask(this,

@@ -6,6 +6,7 @@
 
 #include <QString>
 
+#include <functional>
 #include <memory>
 
 class RunQuestions;
@@ -42,6 +43,10 @@ public:
     QString shownSource() const override { return input_; }
     QString output() const override { return output_; }
 
+    // Whether an existing output is asked about even with alwaysOverwrite (a
+    // batch's own output, a queued source); asked when the run starts.
+    void setGuard(std::function<bool(const QString &output)> guarded) { guarded_ = std::move(guarded); }
+
     // The engine of the decode in hand; null before the source is opened and
     // once the decode has ended.
     DecodeEngine *engine() const { return engine_.get(); }
@@ -76,6 +81,7 @@ private:
     const int priority_;
     const bool alwaysOverwrite_;
     RunQuestions &questions_;
+    std::function<bool(const QString &output)> guarded_;
 
     Stage stage_ = Stage::NotStarted;
     bool asking_ = false;    // a question of this run waits for its answer

@@ -125,7 +125,8 @@ void EncodeRun::begin()
         // overwriting the output would destroy the source.
         return fail(QStringLiteral("the output file would replace the source"));
     }
-    if (IsExistingFile(output_) && !settings_.alwaysOverwrite)
+    if (IsExistingFile(output_)
+        && (!settings_.alwaysOverwrite || (options_.guarded && options_.guarded(output_))))
         return askAboutTheExistingOutput();
     prepare();
 }

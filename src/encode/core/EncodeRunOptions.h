@@ -20,6 +20,10 @@ struct EncodeRunOptions {
     // default) decodes its halves at once, 1 decodes it on one thread (for
     // a batch that already runs a file per core).
     int checkThreads = 2;
+    // Whether an existing output is asked about even when existing files are
+    // always overwritten (a batch's own output, a queued source); asked when
+    // the run starts, since the batch's files change as it goes.
+    std::function<bool(const QString &finalPath)> guarded;
 
     QString shown(const QString &source) const { return shownSource.isEmpty() ? source : shownSource; }
 };

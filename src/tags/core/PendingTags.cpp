@@ -74,8 +74,8 @@ std::uint8_t GenreByte(int genre)
     return std::uint8_t(((genre % 256) + 256) % 256);
 }
 
-bool WritePendingEntry(const PendingTagEntry &entry, TMP3Tag &tag, const QString &file,
-                       const QString &shownAs)
+QString WritePendingEntryOrSayWhy(const PendingTagEntry &entry, TMP3Tag &tag, const QString &file,
+                                  const QString &shownAs)
 {
     tag.setFilename(file);
     tag.setAlbum(entry.album);
@@ -85,14 +85,23 @@ bool WritePendingEntry(const PendingTagEntry &entry, TMP3Tag &tag, const QString
     tag.setGenreID(GenreByte(entry.genre));
     tag.setYear(entry.year);
 
-    const bool written = tag.WriteTag();
-    if (!written) {
+    QString failure;
+    if (!tag.WriteTag()) {
         const QString reason = tag.FileError().isEmpty() ? tag.Error() : tag.FileError();
-        prompter().error(QStringLiteral("Could not write the MP3 tag into ") + shownAs + QStringLiteral("\r")
-                         + reason);
+        failure =
+            QStringLiteral("Could not write the MP3 tag into ") + shownAs + QStringLiteral("\r") + reason;
     }
     tag.clearFilename();
-    return written;
+    return failure;
+}
+
+bool WritePendingEntry(const PendingTagEntry &entry, TMP3Tag &tag, const QString &file,
+                       const QString &shownAs)
+{
+    const QString failure = WritePendingEntryOrSayWhy(entry, tag, file, shownAs);
+    if (!failure.isEmpty())
+        prompter().error(failure);
+    return failure.isEmpty();
 }
 
 bool WritePendingTags(PendingTagSet &set, TMP3Tag &tag, const QString &outputDirectory)

@@ -42,6 +42,10 @@ void AddConvertPendingTags(PendingTagSet &set, TMP3Tag &tag, const QString &full
 // when the tag was written.
 bool WritePendingEntry(const PendingTagEntry &entry, TMP3Tag &tag, const QString &file,
                        const QString &shownAs);
+// The same write without the box: the box's text when the write failed,
+// empty when the tag was written.
+QString WritePendingEntryOrSayWhy(const PendingTagEntry &entry, TMP3Tag &tag, const QString &file,
+                                  const QString &shownAs);
 
 // Writes entry 0 into outputDirectory + BaseNameWithExt(entry 0 path, "mp3") and
 // removes entry 0, whether or not the write succeeds. A write that fails (no

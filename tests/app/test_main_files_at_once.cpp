@@ -1,0 +1,255 @@
+// The three batches through the main window with "Files at once" at 2: the
+// batch window runs two files at once, the caption names the running files,
+// every file gets its own output and its own tags, entries leave the queue as
+// their files are done, and a failure ends the batch after the files already
+// running.
+#include "QtPrinting.h"
+
+#include "AudioFixtures.h"
+#include "MainWindowFixture.h"
+#include "Mp3Fixtures.h"
+#include "StandInStage.h"
+
+#include "app/ConfigurePage.h"
+#include "decode/DecForm.h"
+#include "encode/core/EncodeFailure.h"
+#include "queues/QueuePage.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDirIterator>
+#include <QLabel>
+#include <QPushButton>
+#include <QToolButton>
+#include <QSpinBox>
+#include <QThread>
+#include <QTimer>
+
+namespace {
+
+using Kind = ScriptedPrompter::Kind;
+
+// The ID3v1 title and artist at the end of an MP3 file ("" when it has none).
+QPair<QByteArray, QByteArray> TitleAndArtist(const QString &mp3)
+{
+    QFile file(mp3);
+    if (!file.open(QIODevice::ReadOnly) || file.size() < 128 || !file.seek(file.size() - 128))
+        return {};
+    const QByteArray tag = file.read(128);
+    if (!tag.startsWith("TAG"))
+        return {};
+    const auto field = [&tag](int at) {
+        const QByteArray bytes = tag.mid(at, 30);
+        return bytes.left(bytes.indexOf('\0') < 0 ? 30 : bytes.indexOf('\0')).trimmed();
+    };
+    return {field(3), field(33)};
+}
+
+// Every entry below a directory, hidden ones and directories included.
+QStringList EntriesBelow(const QString &directory)
+{
+    QStringList found;
+    QDirIterator it(directory, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext())
+        found << QDir(directory).relativeFilePath(it.next());
+    found.sort();
+    return found;
+}
+
+class FilesAtOnceTest : public MainWindowTest {
+protected:
+    void SetUp() override
+    {
+        MainWindowTest::SetUp();
+        if (QThread::idealThreadCount() < 2)
+            GTEST_SKIP() << "two files at once need two processor cores";
+        programDir = scratch.path();
+        ASSERT_TRUE(fixtures::StageStandIns(scratch.path() + QLatin1Char('/')));
+    }
+
+    void TearDown() override
+    {
+        decForm.reset();
+        MainWindowTest::TearDown();
+    }
+
+    QString dir(const QString &name)
+    {
+        const QString path = scratch.filePath(name) + QLatin1Char('/');
+        QDir().mkpath(path);
+        return path;
+    }
+
+    TMainForm &startTwoAtOnce()
+    {
+        TMainForm &form = start();
+        decForm = std::make_unique<TDecForm>(&form);
+        form.setDecForm(decForm.get());
+        ConfigurePage &page = *form.configure;
+        page.FilesAtOnce->setValue(2);
+        page.Codec->setCurrentIndex(2); // Plugger
+        page.Bitrate->setCurrentIndex(page.Bitrate->findText(QStringLiteral("128 Kbit/s")));
+        page.Mode->setCurrentIndex(page.Mode->findText(QStringLiteral("Stereo")));
+        page.EncPrio->setCurrentIndex(2);
+        page.DecPrio->setCurrentIndex(2);
+        page.deletesource->setChecked(false);
+        page.encout->setText(dir(QStringLiteral("encoded")));
+        page.decout->setText(dir(QStringLiteral("decoded")));
+        page.DecOpF->setCurrentIndex(page.DecOpF->findText(QStringLiteral("wav")));
+        page.convtmpdir->setText(dir(QStringLiteral("tmp")));
+        page.convout->setText(dir(QStringLiteral("converted")));
+        return form;
+    }
+
+    // Clicks `start` and records every caption the main window shows
+    // meanwhile, in order, each once.
+    QStringList runRecordingCaptions(TMainForm &form, QAbstractButton *start)
+    {
+        QStringList captions;
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            if (captions.isEmpty() || captions.last() != form.windowTitle())
+                captions << form.windowTitle();
+        });
+        watch.start(1);
+        start->click();
+        watch.stop();
+        return captions;
+    }
+
+    std::unique_ptr<TDecForm> decForm;
+};
+
+TEST_F(FilesAtOnceTest, EncodingRunsTwoFilesAtOnceAndTagsEachOwnOutput)
+{
+    const QStringList names{QStringLiteral("(Ann) one"), QStringLiteral("(Bob) two"),
+                            QStringLiteral("(Cy) three"), QStringLiteral("(Di) four")};
+    TMainForm &form = startTwoAtOnce();
+    for (const QString &name : names) {
+        const QString path = dir(QStringLiteral("music")) + name + QStringLiteral(".wav");
+        ASSERT_TRUE(fixtures::WriteWavSeconds(path, 2.0));
+        ASSERT_TRUE(form.AddFile(TMainForm::Queue::Encode, path, QFileInfo(path).fileName()));
+    }
+    const QString caption = form.windowTitle();
+    boxes.clear();
+
+    const QStringList captions = runRecordingCaptions(form, form.encPage->startButton);
+
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Encoding Done")});
+    EXPECT_TRUE(captions.contains(QStringLiteral("Encoding 1-2 of 4"))) << captions.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(form.windowTitle(), caption);
+    EXPECT_TRUE(form.encodeQueue.isEmpty());
+    EXPECT_EQ(form.encodeTags.count(), 0);
+    EXPECT_EQ(form.encPage->counter->text(), QStringLiteral("0"));
+    for (const QString &name : names) {
+        const QString mp3 = dir(QStringLiteral("encoded")) + name + QStringLiteral(".mp3");
+        const fixtures::DecodedAudio audio = fixtures::DecodeMpeg(mp3);
+        ASSERT_TRUE(audio.ok) << name.toStdString() << ": " << audio.error.toStdString();
+        EXPECT_NEAR(audio.seconds(), 2.0, 0.1) << name.toStdString();
+        // Each file carries the tags of its own queue entry.
+        const QString title = name.mid(name.indexOf(QLatin1Char(')')) + 2);
+        const QString artist = name.mid(1, name.indexOf(QLatin1Char(')')) - 1);
+        EXPECT_EQ(TitleAndArtist(mp3), qMakePair(title.toLatin1(), artist.toLatin1())) << name.toStdString();
+    }
+    EXPECT_EQ(EntriesBelow(dir(QStringLiteral("encoded"))).size(), names.size()); // no staging left
+}
+
+TEST_F(FilesAtOnceTest, DecodingRunsTwoFilesAtOnceIntoWholeOutputs)
+{
+    TMainForm &form = startTwoAtOnce();
+    QStringList sources;
+    for (int i = 0; i < 3; ++i) {
+        sources << dir(QStringLiteral("mp3")) + QStringLiteral("song%1.mp3").arg(i);
+        ASSERT_TRUE(fixtures::WriteMp3(sources.last(), 1.5 + i));
+        ASSERT_TRUE(
+            form.AddFile(TMainForm::Queue::Decode, sources.last(), QFileInfo(sources.last()).fileName()));
+    }
+    boxes.clear();
+
+    const QStringList captions = runRecordingCaptions(form, form.decPage->startButton);
+
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Decoding Done")});
+    EXPECT_TRUE(captions.contains(QStringLiteral("Decoding 1-2 of 3"))) << captions.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(form.decodeQueue.isEmpty());
+    for (int i = 0; i < 3; ++i) {
+        const QString wav = dir(QStringLiteral("decoded")) + QStringLiteral("song%1.wav").arg(i);
+        const fixtures::DecodedAudio expected = fixtures::DecodeMpeg(sources[i]);
+        ASSERT_TRUE(expected.ok);
+        EXPECT_EQ(QFileInfo(wav).size(), 44 + expected.frames * expected.channels * 2) << wav.toStdString();
+    }
+    EXPECT_EQ(EntriesBelow(dir(QStringLiteral("decoded"))).size(), 3); // no part file left
+}
+
+TEST_F(FilesAtOnceTest, ConversionOfTwoSourcesOfOneNameAsksBeforeTheSecondReplacesTheFirst)
+{
+    TMainForm &form = startTwoAtOnce();
+    form.configure->EncAOW->setChecked(true);
+    const QString first = dir(QStringLiteral("a")) + QStringLiteral("song.mp3");
+    const QString second = dir(QStringLiteral("b")) + QStringLiteral("song.mp3");
+    const QString other = dir(QStringLiteral("a")) + QStringLiteral("other.mp3");
+    ASSERT_TRUE(fixtures::WriteMp3(first, 1.0));
+    ASSERT_TRUE(fixtures::WriteMp3(second, 2.0));
+    ASSERT_TRUE(fixtures::WriteMp3(other, 1.5));
+    for (const QString &source : {first, second, other})
+        ASSERT_TRUE(form.AddFile(TMainForm::Queue::Convert, source, QFileInfo(source).fileName()));
+    boxes.clear();
+    boxes.answerConfirm(false); // keep the first song.mp3
+
+    const QStringList captions = runRecordingCaptions(form, form.convPage->startButton);
+
+    const QString out = dir(QStringLiteral("converted")) + QStringLiteral("song.mp3");
+    // The second song.mp3 waited for the first to be published, then asked
+    // even though existing files are always overwritten.
+    ASSERT_EQ(boxes.texts(),
+              (QStringList{QStringLiteral("The file ") + out
+                               + QStringLiteral(" exists\rDo you want to overwrite ?"),
+                           QStringLiteral("Converting Done")}));
+    EXPECT_TRUE(captions.contains(QStringLiteral("Converting 1-3 of 3"))
+                || captions.contains(QStringLiteral("Converting 1-2 of 3")))
+        << captions.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(form.convertQueue.isEmpty());
+    EXPECT_EQ(form.convertTags.count(), 0);
+    const fixtures::DecodedAudio kept = fixtures::DecodeMpeg(out);
+    ASSERT_TRUE(kept.ok);
+    EXPECT_NEAR(kept.seconds(), 1.0, 0.1); // the first one's output, kept
+    EXPECT_TRUE(fixtures::DecodeMpeg(dir(QStringLiteral("converted")) + QStringLiteral("other.mp3")).ok);
+    // Each file's working directory went with its run; the sources stay.
+    EXPECT_EQ(EntriesBelow(dir(QStringLiteral("tmp"))), QStringList{});
+    for (const QString &source : {first, second, other})
+        EXPECT_TRUE(QFileInfo::exists(source));
+    EXPECT_FALSE(form.configure->deletesource->isChecked());
+}
+
+TEST_F(FilesAtOnceTest, AFailureEndsTheBatchAfterTheFileRunningBesideIt)
+{
+    TMainForm &form = startTwoAtOnce();
+    const QString good = dir(QStringLiteral("music")) + QStringLiteral("good.wav");
+    const QString bad = dir(QStringLiteral("music")) + QStringLiteral("bad.wav");
+    const QString later = dir(QStringLiteral("music")) + QStringLiteral("later.wav");
+    ASSERT_TRUE(fixtures::WriteWavSeconds(good, 30.0));
+    ASSERT_TRUE(fixtures::WriteBytes(bad, QByteArray("this is no WAV file")));
+    ASSERT_TRUE(fixtures::WriteWavSeconds(later, 1.0));
+    for (const QString &source : {good, bad, later})
+        ASSERT_TRUE(form.AddFile(TMainForm::Queue::Encode, source, QFileInfo(source).fileName()));
+    boxes.clear();
+
+    form.encPage->startButton->click();
+
+    const QStringList texts = boxes.texts();
+    ASSERT_EQ(texts.size(), 2) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts[0].contains(bad)) << texts[0].toStdString();
+    EXPECT_EQ(boxes.boxes()[0].kind, Kind::Error);
+    EXPECT_EQ(texts[1], QStringLiteral("Encoding Canceled"));
+    // The file beside the failed one finished and left; the failed one stays
+    // queued with its tags, and so does the last unless it had started
+    // before the failure was known.
+    ASSERT_FALSE(form.encodeQueue.isEmpty());
+    EXPECT_EQ(form.encodeQueue.fullPath(0), bad);
+    EXPECT_FALSE(form.encodeQueue.contains(good));
+    EXPECT_EQ(form.encodeTags.count(), form.encodeQueue.count());
+    EXPECT_TRUE(fixtures::DecodeMpeg(dir(QStringLiteral("encoded")) + QStringLiteral("good.mp3")).ok);
+    EXPECT_FALSE(QFileInfo::exists(dir(QStringLiteral("encoded")) + QStringLiteral("bad.mp3")));
+}
+
+} // namespace

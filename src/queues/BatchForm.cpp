@@ -80,6 +80,10 @@ TBatchForm::TBatchForm(BatchRunner &runner, const QString &verb, QWidget *captio
     clock_->setInterval(1000);
     connect(clock_, &QTimer::timeout, this, &TBatchForm::showTimes);
     clock_->start();
+    redraw_ = new QTimer(this);
+    redraw_->setSingleShot(true);
+    redraw_->setInterval(40);
+    connect(redraw_, &QTimer::timeout, this, &TBatchForm::showRows);
     elapsed_.start();
     showOverall();
     showTimes();
@@ -160,7 +164,14 @@ void TBatchForm::fileProgressed(int number, qint64 done, qint64 total)
     if (it == rows_.end() || total <= 0)
         return;
     it->second.fraction = std::clamp(double(done) / double(total), 0.0, 1.0);
-    it->second.bar->setValue(int(it->second.fraction * kBarSteps));
+    if (!redraw_->isActive())
+        redraw_->start();
+}
+
+void TBatchForm::showRows()
+{
+    for (const auto &[number, row] : rows_)
+        row.bar->setValue(int(row.fraction * kBarSteps));
     showOverall();
 }
 

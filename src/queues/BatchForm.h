@@ -66,6 +66,11 @@ private:
     QWidget *captioned_;
     QVBoxLayout *rowsLayout_;
     QTimer *clock_;
+    // Progress reports come with every line an encoder prints: the bars are
+    // drawn from the latest ones at most every 40 ms, which leaves the cores
+    // to the files' work.
+    QTimer *redraw_;
+    void showRows();
     QElapsedTimer elapsed_;
     std::map<int, Row> rows_;
     QList<qint64> weights_; // by number - 1

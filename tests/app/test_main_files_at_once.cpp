@@ -20,10 +20,10 @@
 #include <QDirIterator>
 #include <QLabel>
 #include <QPushButton>
-#include <QToolButton>
 #include <QSpinBox>
 #include <QThread>
 #include <QTimer>
+#include <QToolButton>
 
 namespace {
 
@@ -137,7 +137,8 @@ TEST_F(FilesAtOnceTest, EncodingRunsTwoFilesAtOnceAndTagsEachOwnOutput)
     const QStringList captions = runRecordingCaptions(form, form.encPage->startButton);
 
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Encoding Done")});
-    EXPECT_TRUE(captions.contains(QStringLiteral("Encoding 1-2 of 4"))) << captions.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(captions.contains(QStringLiteral("Encoding 1-2 of 4")))
+        << captions.join(QLatin1Char('|')).toStdString();
     EXPECT_EQ(form.windowTitle(), caption);
     EXPECT_TRUE(form.encodeQueue.isEmpty());
     EXPECT_EQ(form.encodeTags.count(), 0);
@@ -170,7 +171,8 @@ TEST_F(FilesAtOnceTest, DecodingRunsTwoFilesAtOnceIntoWholeOutputs)
     const QStringList captions = runRecordingCaptions(form, form.decPage->startButton);
 
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Decoding Done")});
-    EXPECT_TRUE(captions.contains(QStringLiteral("Decoding 1-2 of 3"))) << captions.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(captions.contains(QStringLiteral("Decoding 1-2 of 3")))
+        << captions.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(form.decodeQueue.isEmpty());
     for (int i = 0; i < 3; ++i) {
         const QString wav = dir(QStringLiteral("decoded")) + QStringLiteral("song%1.wav").arg(i);
@@ -250,6 +252,47 @@ TEST_F(FilesAtOnceTest, AFailureEndsTheBatchAfterTheFileRunningBesideIt)
     EXPECT_EQ(form.encodeTags.count(), form.encodeQueue.count());
     EXPECT_TRUE(fixtures::DecodeMpeg(dir(QStringLiteral("encoded")) + QStringLiteral("good.mp3")).ok);
     EXPECT_FALSE(QFileInfo::exists(dir(QStringLiteral("encoded")) + QStringLiteral("bad.mp3")));
+}
+
+TEST_F(FilesAtOnceTest, AKeptOutputGetsItsTagsUnlessItIsAQueuedSource)
+{
+    TMainForm &form = startTwoAtOnce();
+    const QString encoded = dir(QStringLiteral("encoded"));
+    const QString queuedMp3 = encoded + QStringLiteral("(Ann) one.mp3");
+    const QString plainMp3 = encoded + QStringLiteral("(Bob) two.mp3");
+    ASSERT_TRUE(fixtures::WriteMp3(queuedMp3, 1.0));
+    ASSERT_TRUE(fixtures::WriteMp3(plainMp3, 1.0));
+    const QByteArray queuedBytes = [&] {
+        QFile file(queuedMp3);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    // The first output is queued as a source on the decode page.
+    ASSERT_TRUE(form.AddFile(TMainForm::Queue::Decode, queuedMp3, QFileInfo(queuedMp3).fileName()));
+    for (const QString &name : {QStringLiteral("(Ann) one.wav"), QStringLiteral("(Bob) two.wav")}) {
+        const QString path = dir(QStringLiteral("music")) + name;
+        ASSERT_TRUE(fixtures::WriteWavSeconds(path, 1.0));
+        ASSERT_TRUE(form.AddFile(TMainForm::Queue::Encode, path, name));
+    }
+    boxes.clear();
+    boxes.answerConfirm(false);
+    boxes.answerConfirm(false);
+
+    form.encPage->startButton->click();
+
+    const QStringList texts = boxes.texts();
+    ASSERT_EQ(texts.size(), 3) << texts.join(QLatin1Char('|')).toStdString();
+    EXPECT_TRUE(texts.contains(QStringLiteral("The file ") + queuedMp3
+                               + QStringLiteral(" exists\rDo you want to overwrite ?")));
+    EXPECT_TRUE(texts.contains(QStringLiteral("The file ") + plainMp3
+                               + QStringLiteral(" exists\rDo you want to overwrite ?")));
+    EXPECT_EQ(texts.last(), QStringLiteral("Encoding Done"));
+    EXPECT_TRUE(form.encodeQueue.isEmpty());
+    EXPECT_EQ(form.encodeTags.count(), 0);
+    // The queued source keeps its own bytes; the other kept file took its tags.
+    QFile queued(queuedMp3);
+    ASSERT_TRUE(queued.open(QIODevice::ReadOnly));
+    EXPECT_EQ(queued.readAll(), queuedBytes);
+    EXPECT_EQ(TitleAndArtist(plainMp3), qMakePair(QByteArray("two"), QByteArray("Bob")));
 }
 
 } // namespace

@@ -125,9 +125,13 @@ void EncodeRun::begin()
         // overwriting the output would destroy the source.
         return fail(QStringLiteral("the output file would replace the source"));
     }
-    if (IsExistingFile(output_)
-        && (!settings_.alwaysOverwrite || (options_.guarded && options_.guarded(output_))))
-        return askAboutTheExistingOutput();
+    if (IsExistingFile(output_)) {
+        // The guard is asked whatever the setting: a batch keeps its answer
+        // for the tags of a file the user keeps.
+        const bool guarded = options_.guarded && options_.guarded(output_);
+        if (!settings_.alwaysOverwrite || guarded)
+            return askAboutTheExistingOutput();
+    }
     prepare();
 }
 

@@ -7,6 +7,7 @@
 #include "queues/DirectoryList.h"
 #include "queues/DriveBox.h"
 #include "queues/core/PathHelpers.h"
+#include "queues/core/StoredValue.h"
 #include "ui/core/Prompter.h"
 
 #include <QCheckBox>
@@ -84,14 +85,7 @@ bool ShowBrowser(const SettingsControls::Browser &browser, const IniFile &ini, c
 
 QString StoredDirectoryText(const QString &directory)
 {
-    if (directory.size() > IniFile::kMaxValueLength)
-        return QString();
-    if (!directory.isEmpty() && (directory.front().unicode() <= u' ' || directory.back().unicode() <= u' '))
-        return QString();
-    for (QChar c : directory)
-        if (c.unicode() < u' ' || c.unicode() == 0x7f)
-            return QString();
-    return directory;
+    return StoredValueFaultOf(directory) == StoredValueFault::None ? directory : QString();
 }
 
 SettingsLoad LoadSettingsFile(const QString &path, const SettingsControls &controls)

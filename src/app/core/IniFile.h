@@ -1,5 +1,7 @@
 #pragma once
 
+#include "queues/core/StoredValue.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
@@ -23,7 +25,7 @@ class IniFile {
 public:
     explicit IniFile(const QString &path);
 
-    static constexpr int kMaxValueLength = 1023;
+    static constexpr int kMaxValueLength = kMaxStoredValueLength;
 
     QString path() const { return path_; }
 

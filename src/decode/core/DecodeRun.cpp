@@ -1,6 +1,7 @@
 #include "decode/core/DecodeRun.h"
 
 #include "decode/core/SoundTime.h"
+#include "queues/core/FileKey.h"
 #include "queues/core/InputFile.h"
 #include "queues/core/RunQuestions.h"
 
@@ -9,15 +10,6 @@
 #include <QThread>
 
 namespace {
-
-bool SameFile(const QString &a, const QString &b)
-{
-    const QFileInfo left(a);
-    const QFileInfo right(b);
-    if (left.exists() && right.exists())
-        return left.canonicalFilePath() == right.canonicalFilePath();
-    return left.absoluteFilePath() == right.absoluteFilePath();
-}
 
 // The format names the engine writes.
 bool KnownFormat(const QString &format)
@@ -35,7 +27,7 @@ QString CheckBeforeDecoding(const QString &input, const QString &output, const Q
         return QStringLiteral("the output format \"") + format
             + QStringLiteral("\" is unknown; the \"Configure\" page "
                              "offers \"wav\" and \"raw\"");
-    if (SameFile(input, output))
+    if (IsSameFile(input, output))
         return QStringLiteral("the output file ") + output + QStringLiteral(" would replace the source");
     // A named pipe or a device in place of the source is refused before the
     // engine sees it (the engine refuses it too, should it be put there later).

@@ -8,6 +8,7 @@
 #include "encode/core/ExistingFile.h"
 #include "encode/core/Mf98EncRunCopy.h"
 #include "encode/core/MissingEncoderSettings.h"
+#include "queues/core/FileKey.h"
 #include "queues/core/InputFile.h"
 #include "queues/core/Leftovers.h"
 #include "queues/core/PathHelpers.h"
@@ -120,7 +121,7 @@ void EncodeRun::begin()
         program_ = runCopy_->program();
     }
 
-    if (IsExistingFile(output_) && QFileInfo(output_) == QFileInfo(source_)) {
+    if (IsExistingFile(output_) && IsSameFile(output_, source_)) {
         // A source whose name already ends in "mp3", written next to itself:
         // overwriting the output would destroy the source.
         return fail(QStringLiteral("the output file would replace the source"));

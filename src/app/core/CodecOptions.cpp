@@ -1,5 +1,6 @@
 #include "app/core/CodecOptions.h"
 
+#include "decode/core/DecoderFormats.h"
 #include "encode/core/EncoderTable.h"
 
 namespace CodecOptions {
@@ -52,7 +53,7 @@ const QStringList &DecoderPriorities()
 
 const QStringList &DecoderFormats()
 {
-    static const QStringList items = {QStringLiteral("wav"), QStringLiteral("raw")};
+    static const QStringList items = DecoderFormatNames();
     return items;
 }
 

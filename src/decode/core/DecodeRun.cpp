@@ -1,5 +1,6 @@
 #include "decode/core/DecodeRun.h"
 
+#include "decode/core/DecoderFormats.h"
 #include "decode/core/SoundTime.h"
 #include "queues/core/FileKey.h"
 #include "queues/core/InputFile.h"
@@ -11,22 +12,16 @@
 
 namespace {
 
-// The format names the engine writes.
-bool KnownFormat(const QString &format)
-{
-    return format == QLatin1String("wav") || format == QLatin1String("raw");
-}
-
 // What keeps the decode from starting, in words; empty when nothing does.
 QString CheckBeforeDecoding(const QString &input, const QString &output, const QString &format)
 {
     if (format.isEmpty())
-        return QStringLiteral("no decoder output format is chosen; choose \"wav\" or \"raw\" on "
-                              "the \"Configure\" page");
-    if (!KnownFormat(format))
+        return QStringLiteral("no decoder output format is chosen; choose ")
+            + DecoderFormatNamesInWords(QStringLiteral(" or "))
+            + QStringLiteral(" on the \"Configure\" page");
+    if (!FindDecoderFormat(format))
         return QStringLiteral("the output format \"") + format
-            + QStringLiteral("\" is unknown; the \"Configure\" page "
-                             "offers \"wav\" and \"raw\"");
+            + QStringLiteral("\" is unknown; the \"Configure\" page offers ") + DecoderFormatNamesInWords();
     if (IsSameFile(input, output))
         return QStringLiteral("the output file ") + output + QStringLiteral(" would replace the source");
     // A named pipe or a device in place of the source is refused before the

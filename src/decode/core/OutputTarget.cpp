@@ -1,5 +1,7 @@
 #include "decode/core/OutputTarget.h"
 
+#include "decode/core/DecoderFormats.h"
+
 OutputTarget OutputTarget::Parse(const QString &text)
 {
     OutputTarget target;
@@ -8,13 +10,11 @@ OutputTarget OutputTarget::Parse(const QString &text)
     target.path = colon < 0 ? text : text.mid(colon + 1);
     if (name.isEmpty())
         target.error = QStringLiteral("No output format was chosen");
-    else if (name.compare(QLatin1String("wav"), Qt::CaseInsensitive) == 0)
-        target.format = Format::Wav;
-    else if (name.compare(QLatin1String("raw"), Qt::CaseInsensitive) == 0)
-        target.format = Format::Raw;
+    else if (const DecoderFormat *known = FindDecoderFormat(name))
+        target.format = known->format;
     else
-        target.error =
-            QStringLiteral("Unknown output format \"%1\" (known are \"wav\" and \"raw\")").arg(name);
+        target.error = QStringLiteral("Unknown output format \"%1\" (known are %2)")
+                           .arg(name, DecoderFormatNamesInWords());
     if (target.error.isEmpty() && target.path.isEmpty())
         target.error = QStringLiteral("No output file was named");
     return target;

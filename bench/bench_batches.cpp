@@ -23,11 +23,11 @@
 //
 // Run: build/bench/bench_batches [rounds]   (one round by default)
 #include "AudioFixtures.h"
+#include "BatchPrompter.h"
 #include "Mp3Fixtures.h"
 #include "app/ConfigurePage.h"
 #include "app/MainForm.h"
 #include "decode/DecForm.h"
-#include "ui/core/Prompter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -47,29 +47,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-// Answers every box without showing it; reports the unexpected ones.
-class SilentPrompter : public Prompter {
-public:
-    void error(const QString &text) override
-    {
-        std::fprintf(stderr, "error box: %s\n", qPrintable(text));
-        failed = true;
-    }
-    void information(const QString &text) override
-    {
-        if (!text.endsWith(QLatin1String(" Done"))) {
-            std::fprintf(stderr, "box: %s\n", qPrintable(text));
-            failed = true;
-        }
-    }
-    bool confirm(const QString &) override { return true; }
-    std::optional<QString> input(const QString &, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
-    bool failed = false;
-};
 
 // CPU time of this process and of its children that have been waited for.
 double CpuSeconds()
@@ -121,7 +98,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "this benchmark needs two processor cores\n");
         return 1;
     }
-    SilentPrompter silent;
+    BatchPrompter silent;
     setPrompter(&silent);
 
     const QString startDir = scratch.filePath(QStringLiteral("start")) + QLatin1Char('/');

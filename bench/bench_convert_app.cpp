@@ -12,12 +12,12 @@
 //
 // Run: build/bench/bench_convert_app [rounds]   (one round by default)
 #include "AudioFixtures.h"
+#include "BatchPrompter.h"
 #include "Mp3Fixtures.h"
 #include "app/ConfigurePage.h"
 #include "app/MainForm.h"
 #include "decode/DecForm.h"
 #include "encode/core/EncoderCommandLine.h"
-#include "ui/core/Prompter.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -41,27 +41,6 @@
 extern char **environ;
 
 namespace {
-
-// Answers every box without showing it; reports the unexpected ones.
-class SilentPrompter : public Prompter {
-public:
-    void error(const QString &text) override
-    {
-        std::fprintf(stderr, "error box: %s\n", qPrintable(text));
-        failed = true;
-    }
-    void information(const QString &text) override
-    {
-        if (text != QLatin1String("Converting Done"))
-            failed = true;
-    }
-    bool confirm(const QString &) override { return true; }
-    std::optional<QString> input(const QString &, const QString &, const QString &) override
-    {
-        return std::nullopt;
-    }
-    bool failed = false;
-};
 
 // Runs a program with its output discarded; true when it exits with 0.
 bool RunQuietly(const QString &program, const QStringList &arguments)
@@ -95,7 +74,7 @@ int main(int argc, char **argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int rounds = argc > 1 ? std::max(1, std::atoi(argv[1])) : 1;
-    SilentPrompter silent;
+    BatchPrompter silent;
     setPrompter(&silent);
 
     const QString startDir = scratch.filePath(QStringLiteral("start")) + QLatin1Char('/');

@@ -71,7 +71,7 @@ bool CliOutput::ask(const QString &question)
 {
     clearLive();
     QString text = question;
-    text.replace(QLatin1Char('\r'), QLatin1Char(' '));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     writeError((text + QStringLiteral(" [y/N] ")).toLocal8Bit());
     char answer[64] = {};
     const bool yes = std::fgets(answer, sizeof answer, stdin) && (answer[0] == 'y' || answer[0] == 'Y');
@@ -86,8 +86,12 @@ void CliOutput::written(const QString &path)
 {
     if (quiet_ || stdoutGone_)
         return;
+    // Standard output may show on the same terminal: the path goes above
+    // the progress too.
+    clearLive();
     if (!WriteAll(STDOUT_FILENO, QFile::encodeName(path) + '\n'))
         stdoutGone_ = true;
+    drawLive();
 }
 
 void CliOutput::begin(int total)

@@ -6,6 +6,9 @@
 #include "CliFixture.h"
 #include "Mp3Fixtures.h"
 
+#include "tags/core/GenreNames.h"
+#include "tags/core/MP3Tag.h"
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -94,6 +97,31 @@ TEST_F(CliSettings, OptionsOverrideTheSettingsFileWhichStaysAsItWas)
     EXPECT_EQ(audio.bitrateKbps, 64);
     EXPECT_EQ(audio.mode, 3);
     EXPECT_EQ(Contents(settingsPath()), kPluggerSettings);
+}
+
+TEST_F(CliSettings, TagOptionsGoOverTheFieldsGatheredFromTheName)
+{
+    writeSettings(kPluggerSettings);
+    const QString out = makeDir(QStringLiteral("out"));
+    const QString source = path(QStringLiteral("(Someone) Song.wav"));
+    ASSERT_TRUE(fixtures::WriteWavSeconds(source, 1.0));
+
+    const CliResult result =
+        run({QStringLiteral("encode"), QStringLiteral("--album"), QStringLiteral("Caf\u00e9"),
+             QStringLiteral("--year"), QStringLiteral("1999"), QStringLiteral("--genre"),
+             QStringLiteral("rock"), QStringLiteral("--output"), out, source});
+
+    ASSERT_EQ(result.status, 0) << result.err.constData();
+    TagRecord tag;
+    ASSERT_EQ(TMP3Tag::ReadTagFromBytes(Contents(out + QStringLiteral("(Someone) Song.mp3")), &tag),
+              TMP3Tag::BlockFound::Tag);
+    // The texts are read at their field's full width.
+    const auto field = [](const char *text) { return QByteArray(text).leftJustified(30, '\0'); };
+    EXPECT_EQ(tag.title, field("Song"));
+    EXPECT_EQ(tag.artist, field("Someone"));
+    EXPECT_EQ(tag.album, field("Caf\xe9"));
+    EXPECT_EQ(tag.year, "1999");
+    EXPECT_EQ(tag.genreId, GenreNames().indexOf(QStringLiteral("Rock")));
 }
 
 TEST_F(CliSettings, AnExistingOutputIsKeptWithoutATerminalToAsk)

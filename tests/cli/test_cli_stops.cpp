@@ -4,6 +4,7 @@
 
 #include "AudioFixtures.h"
 #include "CliFixture.h"
+#include "Mp3Fixtures.h"
 
 #include <QCryptographicHash>
 #include <QDirIterator>
@@ -99,6 +100,49 @@ INSTANTIATE_TEST_SUITE_P(Signals, CliStops,
                                            StopCase{"Terminate", SIGTERM, 143},
                                            StopCase{"HangUp", SIGHUP, 129}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+using CliStopsDecoding = CliFixture;
+
+// A decode stopped midway leaves no shorter file where there was none: each
+// WAV file left is whole.
+TEST_F(CliStopsDecoding, ASignalLeavesOnlyWholeWavFiles)
+{
+    const QString in = makeDir(QStringLiteral("in"));
+    const QString out = makeDir(QStringLiteral("out"));
+    const QString piece = path(QStringLiteral("piece.mp3"));
+    ASSERT_TRUE(fixtures::WriteMp3(piece, 10.0));
+    QStringList sources;
+    for (int i = 0; i < 4; ++i) {
+        sources << in + QStringLiteral("track%1.mp3").arg(i);
+        ASSERT_TRUE(fixtures::WriteRepeatedMp3(sources.last(), piece, 30));
+    }
+    QList<QByteArray> digests;
+    for (const QString &source : sources)
+        digests << Digest(source);
+    const fixtures::DecodedAudio whole = fixtures::DecodeMpeg(sources.first());
+    ASSERT_TRUE(whole.ok);
+
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.start(Program(),
+                  {QStringLiteral("decode"), QStringLiteral("--format"), QStringLiteral("wav"),
+                   QStringLiteral("--jobs"), QStringLiteral("2"), QStringLiteral("--output"), out, in});
+    ASSERT_TRUE(process.waitForStarted(-1));
+    // Mid-batch: a decode writes its part file.
+    const bool decoding = QTest::qWaitFor(
+        [&] { return !QDir(out).entryList(QDir::Files | QDir::Hidden).isEmpty(); }, kPatience);
+    ::kill(pid_t(process.processId()), SIGINT);
+    process.waitForFinished(-1);
+
+    ASSERT_TRUE(decoding);
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 130) << process.readAllStandardError().constData();
+    const qint64 wholeSize = 44 + whole.frames * whole.channels * 2;
+    for (const QString &name : QDir(out).entryList(QDir::Files | QDir::Hidden))
+        EXPECT_EQ(QFileInfo(out + name).size(), wholeSize) << name.toStdString();
+    for (int i = 0; i < sources.size(); ++i)
+        EXPECT_EQ(Digest(sources.at(i)), digests.at(i));
+}
 
 struct ClosedOutputCase {
     const char *name;

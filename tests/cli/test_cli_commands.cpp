@@ -124,6 +124,48 @@ TEST_F(CliSettings, TagOptionsGoOverTheFieldsGatheredFromTheName)
     EXPECT_EQ(tag.genreId, GenreNames().indexOf(QStringLiteral("Rock")));
 }
 
+TEST_F(CliSettings, OutputOverridesLeaveInSourceDir)
+{
+    writeSettings(kPluggerSettings + "Leaveinsource=1\n");
+    const QString in = makeDir(QStringLiteral("in"));
+    const QString out = makeDir(QStringLiteral("out"));
+    ASSERT_TRUE(fixtures::WriteWavSeconds(in + QStringLiteral("song.wav"), 0.5));
+
+    CliResult result = run({QStringLiteral("encode"), in + QStringLiteral("song.wav")});
+    ASSERT_EQ(result.status, 0) << result.err.constData();
+    EXPECT_EQ(LinesOf(result.out), QStringList{in + QStringLiteral("song.mp3")});
+
+    result =
+        run({QStringLiteral("encode"), QStringLiteral("--output"), out, in + QStringLiteral("song.wav")});
+    ASSERT_EQ(result.status, 0) << result.err.constData();
+    EXPECT_EQ(LinesOf(result.out), QStringList{out + QStringLiteral("song.mp3")});
+}
+
+TEST_F(CliSettings, ADirectoryGivesItsFilesOfTheKindInNameOrderSubdirectoriesOnlyWhenRecursive)
+{
+    writeSettings(kPluggerSettings);
+    const QString in = makeDir(QStringLiteral("in"));
+    makeDir(QStringLiteral("in/sub"));
+    const QString out = makeDir(QStringLiteral("out"));
+    for (const char *name : {"b.wav", "A.WAV", "sub/c.wav"})
+        ASSERT_TRUE(fixtures::WriteWavSeconds(in + QLatin1String(name), 0.5));
+    ASSERT_TRUE(fixtures::WriteBytes(in + QStringLiteral("notes.txt"), "not audio"));
+
+    CliResult result = run({QStringLiteral("encode"), QStringLiteral("--jobs"), QStringLiteral("1"),
+                            QStringLiteral("--output"), out, in});
+    ASSERT_EQ(result.status, 0) << result.err.constData();
+    EXPECT_EQ(LinesOf(result.out),
+              (QStringList{out + QStringLiteral("A.mp3"), out + QStringLiteral("b.mp3")}));
+
+    result = run({QStringLiteral("encode"), QStringLiteral("--jobs"), QStringLiteral("1"),
+                  QStringLiteral("--recursive"), QStringLiteral("--overwrite"), QStringLiteral("always"),
+                  QStringLiteral("--output"), out, in});
+    ASSERT_EQ(result.status, 0) << result.err.constData();
+    EXPECT_EQ(LinesOf(result.out),
+              (QStringList{out + QStringLiteral("A.mp3"), out + QStringLiteral("b.mp3"),
+                           out + QStringLiteral("c.mp3")}));
+}
+
 TEST_F(CliSettings, AnExistingOutputIsKeptWithoutATerminalToAsk)
 {
     writeSettings(kPluggerSettings);

@@ -67,19 +67,29 @@ void CliOutput::message(const QString &text)
     drawLive();
 }
 
-bool CliOutput::ask(const QString &question)
+void CliOutput::ask(const QString &question)
 {
     clearLive();
+    asking_ = true;
     QString text = question;
     text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
     writeError((text + QStringLiteral(" [y/N] ")).toLocal8Bit());
+}
+
+bool CliOutput::readAnswer()
+{
     char answer[64] = {};
     const bool yes = std::fgets(answer, sizeof answer, stdin) && (answer[0] == 'y' || answer[0] == 'Y');
     if (!yes && std::feof(stdin))
         writeError("\n");
     std::clearerr(stdin);
-    drawLive();
     return yes;
+}
+
+void CliOutput::answered()
+{
+    asking_ = false;
+    drawLive();
 }
 
 void CliOutput::written(const QString &path)
@@ -165,7 +175,7 @@ void CliOutput::clearLive()
 
 void CliOutput::drawLive()
 {
-    if (!live_ || total_ == 0)
+    if (!live_ || total_ == 0 || asking_)
         return;
     QString text;
     for (const auto &[number, run] : running_)

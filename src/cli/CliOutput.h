@@ -23,9 +23,13 @@ public:
 
     // A message line (or lines) on standard error, above the progress.
     void message(const QString &text);
-    // Asks `question` on standard error and reads the answer from standard
-    // input: true for an answer that begins with y or Y.
-    bool ask(const QString &question);
+    // Shows `question` on standard error; the progress stays away until
+    // answered() says the answer was read.
+    void ask(const QString &question);
+    // Reads the answer line from standard input: true for one that begins
+    // with y or Y.
+    bool readAnswer();
+    void answered();
     // The path of a file written, on standard output.
     void written(const QString &path);
 
@@ -52,6 +56,7 @@ private:
     bool live_;
     bool quiet_;
     bool stdoutGone_ = false;
+    bool asking_ = false;
     int drawnLines_ = 0;
     int total_ = 0;
     int finished_ = 0;

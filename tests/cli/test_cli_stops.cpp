@@ -144,6 +144,44 @@ TEST_F(CliStopsDecoding, ASignalLeavesOnlyWholeWavFiles)
         EXPECT_EQ(Digest(sources.at(i)), digests.at(i));
 }
 
+// A conversion stopped midway leaves no working directory in --temp and no
+// staging directory in --output.
+TEST_F(CliStopsDecoding, ASignalDuringAConversionLeavesNoWorkingDirectory)
+{
+    writeSettings(kBladeSettings);
+    const QString in = makeDir(QStringLiteral("in"));
+    const QString out = makeDir(QStringLiteral("out"));
+    const QString temp = makeDir(QStringLiteral("temp"));
+    const QString piece = path(QStringLiteral("piece.mp3"));
+    ASSERT_TRUE(fixtures::WriteMp3(piece, 10.0));
+    QStringList sources;
+    for (int i = 0; i < 4; ++i) {
+        sources << in + QStringLiteral("track%1.mp3").arg(i);
+        ASSERT_TRUE(fixtures::WriteRepeatedMp3(sources.last(), piece, 6));
+    }
+    QList<QByteArray> digests;
+    for (const QString &source : sources)
+        digests << Digest(source);
+
+    QProcess process;
+    process.setProcessEnvironment(environment());
+    process.start(Program(),
+                  {QStringLiteral("convert"), QStringLiteral("--jobs"), QStringLiteral("2"),
+                   QStringLiteral("--temp"), temp, QStringLiteral("--output"), out, in});
+    ASSERT_TRUE(process.waitForStarted(-1));
+    const bool converting = QTest::qWaitFor([&] { return !SubdirectoriesOf(temp).isEmpty(); }, kPatience);
+    ::kill(pid_t(process.processId()), SIGTERM);
+    process.waitForFinished(-1);
+
+    ASSERT_TRUE(converting);
+    EXPECT_EQ(process.exitCode(), 143) << process.readAllStandardError().constData();
+    EXPECT_TRUE(SubdirectoriesOf(temp).isEmpty()) << SubdirectoriesOf(temp).join(u' ').toStdString();
+    EXPECT_TRUE(SubdirectoriesOf(out).isEmpty());
+    for (int i = 0; i < sources.size(); ++i)
+        EXPECT_EQ(Digest(sources.at(i)), digests.at(i));
+    EXPECT_TRUE(processesOnWorkDir().isEmpty());
+}
+
 struct ClosedOutputCase {
     const char *name;
     const char *shell; // runs the program ("$@") with standard output so

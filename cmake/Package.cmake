@@ -1,12 +1,13 @@
 # Installing and packaging. The start directory is installed whole as
 # lib/tonewright/ under the prefix (written literally: it holds programs, not
-# libraries of a multiarch triplet), and bin/tonewright is a relative link to
-# the program in it; the program finds its directory through the link.
+# libraries of a multiarch triplet), and bin/tonewright and bin/tonewright-cli
+# are relative links to the programs in it; each program finds its directory
+# through its link.
 # `scripts/package` turns the installed tree into a Debian package with CPack.
 
 set(TW_PROGRAM_DIR lib/tonewright)
 
-install(TARGETS tonewright standin_mf98enc RUNTIME DESTINATION ${TW_PROGRAM_DIR})
+install(TARGETS tonewright tonewright-cli standin_mf98enc RUNTIME DESTINATION ${TW_PROGRAM_DIR})
 install(TARGETS standin_bladeenc RUNTIME DESTINATION ${TW_PROGRAM_DIR}/bladeenc)
 install(TARGETS standin_plugger RUNTIME DESTINATION ${TW_PROGRAM_DIR}/encoder)
 install(FILES ${PROJECT_SOURCE_DIR}/marrow.nfo DESTINATION ${TW_PROGRAM_DIR})
@@ -14,8 +15,10 @@ install(FILES ${PROJECT_SOURCE_DIR}/marrow.nfo DESTINATION ${TW_PROGRAM_DIR})
 # The link is made in the build tree and installed as a link.
 set(TW_LINK_DIR ${CMAKE_BINARY_DIR}/install-links)
 file(MAKE_DIRECTORY ${TW_LINK_DIR})
-file(CREATE_LINK ../${TW_PROGRAM_DIR}/tonewright ${TW_LINK_DIR}/tonewright SYMBOLIC)
-install(FILES ${TW_LINK_DIR}/tonewright DESTINATION bin)
+foreach(program tonewright tonewright-cli)
+  file(CREATE_LINK ../${TW_PROGRAM_DIR}/${program} ${TW_LINK_DIR}/${program} SYMBOLIC)
+  install(FILES ${TW_LINK_DIR}/${program} DESTINATION bin)
+endforeach()
 
 # The desktop's view of it: menu entry, icons, AppStream metadata.
 configure_file(${PROJECT_SOURCE_DIR}/data/${TW_APP_ID}.metainfo.xml.in
@@ -33,8 +36,10 @@ endforeach()
 # two compressed as Debian wants them (gzip -n: no name or time inside, so
 # the same text gives the same bytes).
 set(TW_DOC_DIR share/doc/tonewright)
-configure_file(${PROJECT_SOURCE_DIR}/packaging/tonewright.1.in ${CMAKE_BINARY_DIR}/data/tonewright.1 @ONLY)
-foreach(doc changelog tonewright.1)
+foreach(page tonewright.1 tonewright-cli.1)
+  configure_file(${PROJECT_SOURCE_DIR}/packaging/${page}.in ${CMAKE_BINARY_DIR}/data/${page} @ONLY)
+endforeach()
+foreach(doc changelog tonewright.1 tonewright-cli.1)
   if(doc STREQUAL "changelog")
     set(doc_source ${PROJECT_SOURCE_DIR}/packaging/changelog)
   else()
@@ -48,7 +53,8 @@ endforeach()
 add_custom_target(tw_compressed_docs ALL DEPENDS ${TW_COMPRESSED_DOCS})
 install(FILES ${PROJECT_SOURCE_DIR}/packaging/copyright ${CMAKE_BINARY_DIR}/data/changelog.gz
         DESTINATION ${TW_DOC_DIR})
-install(FILES ${CMAKE_BINARY_DIR}/data/tonewright.1.gz DESTINATION share/man/man1)
+install(FILES ${CMAKE_BINARY_DIR}/data/tonewright.1.gz ${CMAKE_BINARY_DIR}/data/tonewright-cli.1.gz
+        DESTINATION share/man/man1)
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME tonewright)

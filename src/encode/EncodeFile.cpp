@@ -8,13 +8,6 @@
 
 #include <QEventLoop>
 
-QString EncodeOutputDir(const QString &source, const EncoderSettings &settings)
-{
-    if (settings.leaveInSource)
-        return DirectoryPart(source);
-    return settings.outputDir;
-}
-
 RunResult EncodeFile(const QString &source, const QString &outputDir, const EncoderSettings &settings,
                      const QString &startDir, QWidget *mainWindow, const EncodeRunOptions &options)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "common/RunResult.h"
+#include "encode/core/EncodeOutputDir.h"
 #include "encode/core/EncodeRunOptions.h"
 #include "encode/core/EncoderSettings.h"
 
@@ -12,10 +13,6 @@ class QWidget;
 // batch. mainWindow is the window the progress window is centred over (may
 // be null); startDir is the start directory, ending in '/', below which the
 // encoder programs live.
-
-// The output directory of a queued WAV file: the source's own directory when
-// the output is left in the source directory, else the encoder output directory.
-QString EncodeOutputDir(const QString &source, const EncoderSettings &settings);
 
 // Encodes one WAV file into an MP3 file in outputDir (empty or ending in '/'):
 // one encoder run (encode/core/EncodeRun.h) whose questions and boxes open

@@ -107,6 +107,32 @@ TEST_F(PackageTest, InstallsTheProgramDirectoryAndARelativeLinkToIt)
         << changelog.output.toStdString();
 }
 
+TEST_F(PackageTest, InstallsTheCommandLineProgramBesideTheWindowProgram)
+{
+    const QFileInfo link(root() + QStringLiteral("/usr/bin/tonewright-cli"));
+    ASSERT_TRUE(link.isSymLink());
+    char target[256] = {};
+    ASSERT_GT(::readlink(QFile::encodeName(link.filePath()).constData(), target, sizeof target - 1), 0);
+    EXPECT_STREQ(target, "../lib/tonewright/tonewright-cli");
+    const QFileInfo program(root() + QStringLiteral("/usr/lib/tonewright/tonewright-cli"));
+    EXPECT_TRUE(program.isFile() && program.isExecutable());
+    EXPECT_TRUE(QFileInfo(root() + QStringLiteral("/usr/share/man/man1/tonewright-cli.1.gz")).isFile());
+    const Ran version = RunProgram(link.filePath(), {QStringLiteral("--version")});
+    EXPECT_EQ(version.exitCode, 0);
+    EXPECT_EQ(version.output, QStringLiteral("tonewright-cli " TW_VERSION "\n"));
+    // Started through its link, it runs the encoders of the program directory.
+    QTemporaryDir work;
+    const QString source = work.filePath(QStringLiteral("song.wav"));
+    ASSERT_TRUE(fixtures::WriteWavSeconds(source, 1.0));
+    const Ran encoded =
+        RunProgram(link.filePath(),
+                   {QStringLiteral("encode"), QStringLiteral("--codec"), QStringLiteral("plugger"),
+                    QStringLiteral("--bitrate"), QStringLiteral("128"), QStringLiteral("--mode"),
+                    QStringLiteral("stereo"), QStringLiteral("--output"), work.path(), source});
+    EXPECT_EQ(encoded.exitCode, 0) << encoded.output.toStdString();
+    EXPECT_GT(QFileInfo(work.filePath(QStringLiteral("song.mp3"))).size(), 1000);
+}
+
 TEST_F(PackageTest, DesktopEntryValidatesWithoutARemark)
 {
     const QString entry =

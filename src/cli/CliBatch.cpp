@@ -1,0 +1,198 @@
+#include "cli/CliBatch.h"
+
+#include "cli/CliOutput.h"
+#include "convert/core/ConvertRun.h"
+#include "decode/core/DecodeRun.h"
+#include "decode/core/DecoderPriority.h"
+#include "encode/core/EncodeOutputDir.h"
+#include "encode/core/EncodeRun.h"
+#include "encode/core/EncoderCommandLine.h"
+#include "queues/core/BatchRunner.h"
+#include "queues/core/PathHelpers.h"
+#include "tags/core/PendingTags.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QTimer>
+
+namespace {
+
+void Override(PendingTagEntry &entry, const TagOverrides &tags)
+{
+    if (tags.artist)
+        entry.artist = *tags.artist;
+    if (tags.title)
+        entry.title = *tags.title;
+    if (tags.album)
+        entry.album = *tags.album;
+    if (tags.year)
+        entry.year = *tags.year;
+    if (tags.comment)
+        entry.comment = *tags.comment;
+    if (tags.genre)
+        entry.genre = *tags.genre;
+}
+
+} // namespace
+
+CliBatch::CliBatch(CliPlan plan, QString startDir, CliOutput &output, QObject *parent)
+    : QObject(parent)
+    , plan_(std::move(plan))
+    , startDir_(std::move(startDir))
+    , output_(output)
+    , shared_([this] { return plan_.files; },
+              {[this](const QString &source, const QString &file, const QString &shownAs) {
+                   const auto it = tags_.constFind(source);
+                   return it == tags_.cend() ? QString()
+                                             : WritePendingEntryOrSayWhy(*it, tag_, file, shownAs);
+               },
+               [this](const QString &source) { tags_.remove(source); }})
+    , decoded_([this] { return plan_.files; })
+{
+    for (const QString &file : plan_.files)
+        queue_.addFile(file, QFileInfo(file).fileName());
+    gatherTags();
+    runner_ = std::make_unique<BatchRunner>(
+        queue_, [this](const QString &source, RunQuestions &questions) { return makeRun(source, questions); },
+        plan_.jobs, FailureRule::GoOn);
+    // A kept file gets no tag: the pending fields leave with the file.
+    runner_->setBeforeRemoval([this](const QString &source, const RunResult &) { tags_.remove(source); });
+    connect(runner_.get(), &BatchRunner::fileStarted, this,
+            [this](int number, const QString &source) { output_.fileStarted(number, source); });
+    connect(runner_.get(), &BatchRunner::fileProgressed, this,
+            [this](int number, qint64 done, qint64 total) { output_.fileProgressed(number, done, total); });
+    connect(runner_.get(), &BatchRunner::fileFinished, this,
+            [this](int number, const QString &source, const RunResult &result) {
+                fileFinished(source, result, number);
+            });
+    connect(runner_.get(), &BatchRunner::batchFinished, this, &CliBatch::batchFinished);
+}
+
+CliBatch::~CliBatch() = default;
+
+void CliBatch::gatherTags()
+{
+    if (plan_.command == CliCommand::Decode)
+        return;
+    for (const QString &file : plan_.files) {
+        PendingTagSet set;
+        if (plan_.command == CliCommand::Encode)
+            AddEncodePendingTags(set, file);
+        else
+            AddConvertPendingTags(set, tag_, file);
+        PendingTagEntry entry = set.at(0);
+        Override(entry, plan_.tags);
+        tags_.insert(file, entry);
+    }
+}
+
+void CliBatch::start()
+{
+    output_.begin(int(plan_.files.size()));
+    runner_->start();
+}
+
+void CliBatch::stop(int status)
+{
+    if (signalStatus_ == 0)
+        signalStatus_ = status;
+    if (runner_->isRunning())
+        runner_->cancel();
+}
+
+std::unique_ptr<FileRun> CliBatch::makeRun(const QString &source, RunQuestions &questions)
+{
+    switch (plan_.command) {
+    case CliCommand::Encode:
+        return makeEncodeRun(source, questions);
+    case CliCommand::Decode:
+        return makeDecodeRun(source, questions);
+    case CliCommand::Convert:
+        return makeConvertRun(source, questions);
+    }
+    return nullptr;
+}
+
+std::unique_ptr<FileRun> CliBatch::makeEncodeRun(const QString &source, RunQuestions &questions)
+{
+    const QString outputDir = EncodeOutputDir(source, plan_.encoder);
+    const QString out = Mp3NameFor(source, outputDir);
+    outputOf_.insert(source, out);
+    auto run = std::make_unique<EncodeRun>(source, outputDir, plan_.encoder, startDir_, questions,
+                                           shared_.optionsFor(source, out, questions));
+    connect(run.get(), &FileRun::finished, run.get(),
+            [this, source](const RunResult &result) { shared_.ended(source, result); });
+    return run;
+}
+
+std::unique_ptr<FileRun> CliBatch::makeDecodeRun(const QString &source, RunQuestions &questions)
+{
+    const DecoderSettings &settings = plan_.decoder;
+    const QString out = settings.outputDir + BaseNameWithExt(source, settings.format);
+    outputOf_.insert(source, out);
+    if (!QFileInfo::exists(out) && !QFileInfo(out).isSymLink())
+        freshOutputs_.insert(out);
+    auto run =
+        std::make_unique<DecodeRun>(source, out, settings.format, DecoderPriority(settings.priorityIndex),
+                                    settings.alwaysOverwrite, questions);
+    run->setGuard([this](const QString &output) { return decoded_.isGuarded(output); });
+    connect(run.get(), &FileRun::finished, run.get(),
+            [this, out](const RunResult &result) { decoded_.note(out, result); });
+    return run;
+}
+
+std::unique_ptr<FileRun> CliBatch::makeConvertRun(const QString &source, RunQuestions &questions)
+{
+    const QString out = plan_.convertOutputDir + BaseNameWithExt(source, QStringLiteral("mp3"));
+    outputOf_.insert(source, out);
+    ConvertJob job;
+    job.source = source;
+    job.temporaryDir = plan_.temporaryDir;
+    job.outputDir = plan_.convertOutputDir;
+    job.decoderPriority = DecoderPriority(plan_.decoder.priorityIndex);
+    job.encoder = plan_.encoder;
+    job.startDir = startDir_;
+    job.encodeOptions = shared_.optionsFor(source, out, questions);
+    auto run = std::make_unique<ConvertRun>(std::move(job), questions);
+    connect(run.get(), &FileRun::finished, run.get(),
+            [this, source](const RunResult &result) { shared_.ended(source, result); });
+    return run;
+}
+
+void CliBatch::fileFinished(const QString &source, const RunResult &result, int number)
+{
+    const QString out = outputOf_.value(source);
+    const QString shown = ShownPath(source);
+    switch (result.outcome) {
+    case RunOutcome::Done:
+        output_.written(out);
+        output_.fileFinished(number, QStringLiteral("done: %1 -> %2").arg(shown, ShownPath(out)), false);
+        break;
+    case RunOutcome::KeptExisting:
+        output_.fileFinished(number, QStringLiteral("kept: %1 exists, left as it was").arg(ShownPath(out)),
+                             true);
+        break;
+    case RunOutcome::Failed:
+        failed_ = true;
+        output_.fileFinished(number, QStringLiteral("failed: %1: %2").arg(shown, result.reason), true);
+        break;
+    case RunOutcome::Cancelled:
+        if (signalStatus_ != 0) {
+            // A decode stopped midway leaves its part as a shorter file:
+            // not where the output was not there before.
+            if (plan_.command == CliCommand::Decode && freshOutputs_.contains(out))
+                QFile::remove(out);
+            output_.fileFinished(number, QStringLiteral("stopped: %1").arg(shown), true);
+        } else {
+            failed_ = true;
+            output_.fileFinished(number, QStringLiteral("not done: %1 (answered no)").arg(shown), true);
+        }
+        break;
+    }
+}
+
+void CliBatch::batchFinished()
+{
+    output_.end();
+    emit ended(signalStatus_ != 0 ? signalStatus_ : failed_ ? 1 : 0);
+}

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "cli/CliPlan.h"
+#include "encode/core/SharedEncodeBatch.h"
+#include "queues/core/BatchOutputs.h"
+#include "queues/core/JobList.h"
+#include "tags/core/MP3Tag.h"
+#include "tags/core/PendingTagSet.h"
+
+#include <QHash>
+#include <QObject>
+#include <QSet>
+
+#include <memory>
+
+class BatchRunner;
+class CliOutput;
+class FileRun;
+class RunQuestions;
+struct RunResult;
+
+// One command's files worked off by the batch runner, as many at once as
+// the plan says, every file tried (FailureRule::GoOn): the same runs as the
+// window's batches (encode/core/EncodeRun.h, decode/core/DecodeRun.h,
+// convert/core/ConvertRun.h), with the same guard of the batch's own
+// outputs and of the sources given, and the tags gathered as the window
+// gathers them, with the options' fields over them. A kept file gets no tag.
+//
+// stop() (a signal) cancels every run; ended() follows once the last run
+// has ended, with the exit status: the signal's, else 1 when a file was not
+// done or kept, else 0. A decode stopped so leaves no shorter file where
+// there was none.
+class CliBatch : public QObject {
+    Q_OBJECT
+public:
+    CliBatch(CliPlan plan, QString startDir, CliOutput &output, QObject *parent = nullptr);
+    ~CliBatch() override;
+
+    void start();
+    // Stops every run; the batch ends with `status`.
+    void stop(int status);
+
+signals:
+    void ended(int status);
+
+private:
+    std::unique_ptr<FileRun> makeRun(const QString &source, RunQuestions &questions);
+    std::unique_ptr<FileRun> makeEncodeRun(const QString &source, RunQuestions &questions);
+    std::unique_ptr<FileRun> makeDecodeRun(const QString &source, RunQuestions &questions);
+    std::unique_ptr<FileRun> makeConvertRun(const QString &source, RunQuestions &questions);
+    void gatherTags();
+    void fileFinished(const QString &source, const RunResult &result, int number);
+    void batchFinished();
+
+    CliPlan plan_;
+    QString startDir_;
+    CliOutput &output_;
+    JobList queue_;
+    TMP3Tag tag_;
+    QHash<QString, PendingTagEntry> tags_; // by source
+    SharedEncodeBatch shared_;
+    BatchOutputs decoded_;
+    QHash<QString, QString> outputOf_; // by source
+    QSet<QString> freshOutputs_;       // decode outputs that were not there before their run
+    std::unique_ptr<BatchRunner> runner_;
+    bool failed_ = false;
+    int signalStatus_ = 0;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "decode/core/DecoderSettings.h"
+#include "encode/core/EncoderSettings.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+enum class CliCommand { Encode, Decode, Convert };
+
+// What an existing output gets: asked about on the terminal, replaced, or kept.
+enum class OverwriteMode { Ask, Always, Never };
+
+// The tag fields given on the command line; each replaces the field gathered
+// for every file. Texts are the tag's bytes (Latin-1), within the field.
+struct TagOverrides {
+    std::optional<QByteArray> artist, title, album, year, comment;
+    std::optional<int> genre;
+};
+
+// Everything one run of the program does, every value checked: the settings
+// file and the options merged.
+struct CliPlan {
+    CliCommand command = CliCommand::Encode;
+    QStringList files;        // absolute paths, in the order they run
+    EncoderSettings encoder;  // encode, and the encode stage of convert
+    DecoderSettings decoder;  // decode; its priority also for the decode stage of convert
+    QString convertOutputDir; // ending in '/'
+    QString temporaryDir;     // ending in '/'
+    int jobs = 1;
+    OverwriteMode overwrite = OverwriteMode::Ask; // Ask only with a terminal to ask on
+    bool quiet = false;
+    TagOverrides tags;
+};

@@ -1,0 +1,10 @@
+#include "encode/core/EncodeOutputDir.h"
+
+#include "queues/core/PathHelpers.h"
+
+QString EncodeOutputDir(const QString &source, const EncoderSettings &settings)
+{
+    if (settings.leaveInSource)
+        return DirectoryPart(source);
+    return settings.outputDir;
+}

@@ -46,7 +46,8 @@ CliBatch::CliBatch(CliPlan plan, QString startDir, CliOutput &output, QObject *p
                    return it == tags_.cend() ? QString()
                                              : WritePendingEntryOrSayWhy(*it, tag_, file, shownAs);
                },
-               [this](const QString &source) { tags_.remove(source); }})
+               [this](const QString &source) { tags_.remove(source); }},
+              plan_.jobs)
     , decoded_([this] { return plan_.files; })
 {
     for (const QString &file : plan_.files)

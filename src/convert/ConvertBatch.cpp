@@ -64,7 +64,7 @@ void RunOneAtATime(const ConvertBatchContext &context, BatchFrame frame)
 
 void RunSeveralAtOnce(const ConvertBatchContext &context, BatchFrame frame)
 {
-    SharedEncodeBatch shared(context.queuedSources, context.pendingTags);
+    SharedEncodeBatch shared(context.queuedSources, context.pendingTags, context.filesAtOnce);
     RunQuestions *questions = nullptr;
     WindowBatch batch;
     static_cast<BatchFrame &>(batch) = std::move(frame);

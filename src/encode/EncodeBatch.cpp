@@ -40,7 +40,7 @@ void RunOneAtATime(const EncodeBatchContext &context)
 
 void RunSeveralAtOnce(const EncodeBatchContext &context)
 {
-    SharedEncodeBatch shared(context.queuedSources, context.pendingTags);
+    SharedEncodeBatch shared(context.queuedSources, context.pendingTags, context.filesAtOnce);
     RunQuestions *questions = nullptr;
     WindowBatch batch;
     batch.verb = QStringLiteral("Encoding");

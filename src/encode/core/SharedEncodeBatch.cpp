@@ -11,9 +11,12 @@ WritePendingTagsInto QueuedPendingTags::writerFor(const QString &source) const
     };
 }
 
-SharedEncodeBatch::SharedEncodeBatch(std::function<QStringList()> queuedSources, QueuedPendingTags tags)
+SharedEncodeBatch::SharedEncodeBatch(std::function<QStringList()> queuedSources, QueuedPendingTags tags,
+                                     int filesAtOnce)
     : made_(std::move(queuedSources))
     , tags_(std::move(tags))
+    // Every core already has a file of its own when several run at once.
+    , checkThreads_(filesAtOnce > 1 ? 1 : EncodeRunOptions{}.checkThreads)
 {}
 
 EncodeRunOptions SharedEncodeBatch::optionsFor(const QString &ownSource, const QString &out,
@@ -21,7 +24,7 @@ EncodeRunOptions SharedEncodeBatch::optionsFor(const QString &ownSource, const Q
 {
     entries_.insert(ownSource, {out, false});
     EncodeRunOptions options;
-    options.checkThreads = 1; // every core already has a file of its own
+    options.checkThreads = checkThreads_;
     options.guarded = [this, ownSource](const QString &finalPath) {
         const bool guarded = made_.isGuarded(finalPath, ownSource);
         entries_[ownSource].guarded = guarded;

@@ -35,11 +35,13 @@ struct QueuedPendingTags {
 // the batch's question queue.
 class SharedEncodeBatch {
 public:
-    SharedEncodeBatch(std::function<QStringList()> queuedSources, QueuedPendingTags tags);
+    // filesAtOnce: how many files the batch runs at once; with more than one,
+    // each output's check decodes on one thread.
+    SharedEncodeBatch(std::function<QStringList()> queuedSources, QueuedPendingTags tags, int filesAtOnce);
 
     // The options of the encoder run of the queued `ownSource` that writes
     // `out`: its guard (asked at the run's start), its tags written into the
-    // staged file before it is published, one check thread.
+    // staged file before it is published, its check's threads.
     EncodeRunOptions optionsFor(const QString &ownSource, const QString &out, RunQuestions &questions);
     // The run of `ownSource` ended: an output it published joins the outputs.
     void ended(const QString &ownSource, const RunResult &result);
@@ -54,4 +56,5 @@ private:
     BatchOutputs made_;
     QueuedPendingTags tags_;
     QHash<QString, Entry> entries_;
+    int checkThreads_;
 };

@@ -16,6 +16,7 @@
 #include "encode/core/EncodeFailure.h"
 #include "queues/BatchForm.h"
 #include "queues/QueuePage.h"
+#include "ui/core/ApplicationTitle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -414,7 +415,10 @@ TEST_F(FilesAtOnceTest, AQuestionWaitsWhileTheOtherFileGoesOn)
     int before = -1;
     int after = -1;
     QString captionWhileAsked;
+    QStringList boxTitles; // what each box carries in its title bar
+    const QString caption = form.windowTitle();
     boxes.onBox([&](const ScriptedPrompter::Box &box) {
+        boxTitles << ApplicationTitle();
         if (box.kind != Kind::Confirm)
             return;
         TBatchForm *window = batchWindow(form);
@@ -437,6 +441,10 @@ TEST_F(FilesAtOnceTest, AQuestionWaitsWhileTheOtherFileGoesOn)
                            QStringLiteral("Encoding Done")}));
     EXPECT_GT(after, before);
     EXPECT_EQ(captionWhileAsked, QStringLiteral("Encoding 1-2 of 2"));
+    // The boxes carry the batch's word, as those of one file at a time do;
+    // the title is the caption again after the batch.
+    EXPECT_EQ(boxTitles, (QStringList{QStringLiteral("Encoding"), QStringLiteral("Encoding")}));
+    EXPECT_EQ(ApplicationTitle(), caption);
     EXPECT_TRUE(form.encodeQueue.isEmpty());
     const fixtures::DecodedAudio replaced = fixtures::DecodeMpeg(existing);
     ASSERT_TRUE(replaced.ok) << replaced.error.toStdString();

@@ -2,6 +2,7 @@
 
 #include "queues/BatchForm.h"
 #include "queues/core/JobList.h"
+#include "ui/core/ApplicationTitle.h"
 
 bool RunBatchInWindow(const WindowBatch &batch)
 {
@@ -10,6 +11,10 @@ bool RunBatchInWindow(const WindowBatch &batch)
         return true;
 
     const QString caption = batch.mainWindow ? batch.mainWindow->windowTitle() : QString();
+    // The boxes of the running files carry the batch's word in their title
+    // bar, as those of a file's own progress window do; EndQueueBatch puts
+    // the caption back.
+    SetApplicationTitle(batch.verb);
     BatchRunner runner(queue, batch.makeRun, batch.filesAtOnce, FailureRule::StopAtFirstFailure);
     runner.setBeforeRemoval(batch.beforeRemoval);
     TBatchForm form(runner, batch.verb, batch.mainWindow, batch.mainWindow);

@@ -8,22 +8,30 @@
 #include "AudioFixtures.h"
 #include "MainWindowFixture.h"
 #include "Mp3Fixtures.h"
+#include "ScopedEnvironment.h"
 #include "StandInStage.h"
 
 #include "app/ConfigurePage.h"
 #include "decode/DecForm.h"
 #include "encode/core/EncodeFailure.h"
+#include "queues/BatchForm.h"
 #include "queues/QueuePage.h"
+#include "ui/core/ApplicationTitle.h"
 
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
 #include <QLabel>
+#include <QProgressBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSpinBox>
+#include <QTest>
 #include <QThread>
 #include <QTimer>
 #include <QToolButton>
+
+#include <unistd.h>
 
 namespace {
 
@@ -57,6 +65,24 @@ QStringList EntriesBelow(const QString &directory)
     return found;
 }
 
+// Processes whose parent is this one, finished ones not yet reaped included.
+int ChildProcesses()
+{
+    int children = 0;
+    const QByteArray self = QByteArray::number(::getpid());
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+        QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray line = stat.readAll();
+        // pid (name) state ppid ...: the name may hold blanks and parentheses.
+        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (fields.size() > 1 && fields[1] == self)
+            ++children;
+    }
+    return children;
+}
+
 class FilesAtOnceTest : public MainWindowTest {
 protected:
     void SetUp() override
@@ -81,14 +107,15 @@ protected:
         return path;
     }
 
-    TMainForm &startTwoAtOnce()
+    // Codec 0 is Mf98Enc, 2 Plugger.
+    TMainForm &startTwoAtOnce(int codec = 2)
     {
         TMainForm &form = start();
         decForm = std::make_unique<TDecForm>(&form);
         form.setDecForm(decForm.get());
         ConfigurePage &page = *form.configure;
         page.FilesAtOnce->setValue(2);
-        page.Codec->setCurrentIndex(2); // Plugger
+        page.Codec->setCurrentIndex(codec);
         page.Bitrate->setCurrentIndex(page.Bitrate->findText(QStringLiteral("128 Kbit/s")));
         page.Mode->setCurrentIndex(page.Mode->findText(QStringLiteral("Stereo")));
         page.EncPrio->setCurrentIndex(2);
@@ -102,20 +129,39 @@ protected:
         return form;
     }
 
+    // Clicks `start` and calls `look` every millisecond while the batch runs
+    // (in the event loop of its window).
+    static void clickWatching(QAbstractButton *start, const std::function<void()> &look)
+    {
+        QTimer watch;
+        QObject::connect(&watch, &QTimer::timeout, look);
+        watch.start(1);
+        start->click();
+        watch.stop();
+    }
+
     // Clicks `start` and records every caption the main window shows
     // meanwhile, in order, each once.
     QStringList runRecordingCaptions(TMainForm &form, QAbstractButton *start)
     {
         QStringList captions;
-        QTimer watch;
-        QObject::connect(&watch, &QTimer::timeout, [&] {
+        clickWatching(start, [&] {
             if (captions.isEmpty() || captions.last() != form.windowTitle())
                 captions << form.windowTitle();
         });
-        watch.start(1);
-        start->click();
-        watch.stop();
         return captions;
+    }
+
+    // The batch window while the batch runs, else null.
+    static TBatchForm *batchWindow(TMainForm &form) { return form.findChild<TBatchForm *>(); }
+
+    // Queues a WAV file of `seconds` in music/ for encoding.
+    QString queueWav(TMainForm &form, const QString &name, double seconds)
+    {
+        const QString path = dir(QStringLiteral("music")) + name;
+        EXPECT_TRUE(fixtures::WriteWavSeconds(path, seconds));
+        EXPECT_TRUE(form.AddFile(TMainForm::Queue::Encode, path, name));
+        return path;
     }
 
     std::unique_ptr<TDecForm> decForm;
@@ -293,6 +339,200 @@ TEST_F(FilesAtOnceTest, AKeptOutputGetsItsTagsUnlessItIsAQueuedSource)
     ASSERT_TRUE(queued.open(QIODevice::ReadOnly));
     EXPECT_EQ(queued.readAll(), queuedBytes);
     EXPECT_EQ(TitleAndArtist(plainMp3), qMakePair(QByteArray("two"), QByteArray("Bob")));
+}
+
+// Mf98Enc two at once: each run starts a codec.exe of its own, copied into
+// a fresh directory only the user may enter, and none is left once the batch
+// has ended.
+TEST_F(FilesAtOnceTest, Mf98EncRunsEachStartTheirOwnCopy)
+{
+    const QString runtime = dir(QStringLiteral("runtime"));
+    ASSERT_TRUE(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const fixtures::ScopedEnvironment runtimeDir("XDG_RUNTIME_DIR", runtime);
+    TMainForm &form = startTwoAtOnce(0);
+    QStringList sources;
+    for (int i = 1; i <= 4; ++i)
+        sources << queueWav(form, QStringLiteral("song %1.wav").arg(i), 6.0 + i);
+    boxes.clear();
+
+    QSet<QString> copies;
+    qsizetype mostAtOnce = 0;
+    QStringList open; // copies others could enter
+    clickWatching(form.encPage->startButton, [&] {
+        qsizetype now = 0;
+        for (const QString &entry :
+             QDir(runtime).entryList(QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot)) {
+            const QString copyDir = runtime + entry;
+            if (!QFileInfo::exists(copyDir + QStringLiteral("/codec.exe")))
+                continue;
+            ++now;
+            copies.insert(entry);
+            const QFile::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup
+                | QFile::ReadOther | QFile::WriteOther | QFile::ExeOther;
+            if (QFileInfo(copyDir).permissions() & others)
+                open << entry;
+        }
+        mostAtOnce = std::max(mostAtOnce, now);
+    });
+
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Encoding Done")});
+    EXPECT_EQ(copies.size(), sources.size()) << QStringList(copies.values()).join('|').toStdString();
+    EXPECT_EQ(mostAtOnce, 2);
+    EXPECT_EQ(open, QStringList{});
+    EXPECT_EQ(EntriesBelow(runtime), QStringList{});
+    EXPECT_FALSE(QFileInfo::exists(scratch.filePath(QStringLiteral("codec.exe"))));
+    for (int i = 0; i < sources.size(); ++i) {
+        const QString mp3 = dir(QStringLiteral("encoded")) + QStringLiteral("song %1.mp3").arg(i + 1);
+        const fixtures::DecodedAudio audio = fixtures::DecodeMpeg(mp3);
+        ASSERT_TRUE(audio.ok) << mp3.toStdString() << ": " << audio.error.toStdString();
+        EXPECT_NEAR(audio.seconds(), 7.0 + i, 0.1) << mp3.toStdString();
+    }
+    EXPECT_EQ(EntriesBelow(dir(QStringLiteral("encoded"))).size(), sources.size());
+}
+
+// Cancel in the batch window while two files run: both stop at once, no
+// other file starts, nothing is published or left in the output directory,
+// and every entry stays queued with its own tags.
+TEST_F(FilesAtOnceTest, CancelWhileTwoRunStopsBothAndKeepsTheQueueWithItsTags)
+{
+    const QStringList names{QStringLiteral("(Ann) one.wav"), QStringLiteral("(Bob) two.wav"),
+                            QStringLiteral("(Cy) three.wav")};
+    TMainForm &form = startTwoAtOnce();
+    for (const QString &name : names)
+        queueWav(form, name, 120.0);
+    const QString caption = form.windowTitle();
+    boxes.clear();
+
+    QList<int> runningAtCancel;
+    bool startedAfterCancel = false;
+    clickWatching(form.encPage->startButton, [&] {
+        TBatchForm *window = batchWindow(form);
+        if (!window)
+            return;
+        if (!runningAtCancel.isEmpty()) {
+            startedAfterCancel = startedAfterCancel || window->rowBar(3);
+            return;
+        }
+        QProgressBar *first = window->rowBar(1);
+        QProgressBar *second = window->rowBar(2);
+        if (first && second && first->value() > 0 && second->value() > 0) {
+            runningAtCancel = {1, 2};
+            window->cancelButton->click();
+        }
+    });
+
+    ASSERT_EQ(runningAtCancel, (QList<int>{1, 2}));
+    EXPECT_FALSE(startedAfterCancel);
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Encoding Canceled")});
+    EXPECT_EQ(form.windowTitle(), caption);
+    EXPECT_EQ(ChildProcesses(), 0);
+    EXPECT_EQ(EntriesBelow(dir(QStringLiteral("encoded"))), QStringList{});
+    ASSERT_EQ(form.encodeQueue.count(), names.size());
+    ASSERT_EQ(form.encodeTags.count(), names.size());
+    for (int i = 0; i < names.size(); ++i) {
+        const QString &name = names[i];
+        EXPECT_EQ(form.encodeQueue.fullPath(i), dir(QStringLiteral("music")) + name);
+        const PendingTagEntry &tags = form.encodeTags.at(i);
+        EXPECT_EQ(tags.sourcePath, form.encodeQueue.fullPath(i));
+        EXPECT_EQ(tags.artist, name.mid(1, name.indexOf(QLatin1Char(')')) - 1).toLatin1());
+        EXPECT_EQ(tags.title, name.mid(name.indexOf(QLatin1Char(')')) + 2).chopped(4).toLatin1());
+    }
+    EXPECT_EQ(form.encPage->counter->text(), QString::number(names.size()));
+}
+
+// A file's question (its output exists, and existing files are not always
+// overwritten) waits in its box while the other file goes on encoding; the
+// answer is the file's.
+TEST_F(FilesAtOnceTest, AQuestionWaitsWhileTheOtherFileGoesOn)
+{
+    TMainForm &form = startTwoAtOnce();
+    form.configure->EncAOW->setChecked(false);
+    const QString longer = queueWav(form, QStringLiteral("longer.wav"), 90.0);
+    const QString asked = queueWav(form, QStringLiteral("asked.wav"), 2.0);
+    const QString existing = dir(QStringLiteral("encoded")) + QStringLiteral("asked.mp3");
+    ASSERT_TRUE(fixtures::WriteBytes(existing, "the old file"));
+    boxes.clear();
+    boxes.answerConfirm(true);
+    int before = -1;
+    int after = -1;
+    QString captionWhileAsked;
+    QStringList boxTitles; // what each box carries in its title bar
+    const QString caption = form.windowTitle();
+    boxes.onBox([&](const ScriptedPrompter::Box &box) {
+        boxTitles << ApplicationTitle();
+        if (box.kind != Kind::Confirm)
+            return;
+        TBatchForm *window = batchWindow(form);
+        ASSERT_NE(window, nullptr);
+        ASSERT_NE(window->rowBar(1), nullptr) << "the longer file ended before the question";
+        captionWhileAsked = form.windowTitle();
+        before = window->rowBar(1)->value();
+        // The box stays open until the other file has moved on (or ended).
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !window->rowBar(1) || window->rowBar(1)->value() > before; },
+                                    300000));
+        after = window->rowBar(1) ? window->rowBar(1)->value() : 1000;
+    });
+
+    form.encPage->startButton->click();
+    boxes.onBox({});
+
+    EXPECT_EQ(boxes.texts(),
+              (QStringList{QStringLiteral("The file ") + existing
+                               + QStringLiteral(" exists\rDo you want to overwrite ?"),
+                           QStringLiteral("Encoding Done")}));
+    EXPECT_GT(after, before);
+    EXPECT_EQ(captionWhileAsked, QStringLiteral("Encoding 1-2 of 2"));
+    // The boxes carry the batch's word, as those of one file at a time do;
+    // the title is the caption again after the batch.
+    EXPECT_EQ(boxTitles, (QStringList{QStringLiteral("Encoding"), QStringLiteral("Encoding")}));
+    EXPECT_EQ(ApplicationTitle(), caption);
+    EXPECT_TRUE(form.encodeQueue.isEmpty());
+    const fixtures::DecodedAudio replaced = fixtures::DecodeMpeg(existing);
+    ASSERT_TRUE(replaced.ok) << replaced.error.toStdString();
+    EXPECT_NEAR(replaced.seconds(), 2.0, 0.1);
+    const fixtures::DecodedAudio other = fixtures::DecodeMpeg(dir(QStringLiteral("encoded")) + "longer.mp3");
+    ASSERT_TRUE(other.ok) << other.error.toStdString();
+    EXPECT_NEAR(other.seconds(), 90.0, 0.1);
+    EXPECT_TRUE(QFileInfo::exists(longer));
+}
+
+// While files run the main window's caption is "Encoding A-B of M" (A and B
+// the lowest and highest numbers running), "Encoding A of M" while one runs;
+// both numbers only grow, and the caption comes back after the batch.
+TEST_F(FilesAtOnceTest, TheCaptionNamesTheRunningFiles)
+{
+    TMainForm &form = startTwoAtOnce();
+    for (int i = 1; i <= 3; ++i)
+        queueWav(form, QStringLiteral("short %1.wav").arg(i), 1.0);
+    queueWav(form, QStringLiteral("last.wav"), 40.0); // runs alone at the end
+    const QString caption = form.windowTitle();
+    boxes.clear();
+
+    const QStringList captions = runRecordingCaptions(form, form.encPage->startButton);
+
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Encoding Done")});
+    EXPECT_EQ(form.windowTitle(), caption);
+    QStringList shown = captions;
+    shown.removeAll(caption); // before the first file started, and after the batch
+    const std::string all = captions.join(QLatin1Char('|')).toStdString();
+    ASSERT_GE(shown.size(), 2) << all;
+    EXPECT_EQ(shown.first(), QStringLiteral("Encoding 1-2 of 4")) << all;
+    EXPECT_TRUE(shown.contains(QStringLiteral("Encoding 4 of 4"))) << all;
+    const QRegularExpression shape(QStringLiteral("^Encoding ([1-4])(?:-([1-4]))? of 4$"));
+    int lowest = 0;
+    int highest = 0;
+    for (const QString &text : shown) {
+        const QRegularExpressionMatch match = shape.match(text);
+        ASSERT_TRUE(match.hasMatch()) << all;
+        const int a = match.captured(1).toInt();
+        const int b = match.captured(2).isEmpty() ? a : match.captured(2).toInt();
+        if (!match.captured(2).isEmpty())
+            EXPECT_LT(a, b) << all;
+        EXPECT_GE(a, lowest) << all;
+        EXPECT_GE(b, highest) << all;
+        lowest = a;
+        highest = b;
+    }
 }
 
 } // namespace

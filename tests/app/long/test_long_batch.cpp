@@ -1,7 +1,8 @@
 // A long batch through the real main window: 500 short WAV files encoded by
 // the stand-in encoder in one batch, then 300 of the MP3 files decoded and
-// 200 converted. Afterwards the program holds what it held before the batches
-// (open files, threads, child processes, memory) within the bounds below;
+// 200 converted, one file at a time and two at once. Afterwards the program
+// holds what it held before the batches (open files, threads, child
+// processes, memory) within the bounds below;
 // a leak of one file descriptor, thread or process per file, or of a few
 // kilobytes per file, goes far beyond them.
 #include "QtPrinting.h"
@@ -20,6 +21,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QSpinBox>
+#include <QThread>
 #include <QToolButton>
 
 #include <iostream>
@@ -133,11 +136,14 @@ Holdings Now()
             ObjectsBelowWindows()};
 }
 
-class LongBatchTest : public MainWindowTest {
+// The test runs once for each value of "Files at once" below.
+class LongBatchTest : public MainWindowTest, public ::testing::WithParamInterface<int> {
 protected:
     void SetUp() override
     {
         MainWindowTest::SetUp();
+        if (QThread::idealThreadCount() < GetParam())
+            GTEST_SKIP() << GetParam() << " files at once need as many processor cores";
         programDir = scratch.path();
         const QString stage = QStringLiteral(TW_STAGE_DIR "/");
         const QString target = scratch.filePath(QStringLiteral("encoder/plugger.exe"));
@@ -164,6 +170,7 @@ protected:
         decForm = std::make_unique<TDecForm>(&form);
         form.setDecForm(decForm.get());
         ConfigurePage &page = *form.configure;
+        page.FilesAtOnce->setValue(GetParam());
         page.Codec->setCurrentIndex(2); // Plugger
         page.Bitrate->setCurrentIndex(page.Bitrate->findText(QStringLiteral("  48 Kbit/s")));
         page.EncPrio->setCurrentIndex(3);
@@ -208,7 +215,7 @@ protected:
     std::unique_ptr<TDecForm> decForm;
 };
 
-TEST_F(LongBatchTest, FiveHundredFilesLeaveNoDescriptorThreadProcessOrMemoryBehind)
+TEST_P(LongBatchTest, FiveHundredFilesLeaveNoDescriptorThreadProcessOrMemoryBehind)
 {
     const fixtures::WavFormat format{1, 8000, fixtures::WavSample::Pcm16};
     auto makeWavs = [&](const QString &name, int count) {
@@ -223,6 +230,7 @@ TEST_F(LongBatchTest, FiveHundredFilesLeaveNoDescriptorThreadProcessOrMemoryBehi
     const QStringList warmUp = makeWavs(QStringLiteral("warm-up %1.wav"), 4);
     const QStringList wavs = makeWavs(QStringLiteral("song %1.wav"), kEncoded);
     TMainForm &form = startAll();
+    ASSERT_EQ(form.configure->FilesAtOnce->value(), GetParam());
 
     // A first small round lets every library open what it keeps for good.
     runBatches(form, warmUp, 2, 2);
@@ -248,5 +256,9 @@ TEST_F(LongBatchTest, FiveHundredFilesLeaveNoDescriptorThreadProcessOrMemoryBehi
               << ", objects " << before.objects << " -> " << after.objects << ", resident " << before.resident
               << " -> " << after.resident << "\n";
 }
+
+INSTANTIATE_TEST_SUITE_P(FilesAtOnce, LongBatchTest, ::testing::Values(1, 2), [](const auto &info) {
+    return std::string(info.param == 1 ? "OneAtATime" : "TwoAtOnce");
+});
 
 } // namespace

@@ -18,6 +18,7 @@
 #include "queues/QueuePage.h"
 #include "ui/core/ApplicationTitle.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDirIterator>
@@ -281,9 +282,23 @@ TEST_F(FilesAtOnceTest, AFailureEndsTheBatchAfterTheFileRunningBesideIt)
     for (const QString &source : {good, bad, later})
         ASSERT_TRUE(form.AddFile(TMainForm::Queue::Encode, source, QFileInfo(source).fileName()));
     boxes.clear();
+    // The failure's box stays open until the file beside it has finished:
+    // the batch window stays up behind it, the batch not over yet.
+    bool windowUpBehindTheBox = false;
+    boxes.onBox([&](const ScriptedPrompter::Box &box) {
+        if (box.kind != Kind::Error)
+            return;
+        QTRY_VERIFY_WITH_TIMEOUT(!form.encodeQueue.contains(good), 120000);
+        QTest::qWait(50);
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (window->inherits("TBatchForm") && window->isVisible())
+                windowUpBehindTheBox = true;
+    });
 
     form.encPage->startButton->click();
+    boxes.onBox({});
 
+    EXPECT_TRUE(windowUpBehindTheBox);
     const QStringList texts = boxes.texts();
     ASSERT_EQ(texts.size(), 2) << texts.join(QLatin1Char('|')).toStdString();
     EXPECT_TRUE(texts[0].contains(bad)) << texts[0].toStdString();

@@ -228,7 +228,7 @@ void EncodeRun::onLine(const QString &line)
     if (reading.errorBox) {
         failed_ = true;
         failure_ = *reading.errorBox;
-        questions_.tell(this, *reading.errorBox, [] {});
+        tellFailure(*reading.errorBox);
     }
     if (reading.maximum)
         maximum_ = *reading.maximum;
@@ -247,7 +247,7 @@ void EncodeRun::onRunnerError(const QString &message)
         program.chop(1);
     failure_ = EncoderNotRunReason(program, message);
     failed_ = true;
-    questions_.tell(this, EncodeFailureText(shownSource(), failure_), [] {});
+    tellFailure(EncodeFailureText(shownSource(), failure_));
 }
 
 void EncodeRun::onEncoderDone()
@@ -256,8 +256,14 @@ void EncodeRun::onEncoderDone()
         if (const QString failure = unreportedFailure(); !failure.isEmpty()) {
             failed_ = true;
             failure_ = failure;
-            questions_.tell(this, EncodeFailureText(shownSource(), failure), [] {});
+            tellFailure(EncodeFailureText(shownSource(), failure));
         }
+    }
+    if (failed_ && failureBoxesOpen_ > 0) {
+        // The run ends once its failure has been seen: a batch goes on
+        // showing its window while the box is open.
+        step_ = Step::Waiting;
+        return;
     }
     if (failed_)
         return end({RunOutcome::Failed, failure_});
@@ -332,6 +338,17 @@ void EncodeRun::refuse(const QString &text, const QString &reason)
             return;
         self->end({self->cancelled_ ? RunOutcome::Cancelled : RunOutcome::Failed,
                    self->cancelled_ ? QString() : reason});
+    });
+}
+
+void EncodeRun::tellFailure(const QString &text)
+{
+    ++failureBoxesOpen_;
+    const QPointer<EncodeRun> self(this);
+    questions_.tell(this, text, [self] {
+        if (!self || --self->failureBoxesOpen_ > 0 || self->step_ != Step::Waiting)
+            return;
+        self->end({RunOutcome::Failed, self->failure_});
     });
 }
 

@@ -107,6 +107,9 @@ private:
     void refuse(const QString &text, const QString &reason);
     // Tells the failure box of the source with `reason`, then ends the run.
     void fail(const QString &reason);
+    // Tells a failure the encoder gave while it runs; the run ends once the
+    // encoder has ended and every such box has been seen.
+    void tellFailure(const QString &text);
     // The reason of a failure the encoder did not report itself; empty when
     // its output file is there.
     QString unreportedFailure() const;
@@ -135,6 +138,7 @@ private:
     bool cancelled_ = false;
     bool failed_ = false; // an error line was told: no further box
     QString failure_;
+    int failureBoxesOpen_ = 0; // failure boxes told and not yet seen
     RunResult result_;
 
     std::unique_ptr<Mf98EncRunCopy> runCopy_;

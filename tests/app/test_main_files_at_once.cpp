@@ -6,6 +6,7 @@
 #include "QtPrinting.h"
 
 #include "AudioFixtures.h"
+#include "ChildProcesses.h"
 #include "MainWindowFixture.h"
 #include "Mp3Fixtures.h"
 #include "ScopedEnvironment.h"
@@ -64,24 +65,6 @@ QStringList EntriesBelow(const QString &directory)
         found << QDir(directory).relativeFilePath(it.next());
     found.sort();
     return found;
-}
-
-// Processes whose parent is this one, finished ones not yet reaped included.
-int ChildProcesses()
-{
-    int children = 0;
-    const QByteArray self = QByteArray::number(::getpid());
-    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        // pid (name) state ppid ...: the name may hold blanks and parentheses.
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields[1] == self)
-            ++children;
-    }
-    return children;
 }
 
 class FilesAtOnceTest : public MainWindowTest {
@@ -394,7 +377,11 @@ TEST_F(FilesAtOnceTest, Mf98EncRunsEachStartTheirOwnCopy)
     EXPECT_EQ(copies.size(), sources.size()) << QStringList(copies.values()).join('|').toStdString();
     EXPECT_EQ(mostAtOnce, 2);
     EXPECT_EQ(open, QStringList{});
-    EXPECT_EQ(EntriesBelow(runtime), QStringList{});
+    // The run copies' directories are gone (a sound client of the previews
+    // may keep a directory of its own there).
+    EXPECT_EQ(QDir(runtime).entryList({QStringLiteral("tonewright-run-*")},
+                                      QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{});
     EXPECT_FALSE(QFileInfo::exists(scratch.filePath(QStringLiteral("codec.exe"))));
     for (int i = 0; i < sources.size(); ++i) {
         const QString mp3 = dir(QStringLiteral("encoded")) + QStringLiteral("song %1.mp3").arg(i + 1);
@@ -440,7 +427,7 @@ TEST_F(FilesAtOnceTest, CancelWhileTwoRunStopsBothAndKeepsTheQueueWithItsTags)
     EXPECT_FALSE(startedAfterCancel);
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Encoding Canceled")});
     EXPECT_EQ(form.windowTitle(), caption);
-    EXPECT_EQ(ChildProcesses(), 0);
+    EXPECT_EQ(fixtures::ChildProcesses(), 0);
     EXPECT_EQ(EntriesBelow(dir(QStringLiteral("encoded"))), QStringList{});
     ASSERT_EQ(form.encodeQueue.count(), names.size());
     ASSERT_EQ(form.encodeTags.count(), names.size());

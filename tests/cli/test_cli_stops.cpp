@@ -101,7 +101,23 @@ INSTANTIATE_TEST_SUITE_P(Signals, CliStops,
                                            StopCase{"HangUp", SIGHUP, 129}),
                          [](const auto &info) { return std::string(info.param.name); });
 
-using CliStopsDecoding = CliFixture;
+class CliStopsDecoding : public CliFixture {
+protected:
+    // Four MP3 files in `in`, each `copies` times a 10-second piece, and the
+    // digest of each as it was.
+    QStringList longMp3s(const QString &in, int copies, QList<QByteArray> *digests)
+    {
+        const QString piece = path(QStringLiteral("piece.mp3"));
+        EXPECT_TRUE(fixtures::WriteMp3(piece, 10.0));
+        QStringList sources;
+        for (int i = 0; i < 4; ++i) {
+            sources << in + QStringLiteral("track%1.mp3").arg(i);
+            EXPECT_TRUE(fixtures::WriteRepeatedMp3(sources.last(), piece, copies));
+            *digests << Digest(sources.last());
+        }
+        return sources;
+    }
+};
 
 // A decode stopped midway leaves no shorter file where there was none: each
 // WAV file left is whole.
@@ -109,16 +125,8 @@ TEST_F(CliStopsDecoding, ASignalLeavesOnlyWholeWavFiles)
 {
     const QString in = makeDir(QStringLiteral("in"));
     const QString out = makeDir(QStringLiteral("out"));
-    const QString piece = path(QStringLiteral("piece.mp3"));
-    ASSERT_TRUE(fixtures::WriteMp3(piece, 10.0));
-    QStringList sources;
-    for (int i = 0; i < 4; ++i) {
-        sources << in + QStringLiteral("track%1.mp3").arg(i);
-        ASSERT_TRUE(fixtures::WriteRepeatedMp3(sources.last(), piece, 30));
-    }
     QList<QByteArray> digests;
-    for (const QString &source : sources)
-        digests << Digest(source);
+    const QStringList sources = longMp3s(in, 30, &digests);
     const fixtures::DecodedAudio whole = fixtures::DecodeMpeg(sources.first());
     ASSERT_TRUE(whole.ok);
 
@@ -152,16 +160,8 @@ TEST_F(CliStopsDecoding, ASignalDuringAConversionLeavesNoWorkingDirectory)
     const QString in = makeDir(QStringLiteral("in"));
     const QString out = makeDir(QStringLiteral("out"));
     const QString temp = makeDir(QStringLiteral("temp"));
-    const QString piece = path(QStringLiteral("piece.mp3"));
-    ASSERT_TRUE(fixtures::WriteMp3(piece, 10.0));
-    QStringList sources;
-    for (int i = 0; i < 4; ++i) {
-        sources << in + QStringLiteral("track%1.mp3").arg(i);
-        ASSERT_TRUE(fixtures::WriteRepeatedMp3(sources.last(), piece, 6));
-    }
     QList<QByteArray> digests;
-    for (const QString &source : sources)
-        digests << Digest(source);
+    const QStringList sources = longMp3s(in, 6, &digests);
 
     QProcess process;
     process.setProcessEnvironment(environment());

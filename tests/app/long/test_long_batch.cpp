@@ -8,6 +8,7 @@
 #include "QtPrinting.h"
 
 #include "AudioFixtures.h"
+#include "ChildProcesses.h"
 #include "MainWindowFixture.h"
 
 #include "app/ConfigurePage.h"
@@ -72,24 +73,6 @@ int EntriesIn(const char *directory)
                    .size());
 }
 
-// Processes whose parent is this one, finished ones not yet reaped included.
-int ChildProcesses()
-{
-    int children = 0;
-    const QString self = QString::number(::getpid());
-    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        QFile stat(QStringLiteral("/proc/") + pid + QStringLiteral("/stat"));
-        if (!stat.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray line = stat.readAll();
-        // pid (name) state ppid ...: the name may hold blanks and parentheses.
-        const QList<QByteArray> fields = line.mid(line.lastIndexOf(')') + 2).split(' ');
-        if (fields.size() > 1 && fields[1] == self.toLatin1())
-            ++children;
-    }
-    return children;
-}
-
 qint64 ResidentBytes()
 {
     QFile statm(QStringLiteral("/proc/self/statm"));
@@ -130,7 +113,7 @@ Holdings Now()
     ::malloc_trim(0);
     return {EntriesIn("/proc/self/fd"),
             EntriesIn("/proc/self/task"),
-            ChildProcesses(),
+            fixtures::ChildProcesses(),
             ResidentBytes(),
             HeapBytes(),
             ObjectsBelowWindows()};

@@ -35,6 +35,7 @@ target_compile_definitions(test_decode_sound PRIVATE TW_ABORT_WITH_PULSE="$<TARG
 add_executable(test_decode_core
   ${CMAKE_CURRENT_LIST_DIR}/core/test_core_has_no_sound.cpp
   ${CMAKE_CURRENT_LIST_DIR}/core/test_decode_run.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/core/test_input_position.cpp
   ${CMAKE_CURRENT_LIST_DIR}/EngineFixtures.cpp)
 target_include_directories(test_decode_core PRIVATE ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(test_decode_core PRIVATE tw_testsupport tw_decode_core)

@@ -85,8 +85,8 @@ TEST_F(EngineNotifications, PositionsRunInOrderUpToTheRangeAndTheEndComesLast)
     }
     EXPECT_LT(started, firstPosition);
     EXPECT_LT(lastPosition, ended);
-    // At most one every 20 ms, plus the first and the final one.
-    EXPECT_LE(positions.size(), int(seconds * 50.0) + 2);
+    // At most one every 20 ms, plus the first, the first past 0 and the final one.
+    EXPECT_LE(positions.size(), int(seconds * 50.0) + 3);
 }
 
 TEST_F(EngineNotifications, PositionsOfAFileOverFourGiBFitThirtyTwoBits)

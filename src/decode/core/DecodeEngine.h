@@ -43,8 +43,10 @@ class DecodeThread;
 //   the file's header telling its length; to the sound output, when the sink
 //   has taken the last sample.
 // - OnNotifyInputPosition while playing, at most every 20 ms: the input bytes
-//   consumed (Offset) of the file's size (Range), both halved together until
-//   the size fits 32 bits; Offset equals Range just before state 3.
+//   whose samples have been handed out (Offset; to a file, written into it)
+//   of the file's size (Range), both halved together until the size fits 32
+//   bits; 0 until the first samples are out; Offset equals Range just before
+//   state 3.
 // - OnNotifyError for every failure, with the side that failed and the reason
 //   in plain words (the system's reason where the system gave one). A failure
 //   during a play ends it (state 0, no state 3 for that play). An output name

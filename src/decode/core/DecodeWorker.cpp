@@ -293,14 +293,18 @@ void DecodeWorker::PostError(Failure failure, const QString &reason)
 // fits 32 bits.
 void DecodeWorker::PostPosition(bool final)
 {
+    quint64 range = input_.size();
+    quint64 offset = final ? range : std::min(input_.consumed(), range);
     if (!final) {
-        if (sincePosition_.isValid() && sincePosition_.elapsed() < PositionIntervalMs)
+        // The first position past 0 goes at once: the bar moves as soon as
+        // sound is out, however short the input.
+        const bool firstOut = offset > 0 && !positionOut_;
+        if (!firstOut && sincePosition_.isValid() && sincePosition_.elapsed() < PositionIntervalMs)
             return;
         if (hooks_.positionsInFlight && hooks_.positionsInFlight->load() >= MaxPositionsInFlight)
             return;
     }
-    quint64 range = input_.size();
-    quint64 offset = final ? range : std::min(input_.consumed(), range);
+    positionOut_ = offset > 0;
     while (range > 0xFFFFFFFFull) {
         range >>= 1;
         offset >>= 1;

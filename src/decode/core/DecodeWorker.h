@@ -18,9 +18,11 @@
 // looks at its commands between chunks.
 //
 // Notifications go out through `post`: an opened event for every input opened
-// (with what its damage costs), a state event on every change of the player state, positions at most every 20 ms and while no more than a few
-// wait for delivery (a final one always, before the end of input), and an
-// error event for every failure, after which that play ends (state 0, never 3).
+// (with what its damage costs), a state event on every change of the player
+// state, positions (of the samples handed out, MpegInput::consumed) at most
+// every 20 ms and while no more than a few wait for delivery (the first one
+// past 0 at once, a final one always, before the end of input), and an error
+// event for every failure, after which that play ends (state 0, never 3).
 // Playing to the sound output, the end of input is not announced here: the
 // owner announces it when the sink has taken the last sample.
 class DecodeWorker {
@@ -71,4 +73,5 @@ private:
     std::size_t pendingStart_ = 0;
     bool inputEnded_ = false; // the sound play decoded its last samples
     QElapsedTimer sincePosition_;
+    bool positionOut_ = false; // the last position posted was past 0
 };

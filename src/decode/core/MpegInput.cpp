@@ -210,7 +210,12 @@ quint64 MpegInput::consumed() const
         return 0;
     // libmpg123 skips a tag by seeking past it, also past the end of a file
     // whose tag claims more than the file holds.
+    if (framesOut_ == 0)
+        return 0;
     const off_t position = mpg123_tell_stream(stream_.handle());
-    const quint64 at = position > 0 ? quint64(position) : 0;
+    quint64 at = position > 0 ? quint64(position) : 0;
+    // The frame being decoded starts here: its samples may not all be out yet.
+    if (const off_t frame = mpg123_framepos(stream_.handle()); frame > 0)
+        at = std::min(at, quint64(frame));
     return size_ > 0 ? std::min(at, size_) : at;
 }

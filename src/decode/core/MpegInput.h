@@ -54,7 +54,10 @@ public:
     // `got`); Failed with the reason in *reason.
     Read ReadSamples(unsigned char *buffer, std::size_t capacity, std::size_t &got, QString *reason);
 
-    // Input bytes consumed so far and the file's size.
+    // The input bytes whose samples have been handed out so far: 0 before
+    // the first samples, never more than libmpg123 has read. What it has read
+    // ahead (the first frames while opening, the frame in hand) is not
+    // counted, so a position never runs ahead of the samples given out.
     quint64 consumed() const;
     quint64 size() const { return size_; }
     // True until samples have been read since opening or rewinding.

@@ -1,10 +1,10 @@
 // Decoding through the application against the mpg123 program, and memory.
 //
 // Speed: ten 3-minute MP3 files (44.1 kHz stereo, 128 kbit/s Layer III, made
-// here with LAME) decoded to WAV through the decoding window's DecodeFile
+// here with LAME) decoded to WAV through the decoding window
 // (progress window, engine thread, ordered notifications) and with
 // `mpg123 -w`, alternating file by file, three rounds. Reported: both totals and
-// DecodeFile's time as a ratio to mpg123's (goal: at most 1.05).
+// The window's decoding time as a ratio to mpg123's (goal: at most 1.05).
 //
 // Memory: the peak resident size (VmHWM) of a process that decodes a
 // 60-minute file against one that decodes a 1-minute file, each in a child
@@ -12,6 +12,7 @@
 //
 // Run: build/bench/bench_decode_file (needs no display: offscreen platform)
 #include "AudioFixtures.h"
+#include "DecodeInWindow.h"
 #include "Mp3Fixtures.h"
 #include "decode/DecForm.h"
 #include "ui/core/Prompter.h"
@@ -43,7 +44,8 @@ public:
 
 bool AppDecode(TDecForm &form, const QString &input, const QString &output)
 {
-    return form.DecodeFile(input, output, QStringLiteral("wav"), 2, true).outcome == RunOutcome::Done;
+    return fixtures::DecodeInWindow(form, input, output, QStringLiteral("wav"), 2, true).outcome
+        == RunOutcome::Done;
 }
 
 bool ReferenceDecode(const QString &input, const QString &output)
@@ -113,9 +115,10 @@ int Speed(const QDir &dir)
             QFile::remove(out);
         }
     }
-    std::printf("speed: DecodeFile %.3f s, mpg123 -w %.3f s for 3 x 10 files of 3 minutes; ratio %.3f (goal "
-                "<= 1.05)\n",
-                double(appNs) / 1e9, double(mpg123Ns) / 1e9, double(appNs) / double(mpg123Ns));
+    std::printf(
+        "speed: decoding window %.3f s, mpg123 -w %.3f s for 3 x 10 files of 3 minutes; ratio %.3f (goal "
+        "<= 1.05)\n",
+        double(appNs) / 1e9, double(mpg123Ns) / 1e9, double(appNs) / double(mpg123Ns));
     return 0;
 }
 

@@ -3,8 +3,8 @@
 // encoder started on its own, and by the same stand-in started through the
 // per-file operation (command line, console runner, line rules and the
 // progress window). The application should add no more than 5 per cent.
+#include "EncodeInWindow.h"
 #include "StandInStage.h"
-#include "encode/EncodeFile.h"
 #include "encode/core/EncoderCommandLine.h"
 #include "encode/core/EncoderTable.h"
 #include "ui/core/Prompter.h"
@@ -157,7 +157,8 @@ double RunThroughApplication(const EncoderSettings &settings)
 {
     const auto start = std::chrono::steady_clock::now();
     const bool done =
-        EncodeFile(Space().source, Space().outputDir, settings, Space().startDir, nullptr).outcome
+        fixtures::EncodeInWindow(Space().source, Space().outputDir, settings, Space().startDir, nullptr)
+            .outcome
         == RunOutcome::Done;
     const double seconds = Seconds(start);
     if (!done)

@@ -1,7 +1,7 @@
 // What the check of each encoder's output adds to encoding a 3-minute file
 // through the application.
 //
-// A 3-minute stereo WAV file (44.1 kHz, 16 bit) is encoded through EncodeFile
+// A 3-minute stereo WAV file (44.1 kHz, 16 bit) is encoded through the encoding window
 // (command line, console runner, progress window, and the check: the new MP3
 // decoded whole on a worker thread) with each stand-in encoder at 128 kbit/s,
 // and the check is timed on its own on the file just made. Reported per
@@ -9,8 +9,8 @@
 // of the run without it, check / (run - check) (goal: at most 10 %).
 //
 // Run: build/bench/bench_output_check [rounds]   (three rounds by default)
+#include "EncodeInWindow.h"
 #include "StandInStage.h"
-#include "encode/EncodeFile.h"
 #include "encode/core/EncoderCommandLine.h"
 #include "encode/core/EncoderTable.h"
 #include "encode/core/OutputCheck.h"
@@ -111,7 +111,8 @@ int main(int argc, char **argv)
         for (int round = 0; round < rounds; ++round) {
             QElapsedTimer clock;
             clock.start();
-            if (EncodeFile(source, outputDir, settings, startDir, nullptr).outcome != RunOutcome::Done)
+            if (fixtures::EncodeInWindow(source, outputDir, settings, startDir, nullptr).outcome
+                != RunOutcome::Done)
                 return 1;
             run += clock.nsecsElapsed() / 1e9;
             clock.restart();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "encode/BatchEncodeRun.h"
+#include "app/core/BatchRuns.h"
 #include "queues/core/JobList.h"
 #include "tags/core/MP3Tag.h"
 #include "tags/core/PendingTagSet.h"
@@ -133,6 +133,9 @@ public:
 
     // How many files a batch works on at once ("Files at once", Configure page).
     int filesAtOnce() const;
+    // The options of the Configure page and the browsers' directories as
+    // they stand now.
+    Settings currentSettings() const;
     // The pending tags of `queue`'s files, kept in `tags` row for row, found
     // by the file's full path (several files of a batch may run at once).
     QueuedPendingTags pendingTagsOf(const JobList &queue, PendingTagSet &tags);
@@ -163,6 +166,9 @@ private:
     JobList &queueOf(Queue queue);
     PendingTagSet *tagsOf(Queue queue);
     void addFromBrowser(Queue queue);
+    // Works the queue off as one batch (see queues/WindowBatch.h), with the
+    // settings as they stand when it starts.
+    void runBatch(Queue queue);
     void removeSelected(Queue queue);
     void connectPreviews();
     void wavPlay(const QString &path, int row);

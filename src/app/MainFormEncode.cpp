@@ -1,11 +1,7 @@
 #include "app/MainForm.h"
 
 #include "app/ConfigurePage.h"
-#include "encode/EncodeBatch.h"
 #include "encode/core/EncoderSettings.h"
-#include "queues/FileList.h"
-#include "queues/QueuePage.h"
-#include "tags/core/PendingTags.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -26,44 +22,4 @@ EncoderSettings TMainForm::encoderSettings() const
     settings.deleteSource = configure->deletesource->isChecked();
     settings.outputDir = configure->encout->text();
     return settings;
-}
-
-QueuedPendingTags TMainForm::pendingTagsOf(const JobList &queue, PendingTagSet &tags)
-{
-    // The files at work stand near the top of the queue: the search ends early.
-    const auto rowOf = [&queue](const QString &source) { return int(queue.fullPaths().indexOf(source)); };
-    QueuedPendingTags pending;
-    pending.write = [this, rowOf, &tags](const QString &source, const QString &file, const QString &shownAs) {
-        const int row = rowOf(source);
-        return row < 0 || row >= tags.count()
-            ? QString()
-            : WritePendingEntryOrSayWhy(tags.at(row), MP3Tag, file, shownAs);
-    };
-    pending.drop = [rowOf, &tags](const QString &source) {
-        const int row = rowOf(source);
-        if (row >= 0 && row < tags.count())
-            tags.removeAt(row);
-    };
-    return pending;
-}
-
-void TMainForm::encstartClick()
-{
-    if (batchRunning())
-        return; // one batch at a time
-    if (encodeQueue.isEmpty())
-        return;
-    beginBatch();
-    EncodeBatchContext context;
-    context.queue = &encodeQueue;
-    context.mainWindow = this;
-    context.startDir = StartDir;
-    context.readSettings = [this] { return encoderSettings(); };
-    context.pendingTags = pendingTagsOf(encodeQueue, encodeTags);
-    context.filesAtOnce = filesAtOnce();
-    context.queuedSources = [this] { return queuedSources(); };
-    context.showCount = [this](int) { encPage->updateCounter(); };
-    context.rereadSources = [this] { encPage->fileList->update(); };
-    RunEncodeBatch(context);
-    endBatch();
 }

@@ -3,8 +3,10 @@
 #include "app/ConfigurePage.h"
 #include "app/SettingsStore.h"
 #include "app/core/SettingsLocation.h"
+#include "queues/DirectoryList.h"
 #include "queues/QueuePage.h"
 
+#include <QLabel>
 #include <QSpinBox>
 #include <QTabWidget>
 
@@ -45,4 +47,16 @@ bool TMainForm::SaveSettings()
 int TMainForm::filesAtOnce() const
 {
     return configure->FilesAtOnce->value();
+}
+
+Settings TMainForm::currentSettings() const
+{
+    Settings settings;
+    settings.encoder = encoderSettings();
+    settings.decoder = decoderSettings();
+    settings.converter = {configure->convtmpdir->text(), configure->convout->text()};
+    settings.browsers = {encPage->dirList->directory(), decPage->dirList->directory(),
+                         convPage->dirList->directory()};
+    settings.filesAtOnce = filesAtOnce();
+    return settings;
 }

@@ -1,13 +1,8 @@
 #include "cli/CliBatch.h"
 
 #include "cli/CliOutput.h"
-#include "convert/core/ConvertRun.h"
-#include "decode/core/DecodeRun.h"
-#include "decode/core/DecoderPriority.h"
-#include "encode/core/EncodeOutputDir.h"
-#include "encode/core/EncodeRun.h"
-#include "encode/core/EncoderCommandLine.h"
 #include "queues/core/BatchRunner.h"
+#include "queues/core/FileRun.h"
 #include "queues/core/PathHelpers.h"
 #include "tags/core/PendingTags.h"
 
@@ -16,6 +11,28 @@
 #include <QTimer>
 
 namespace {
+
+BatchKind KindOf(CliCommand command)
+{
+    switch (command) {
+    case CliCommand::Encode:
+        return BatchKind::Encode;
+    case CliCommand::Decode:
+        return BatchKind::Decode;
+    case CliCommand::Convert:
+        return BatchKind::Convert;
+    }
+    return BatchKind::Encode;
+}
+
+Settings SettingsOf(const CliPlan &plan)
+{
+    Settings settings;
+    settings.encoder = plan.encoder;
+    settings.decoder = plan.decoder;
+    settings.converter = {plan.temporaryDir, plan.convertOutputDir};
+    return settings;
+}
 
 void Override(PendingTagEntry &entry, const TagOverrides &tags)
 {
@@ -40,15 +57,13 @@ CliBatch::CliBatch(CliPlan plan, QString startDir, CliOutput &output, QObject *p
     , plan_(std::move(plan))
     , startDir_(std::move(startDir))
     , output_(output)
-    , shared_([this] { return plan_.files; },
-              {[this](const QString &source, const QString &file, const QString &shownAs) {
-                   const auto it = tags_.constFind(source);
-                   return it == tags_.cend() ? QString()
-                                             : WritePendingEntryOrSayWhy(*it, tag_, file, shownAs);
-               },
-               [this](const QString &source) { tags_.remove(source); }},
-              plan_.jobs)
-    , decoded_([this] { return plan_.files; })
+    , runs_(KindOf(plan_.command), SettingsOf(plan_), startDir_, plan_.jobs, [this] { return plan_.files; },
+            {[this](const QString &source, const QString &file, const QString &shownAs) {
+                 const auto it = tags_.constFind(source);
+                 return it == tags_.cend() ? QString() : WritePendingEntryOrSayWhy(*it, tag_, file, shownAs);
+             },
+             // A kept file gets no tag: the pending fields leave with the file.
+             [this](const QString &source) { tags_.remove(source); }})
 {
     for (const QString &file : plan_.files)
         queue_.addFile(file, QFileInfo(file).fileName());
@@ -56,7 +71,6 @@ CliBatch::CliBatch(CliPlan plan, QString startDir, CliOutput &output, QObject *p
     runner_ = std::make_unique<BatchRunner>(
         queue_, [this](const QString &source, RunQuestions &questions) { return makeRun(source, questions); },
         plan_.jobs, FailureRule::GoOn);
-    // A kept file gets no tag: the pending fields leave with the file.
     runner_->setBeforeRemoval([this](const QString &source, const RunResult &) { tags_.remove(source); });
     connect(runner_.get(), &BatchRunner::fileStarted, this,
             [this](int number, const QString &source) { output_.fileStarted(number, source); });
@@ -103,66 +117,17 @@ void CliBatch::stop(int status)
 
 std::unique_ptr<FileRun> CliBatch::makeRun(const QString &source, RunQuestions &questions)
 {
-    switch (plan_.command) {
-    case CliCommand::Encode:
-        return makeEncodeRun(source, questions);
-    case CliCommand::Decode:
-        return makeDecodeRun(source, questions);
-    case CliCommand::Convert:
-        return makeConvertRun(source, questions);
+    if (plan_.command == CliCommand::Decode) {
+        const QString out = runs_.outputOf(source);
+        if (!QFileInfo::exists(out) && !QFileInfo(out).isSymLink())
+            freshOutputs_.insert(out);
     }
-    return nullptr;
-}
-
-std::unique_ptr<FileRun> CliBatch::makeEncodeRun(const QString &source, RunQuestions &questions)
-{
-    const QString outputDir = EncodeOutputDir(source, plan_.encoder);
-    const QString out = Mp3NameFor(source, outputDir);
-    outputOf_.insert(source, out);
-    auto run = std::make_unique<EncodeRun>(source, outputDir, plan_.encoder, startDir_, questions,
-                                           shared_.optionsFor(source, out, questions));
-    connect(run.get(), &FileRun::finished, run.get(),
-            [this, source](const RunResult &result) { shared_.ended(source, result); });
-    return run;
-}
-
-std::unique_ptr<FileRun> CliBatch::makeDecodeRun(const QString &source, RunQuestions &questions)
-{
-    const DecoderSettings &settings = plan_.decoder;
-    const QString out = settings.outputDir + BaseNameWithExt(source, settings.format);
-    outputOf_.insert(source, out);
-    if (!QFileInfo::exists(out) && !QFileInfo(out).isSymLink())
-        freshOutputs_.insert(out);
-    auto run =
-        std::make_unique<DecodeRun>(source, out, settings.format, DecoderPriority(settings.priorityIndex),
-                                    settings.alwaysOverwrite, questions);
-    run->setGuard([this](const QString &output) { return decoded_.isGuarded(output); });
-    connect(run.get(), &FileRun::finished, run.get(),
-            [this, out](const RunResult &result) { decoded_.note(out, result); });
-    return run;
-}
-
-std::unique_ptr<FileRun> CliBatch::makeConvertRun(const QString &source, RunQuestions &questions)
-{
-    const QString out = plan_.convertOutputDir + BaseNameWithExt(source, QStringLiteral("mp3"));
-    outputOf_.insert(source, out);
-    ConvertJob job;
-    job.source = source;
-    job.temporaryDir = plan_.temporaryDir;
-    job.outputDir = plan_.convertOutputDir;
-    job.decoderPriority = DecoderPriority(plan_.decoder.priorityIndex);
-    job.encoder = plan_.encoder;
-    job.startDir = startDir_;
-    job.encodeOptions = shared_.optionsFor(source, out, questions);
-    auto run = std::make_unique<ConvertRun>(std::move(job), questions);
-    connect(run.get(), &FileRun::finished, run.get(),
-            [this, source](const RunResult &result) { shared_.ended(source, result); });
-    return run;
+    return runs_.make(source, questions);
 }
 
 void CliBatch::fileFinished(const QString &source, const RunResult &result, int number)
 {
-    const QString out = outputOf_.value(source);
+    const QString out = runs_.outputOf(source);
     const QString shown = ShownPath(source);
     switch (result.outcome) {
     case RunOutcome::Done:

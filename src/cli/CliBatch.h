@@ -1,8 +1,7 @@
 #pragma once
 
+#include "app/core/BatchRuns.h"
 #include "cli/CliPlan.h"
-#include "encode/core/SharedEncodeBatch.h"
-#include "queues/core/BatchOutputs.h"
 #include "queues/core/JobList.h"
 #include "tags/core/MP3Tag.h"
 #include "tags/core/PendingTagSet.h"
@@ -20,10 +19,9 @@ class RunQuestions;
 struct RunResult;
 
 // One command's files worked off by the batch runner, as many at once as
-// the plan says, every file tried (FailureRule::GoOn): the same runs as the
-// window's batches (encode/core/EncodeRun.h, decode/core/DecodeRun.h,
-// convert/core/ConvertRun.h), with the same guard of the batch's own
-// outputs and of the sources given, and the tags gathered as the window
+// the plan says, every file tried (FailureRule::GoOn): the runs the window's
+// batches make (app/core/BatchRuns.h), with the same guard of the batch's
+// own outputs and of the sources given, and the tags gathered as the window
 // gathers them, with the options' fields over them. A kept file gets no tag.
 //
 // stop() (a signal) cancels every run; ended() follows once the last run
@@ -45,9 +43,6 @@ signals:
 
 private:
     std::unique_ptr<FileRun> makeRun(const QString &source, RunQuestions &questions);
-    std::unique_ptr<FileRun> makeEncodeRun(const QString &source, RunQuestions &questions);
-    std::unique_ptr<FileRun> makeDecodeRun(const QString &source, RunQuestions &questions);
-    std::unique_ptr<FileRun> makeConvertRun(const QString &source, RunQuestions &questions);
     void gatherTags();
     void fileFinished(const QString &source, const RunResult &result, int number);
     void batchFinished();
@@ -58,10 +53,8 @@ private:
     JobList queue_;
     TMP3Tag tag_;
     QHash<QString, PendingTagEntry> tags_; // by source
-    SharedEncodeBatch shared_;
-    BatchOutputs decoded_;
-    QHash<QString, QString> outputOf_; // by source
-    QSet<QString> freshOutputs_;       // decode outputs that were not there before their run
+    BatchRuns runs_;
+    QSet<QString> freshOutputs_; // decode outputs that were not there before their run
     std::unique_ptr<BatchRunner> runner_;
     bool failed_ = false;
     int signalStatus_ = 0;

@@ -3,14 +3,12 @@
 #include "decode/core/DecodeRun.h"
 #include "decode/core/PreviewPlan.h"
 #include "decode/sound/SinkOutputs.h"
-#include "queues/core/RunQuestions.h"
 #include "ui/PathLabel.h"
 #include "ui/WindowPlacement.h"
 #include "ui/core/ApplicationTitle.h"
 #include "ui/core/Prompter.h"
 
 #include <QCloseEvent>
-#include <QEventLoop>
 #include <QGroupBox>
 #include <QGuiApplication>
 #include <QHBoxLayout>
@@ -82,52 +80,37 @@ TDecForm::~TDecForm()
     engine_.reset();
 }
 
-RunResult TDecForm::DecodeFile(const QString &InFile, const QString &OutFile, const QString &OutFormat,
-                               int Priority, bool AlwaysOverwrite)
+void TDecForm::Follow(DecodeRun *run)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     DecodeActive = true;
     SetApplicationTitle(QStringLiteral("Decoding"));
     StopPreview();
-    DecodeRun run(InFile, OutFile, OutFormat, Priority, AlwaysOverwrite, ImmediateQuestions());
-    const RunResult result = ShowRun(run);
-    DecodeActive = false;
-    return result;
-}
-
-RunResult TDecForm::ShowRun(DecodeRun &run)
-{
-    Q_ASSERT(QThread::currentThread() == thread());
-    run_ = &run;
-    RunResult result;
-    bool ended = false;
-    QEventLoop wait;
-    connect(&run, &DecodeRun::decodingBegan, &wait, &QEventLoop::quit);
-    connect(&run, &FileRun::progressed, this, &TDecForm::ShowProgress);
-    connect(&run, &DecodeRun::decodingEnded, this, [this] {
+    run_ = run;
+    connect(run, &DecodeRun::decodingBegan, this, [this, run] {
+        ShowPaths(run->shownSource(), run->output());
+        CentreOverMainWindow();
+        show(); // modal
+    });
+    connect(run, &FileRun::progressed, this, &TDecForm::ShowProgress);
+    connect(run, &DecodeRun::decodingEnded, this, [this] {
         decprogress->setValue(0);
         hide(); // before any box about the decode
     });
-    connect(&run, &FileRun::finished, &wait, [&](const RunResult &outcome) {
-        result = outcome;
-        ended = true;
-        wait.quit();
+    const auto letGo = [this, run] {
+        hide();
+        disconnect(run, nullptr, this, nullptr);
+        run_ = nullptr;
+        DecodeActive = false;
+    };
+    connect(run, &FileRun::finished, this, letGo);
+    connect(run, &QObject::destroyed, this, [this] {
+        if (run_.isNull()) {
+            hide();
+            DecodeActive = false;
+        }
     });
-    emit runStarting(&run);
-    run.start();
-    // Until the source is open the window stays hidden and the main window
-    // takes no input; the question about an existing output may open.
-    wait.exec(QEventLoop::ExcludeUserInputEvents);
-    if (!ended) {
-        ShowPaths(run.shownSource(), run.output());
-        CentreOverMainWindow();
-        show(); // modal
-        wait.exec();
-    }
-    hide();
-    disconnect(&run, nullptr, this, nullptr);
-    run_ = nullptr;
-    return result;
+    emit runStarting(run);
 }
 
 // A decode ends any preview first, as it always took the engine over.

@@ -2,12 +2,13 @@
 
 #include "common/RunResult.h"
 #include "decode/core/DecodeEngine.h"
+#include "decode/core/DecodeRun.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <memory>
 
-class DecodeRun;
 class QGroupBox;
 class QLabel;
 class QProgressBar;
@@ -15,8 +16,8 @@ class QPushButton;
 
 // The decoding window: a view of one DecodeRun (its source and output paths,
 // its progress and a Cancel), and the owner of the previews' engine.
-// DecodeFile decodes one file in it, modally; PreviewCommand plays, pauses or
-// stops a file through the preview engine's sound output.
+// PreviewCommand plays, pauses or stops a file through the preview engine's
+// sound output.
 //
 // It is made once at start-up, right after the main window (its parent), and
 // stays hidden except while a decode runs. It cannot be closed from its
@@ -30,15 +31,12 @@ public:
     explicit TDecForm(QWidget *mainWindow);
     ~TDecForm() override;
 
-    // Decodes InFile into OutFile in OutFormat ("wav" or "raw") at the engine
-    // priority Priority (0 to 4), as a DecodeRun whose questions and failure
-    // box open at once (see DecodeRun for what it does), shown in this window
-    // from the moment the source is open until the decode ends. Any preview
-    // is stopped first.
-    RunResult DecodeFile(const QString &InFile, const QString &OutFile, const QString &OutFormat,
-                         int Priority, bool AlwaysOverwrite);
-    // Shows `run` until it has finished; returns its result.
-    RunResult ShowRun(DecodeRun &run);
+    // Shows `run`, a decode about to start: any preview is stopped first;
+    // the window shows the run's paths and progress, modally, from the moment
+    // its source is open until the decode ends, and Cancel cancels it. The
+    // run's questions and boxes are its own (it asks through its
+    // RunQuestions). The window lets go of the run when it finishes.
+    void Follow(DecodeRun *run);
     // "PLAY", "PAUSE" or "STOP" (any letter case) a preview of FileName
     // through the sound output; FileName matters only when a file is opened.
     // A file the engine cannot read (missing, no MPEG audio, a named pipe) is
@@ -49,7 +47,7 @@ public:
     // The previews' engine.
     DecodeEngine *XPlayer() const { return engine_.get(); }
     // The run shown, while there is one.
-    DecodeRun *run() const { return run_; }
+    DecodeRun *run() const { return run_.data(); }
 
     QGroupBox *GroupBox1;
     QLabel *Label1;
@@ -60,7 +58,7 @@ public:
     QProgressBar *decprogress;
     QPushButton *DecCancel;
 
-    bool DecodeActive = false;  // a DecodeFile call is in progress
+    bool DecodeActive = false;  // the window follows a decode
     bool PreviewPaused = false; // the engine's preview is paused
 
     void decinfileMouseMove();
@@ -75,7 +73,7 @@ public:
     void reject() override;
 
 signals:
-    // A run is about to start in this window (its engine does not exist yet).
+    // The window follows `run` from now on (its engine does not exist yet).
     void runStarting(DecodeRun *run);
 
 protected:
@@ -91,5 +89,5 @@ private:
     std::unique_ptr<DecodeEngine> engine_;
     bool engineHasInput_ = false;
     QString previewFile_; // the file the latest preview opened
-    DecodeRun *run_ = nullptr;
+    QPointer<DecodeRun> run_;
 };

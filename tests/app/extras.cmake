@@ -26,7 +26,7 @@ gtest_discover_tests(test_app_nosound
 # The application's per-file operations in a process of their own, for the
 # tests that kill it with SIGKILL in the middle of a batch.
 add_executable(tw_decode_encode_runner ${CMAKE_CURRENT_LIST_DIR}/programs/DecodeEncodeRunner.cpp)
-target_link_libraries(tw_decode_encode_runner PRIVATE tw_encode tw_decode)
+target_link_libraries(tw_decode_encode_runner PRIVATE tw_encode_core tw_decode_core tw_fixtures Qt6::Widgets)
 set_target_properties(tw_decode_encode_runner PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 if(TARGET test_app)
   add_dependencies(test_app tw_decode_encode_runner)

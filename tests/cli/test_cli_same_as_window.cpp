@@ -5,12 +5,13 @@
 #include "AudioFixtures.h"
 #include "CliFixture.h"
 #include "Mp3Fixtures.h"
+#include "RunToEnd.h"
 
 #include "app/core/CodecOptions.h"
 #include "decode/core/DecodeRun.h"
 #include "encode/core/EncodeRun.h"
 #include "encode/core/EncoderTable.h"
-#include "queues/core/RunQuestions.h"
+#include "queues/core/QuestionQueue.h"
 #include "tags/core/MP3Tag.h"
 #include "tags/core/PendingTags.h"
 
@@ -26,17 +27,7 @@ QByteArray Contents(const QString &path)
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-constexpr int kPatience = 300000; // against hangs only
-
-// Runs `run` in this process to its end.
-RunResult RunToEnd(FileRun &run)
-{
-    QSignalSpy finished(&run, &FileRun::finished);
-    run.start();
-    return !QTest::qWaitFor([&] { return !finished.isEmpty(); }, kPatience)
-        ? RunResult{RunOutcome::Failed, QStringLiteral("no end")}
-        : finished.first().first().value<RunResult>();
-}
+using fixtures::RunToEnd;
 
 using CliSameAsWindow = CliFixture;
 
@@ -68,8 +59,8 @@ TEST_F(CliSameAsWindow, EncodeGivesTheWindowsMp3DataAndTags)
     options.beforePublish = [&](const QString &staged, const QString &finalPath) {
         WritePendingEntry(tags.at(0), tag, staged, finalPath);
     };
-    EncodeRun window(source, windowOut, settings, QStringLiteral(TW_STAGE_DIR "/"), ImmediateQuestions(),
-                     options);
+    QuestionQueue questions;
+    EncodeRun window(source, windowOut, settings, QStringLiteral(TW_STAGE_DIR "/"), questions, options);
     ASSERT_EQ(RunToEnd(window).outcome, RunOutcome::Done);
 
     const QByteArray cliBytes = Contents(cliOut + QStringLiteral("(Artist) Title.mp3"));
@@ -89,8 +80,9 @@ TEST_F(CliSameAsWindow, DecodeGivesTheWindowsWavBytes)
                                   QStringLiteral("--output"), cliOut, source});
     ASSERT_EQ(result.status, 0) << result.err.constData();
 
+    QuestionQueue questions;
     DecodeRun window(source, windowOut + QStringLiteral("song.wav"), QStringLiteral("wav"), 2, false,
-                     ImmediateQuestions());
+                     questions);
     ASSERT_EQ(RunToEnd(window).outcome, RunOutcome::Done);
 
     const QByteArray cliBytes = Contents(cliOut + QStringLiteral("song.wav"));

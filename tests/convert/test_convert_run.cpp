@@ -67,6 +67,7 @@ protected:
         job.source = source;
         job.temporaryDir = temporaryDir;
         job.outputDir = output;
+        job.output = output + QFileInfo(source).completeBaseName() + QStringLiteral(".mp3");
         job.encoder = SettingsFor(kind, output);
         job.startDir = startDir;
         return job;

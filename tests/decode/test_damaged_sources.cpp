@@ -1,8 +1,9 @@
-// Damaged and joined sources through the decoding window's DecodeFile on the
+// Damaged and joined sources through the decoding window on the
 // real engine: damage is asked about before anything is made, Yes decodes
 // through it as players do, No makes and replaces nothing; a change of sample
 // rate fails with the place where it changes; mono and stereo parts give a
 // stereo file; previews never get two formats either.
+#include "DecodeInWindow.h"
 #include "decode/DecForm.h"
 
 #include "AudioFixtures.h"
@@ -114,7 +115,7 @@ TEST_P(DamagedSources, DecodeFileAsksAboutDamageAndYesDecodesWhatCanBeDecoded)
     const QString out = scratch.filePath(QStringLiteral("song.wav"));
     boxes.answerConfirm(true);
 
-    const RunResult result = form->DecodeFile(source, out, QStringLiteral("wav"), 2, false);
+    const RunResult result = fixtures::DecodeInWindow(*form, source, out, QStringLiteral("wav"), 2, false);
 
     if (param.expect == Expect::Failure) {
         EXPECT_EQ(result.outcome, RunOutcome::Failed);
@@ -181,7 +182,7 @@ TEST_P(DamageDeclined, NoCancelsAndLeavesAnExistingOutputAsItWas)
     ASSERT_TRUE(WriteBytes(out, "an earlier output"));
     boxes.answerConfirm(false);
 
-    const RunResult result = form->DecodeFile(source, out, QStringLiteral("wav"), 2, true);
+    const RunResult result = fixtures::DecodeInWindow(*form, source, out, QStringLiteral("wav"), 2, true);
 
     EXPECT_EQ(result.outcome, RunOutcome::Cancelled);
     EXPECT_EQ(boxes.texts(), QStringList{question()});
@@ -193,10 +194,10 @@ TEST_P(DamageDeclined, NoCancelsAndLeavesAnExistingOutputAsItWas)
     boxes.clear();
     const QString good = scratch.filePath(QStringLiteral("good.mp3"));
     ASSERT_TRUE(WriteBytes(good, TenSeconds()));
-    EXPECT_EQ(
-        form->DecodeFile(good, scratch.filePath(QStringLiteral("good.wav")), QStringLiteral("wav"), 2, false)
-            .outcome,
-        RunOutcome::Done);
+    EXPECT_EQ(fixtures::DecodeInWindow(*form, good, scratch.filePath(QStringLiteral("good.wav")),
+                                       QStringLiteral("wav"), 2, false)
+                  .outcome,
+              RunOutcome::Done);
     EXPECT_TRUE(boxes.texts().isEmpty());
 }
 

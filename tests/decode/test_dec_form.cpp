@@ -1,6 +1,7 @@
 // The decoding window's per-file operation on the real engine: the overwrite
 // question, the modal wait that ends on the end of the input, Cancel or a
 // failure, and the clean-up after each.
+#include "DecodeInWindow.h"
 #include "decode/DecForm.h"
 #include "decode/core/DecodeRun.h"
 
@@ -75,7 +76,7 @@ public: // the tables' cases prepare through it
     RunResult decode(const QString &in, const QString &target, const QString &format = QStringLiteral("wav"),
                      bool alwaysOverwrite = false, int priority = 2)
     {
-        return form->DecodeFile(in, target, format, priority, alwaysOverwrite);
+        return fixtures::DecodeInWindow(*form, in, target, format, priority, alwaysOverwrite);
     }
 
     static int ownNice() { return ::getpriority(PRIO_PROCESS, id_t(::syscall(SYS_gettid))); }

@@ -1,6 +1,10 @@
 #include "test_encode_batch_bed.h"
 
+#include "app/RunWindows.h"
+#include "app/core/BatchRuns.h"
 #include "encode/core/EncoderTable.h"
+#include "queues/WindowBatch.h"
+#include "queues/core/FileRun.h"
 #include "queues/core/PathHelpers.h"
 
 #include "AudioFixtures.h"
@@ -70,28 +74,40 @@ void EncodeTestBed::queue(const QString &path)
 
 void EncodeTestBed::run()
 {
-    EncodeBatchContext context;
-    context.queue = &jobs;
-    context.mainWindow = &mainWindow;
-    context.startDir = startDir;
-    context.readSettings = [this] { return settings; };
     bool written = false; // for the entry at the head of the queue
-    context.pendingTags.write = [this, &written](const QString &source, const QString &file,
-                                                 const QString &shownAs) {
+    QueuedPendingTags pending;
+    pending.write = [this, &written](const QString &source, const QString &file, const QString &shownAs) {
         EXPECT_EQ(source, jobs.fullPath(0));
         tagWrites << DirectoryPart(shownAs);
         written = true;
         return WritePendingEntryOrSayWhy(tags.at(0), mp3Tag, file, shownAs);
     };
-    context.pendingTags.drop = [this, &written](const QString &source) {
+    pending.drop = [this, &written](const QString &source) {
         EXPECT_EQ(source, jobs.fullPath(0));
         if (!written)
             ++tagDrops;
         written = false;
         tags.removeFirst();
     };
-    context.queuedSources = [this] { return jobs.fullPaths() + otherQueued; };
-    context.showCount = [this](int left) { counts << left; };
-    context.rereadSources = [this] { ++rereads; };
-    RunEncodeBatch(context);
+    Settings all;
+    all.encoder = settings;
+    BatchRuns runs(
+        BatchKind::Encode, all, startDir, 1, [this] { return jobs.fullPaths() + otherQueued; }, pending);
+
+    WindowBatch batch;
+    batch.verb = QStringLiteral("Encoding");
+    batch.queue = &jobs;
+    batch.mainWindow = &mainWindow;
+    RunQuestions *questions = nullptr;
+    batch.makeRun = [&](const QString &source, RunQuestions &asked) {
+        questions = &asked;
+        return runs.make(source, asked);
+    };
+    batch.beforeRemoval = [&](const QString &source, const RunResult &result) {
+        runs.beforeRemoval(source, result, *questions);
+    };
+    batch.showAlone = [this](FileRun &run) { ShowRunAlone(run, nullptr, &mainWindow); };
+    batch.showCount = [this](int left) { counts << left; };
+    batch.rereadSources = [this] { ++rereads; };
+    RunBatchInWindow(batch);
 }

@@ -3,7 +3,6 @@
 // A start directory with the staged stand-in encoders, a scratch area for
 // sources and outputs, and the settings of a run, for end-to-end tests of
 // the encoding batch without the main window.
-#include "encode/EncodeBatch.h"
 #include "encode/core/EncoderSettings.h"
 #include "queues/core/JobList.h"
 #include "tags/core/MP3Tag.h"
@@ -26,7 +25,8 @@ public:
     QString wav(const QString &relativePath, double seconds, int channels = 2, int sampleRate = 44100) const;
     // Queues a file under its short name, with its pending tags.
     void queue(const QString &path);
-    // Runs the batch over the queue with the current settings.
+    // Runs the batch over the queue with the current settings, one file at a
+    // time, as the main window runs it.
     void run();
 
     QTemporaryDir scratch;

@@ -3,7 +3,6 @@
 #include "convert/core/ConvertWorkspace.h"
 #include "decode/core/DecodeRun.h"
 #include "encode/core/EncodeRun.h"
-#include "queues/core/PathHelpers.h"
 #include "queues/core/RunQuestions.h"
 
 #include <QTimer>
@@ -26,11 +25,6 @@ ConvertRun::~ConvertRun()
     // The stages end before the working directory they use goes.
     encode_.reset();
     decode_.reset();
-}
-
-QString ConvertRun::output() const
-{
-    return job_.outputDir + BaseNameWithExt(job_.source, QStringLiteral("mp3"));
 }
 
 void ConvertRun::start()
@@ -73,6 +67,7 @@ void ConvertRun::begin()
     connect(decode_.get(), &FileRun::progressed, this,
             [this](qint64 done, qint64 total) { reportStage(0, done, total); });
     connect(decode_.get(), &FileRun::finished, this, &ConvertRun::decoded);
+    emit decodeStarting(decode_.get());
     decode_->start();
 }
 
@@ -85,6 +80,7 @@ void ConvertRun::decoded(const RunResult &result)
     connect(encode_.get(), &FileRun::progressed, this,
             [this](qint64 done, qint64 total) { reportStage(1, done, total); });
     connect(encode_.get(), &FileRun::finished, this, &ConvertRun::finish);
+    emit encodeStarting(encode_.get());
     encode_->start();
 }
 

@@ -16,6 +16,7 @@ struct ConvertJob {
     QString source;                 // the MP3 file converted
     QString temporaryDir;           // where its private working directory is made
     QString outputDir;              // empty or ending in '/'
+    QString output;                 // the MP3 file it publishes, in outputDir
     int decoderPriority = 2;        // 0..4
     EncoderSettings encoder;        // the source is always deleted: it is the temporary WAV
     QString startDir;               // ends in '/'
@@ -39,7 +40,12 @@ public:
     void start() override;
     void cancel() override;
     QString shownSource() const override { return job_.source; }
-    QString output() const override;
+    QString output() const override { return job_.output; }
+
+signals:
+    // A stage is about to start; its run lives until this run has ended.
+    void decodeStarting(DecodeRun *run);
+    void encodeStarting(EncodeRun *run);
 
 private:
     static constexpr qint64 kStageUnits = 1000;

@@ -35,6 +35,12 @@ QList<int> BatchRunner::runningNumbers() const
     return numbers;
 }
 
+FileRun *BatchRunner::runOf(int number) const
+{
+    const auto it = running_.find(number);
+    return it == running_.end() ? nullptr : it->second;
+}
+
 void BatchRunner::start()
 {
     if (started_)

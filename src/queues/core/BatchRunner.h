@@ -71,6 +71,8 @@ public:
     // The numbers of the files running now, ascending.
     QList<int> runningNumbers() const;
     QString pathOf(int number) const { return paths_.at(number - 1); }
+    // The run of a file that has started and not yet ended, else null.
+    FileRun *runOf(int number) const;
     QuestionQueue &questions() { return questions_; }
 
 signals:

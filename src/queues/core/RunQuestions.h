@@ -4,9 +4,9 @@
 
 #include <functional>
 
-// Where a file's run puts its questions and its error boxes. A batch that
-// runs several files at once owns one and shows them one at a time, in the
-// order asked; a single run may answer them at once.
+// Where a file's run puts its questions and its error boxes. A batch owns one
+// (queues/core/QuestionQueue.h) and shows them one at a time, in the order
+// asked.
 //
 // Each call returns at once or after answering; the answer (or, for tell,
 // the acknowledgement) is called exactly once, on the run's thread, possibly
@@ -23,7 +23,3 @@ public:
     virtual void tell(const void *owner, const QString &text, std::function<void()> shown) = 0;
     virtual void withdraw(const void *owner) = 0;
 };
-
-// Questions answered at once through the application's prompter, for a run on
-// its own: the boxes open modally from within the call, as they always have.
-RunQuestions &ImmediateQuestions();

@@ -1,7 +1,7 @@
 // A headless run of the application's own per-file operations, for the tests
 // that kill the application in the middle of its work: each MP3 file given is
-// decoded into a WAV file (DecodeFile) and that WAV encoded into an MP3 file
-// (EncodeFile) with the stand-in encoders below the start directory.
+// decoded into a WAV file (a decode run) and that WAV encoded into an MP3 file
+// (an encoder run) with the stand-in encoders below the start directory.
 //
 //   tw_decode_encode_runner <startDir/> <wavDir/> <mp3Dir/> <codec index> <mp3 file>...
 //
@@ -11,12 +11,14 @@
 // and "encode <file>" as each step begins, "done" at the end, and every box
 // text; exits 1 at the first step that does not end done.
 #include "PrintingPrompter.h"
+#include "RunToEnd.h"
 
-#include "decode/DecForm.h"
-#include "encode/EncodeFile.h"
+#include "decode/core/DecodeRun.h"
+#include "encode/core/EncodeRun.h"
 #include "encode/core/EncoderTable.h"
 #include "queues/core/Leftovers.h"
 #include "queues/core/PathHelpers.h"
+#include "queues/core/QuestionQueue.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -51,16 +53,17 @@ int main(int argc, char **argv)
     settings.alwaysOverwrite = true;
     settings.outputDir = mp3Dir;
 
-    QWidget mainWindow;
-    TDecForm decoder(&mainWindow);
+    QuestionQueue questions;
     for (int i = 5; i < args.size(); ++i) {
         const QString mp3 = args.at(i);
         const QString wav = wavDir + QFileInfo(mp3).completeBaseName() + QStringLiteral(".wav");
         Say(QStringLiteral("decode ") + mp3);
-        if (decoder.DecodeFile(mp3, wav, QStringLiteral("wav"), 2, true).outcome != RunOutcome::Done)
+        DecodeRun decode(mp3, wav, QStringLiteral("wav"), 2, true, questions);
+        if (fixtures::RunToEnd(decode).outcome != RunOutcome::Done)
             return 1;
         Say(QStringLiteral("encode ") + wav);
-        if (EncodeFile(wav, mp3Dir, settings, startDir, &mainWindow).outcome != RunOutcome::Done)
+        EncodeRun encode(wav, mp3Dir, settings, startDir, questions);
+        if (fixtures::RunToEnd(encode).outcome != RunOutcome::Done)
             return 1;
     }
     Say(QStringLiteral("done"));

@@ -1,5 +1,6 @@
 // The eighteen preview buttons and the page change through the real main
 // window, with real sound on a private PulseAudio null sink.
+#include "DecodeInWindow.h"
 #include "NamedPipe.h"
 #include "PreviewFixture.h"
 #include "PulseFixtures.h"
@@ -232,7 +233,8 @@ TEST_P(EnginePreviews, ADecodeTakesTheEngineOverMidPreview)
     click(p.play);
     click(p.pause);
     ASSERT_TRUE(decForm->PreviewPaused);
-    const RunResult result = decForm->DecodeFile(source, scratch.filePath("out.wav"), "wav", 2, true);
+    const RunResult result =
+        fixtures::DecodeInWindow(*decForm, source, scratch.filePath("out.wav"), "wav", 2, true);
     EXPECT_EQ(result.outcome, RunOutcome::Done);
     EXPECT_FALSE(decForm->PreviewPaused);
     EXPECT_FALSE(engine().soundActive());

@@ -1,0 +1,22 @@
+#pragma once
+
+// One decode shown in the decoding window, as a decoding batch of one file
+// shows it: the window follows the run, whose boxes come one at a time.
+#include "RunToEnd.h"
+
+#include "decode/DecForm.h"
+#include "decode/core/DecodeRun.h"
+#include "queues/core/QuestionQueue.h"
+
+namespace fixtures {
+
+inline RunResult DecodeInWindow(TDecForm &window, const QString &input, const QString &output,
+                                const QString &format, int priority, bool alwaysOverwrite)
+{
+    QuestionQueue questions;
+    DecodeRun run(input, output, format, priority, alwaysOverwrite, questions);
+    window.Follow(&run);
+    return RunToEnd(run);
+}
+
+} // namespace fixtures

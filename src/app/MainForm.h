@@ -7,6 +7,8 @@
 
 #include <QMainWindow>
 
+#include <optional>
+
 class AboutPage;
 class ConfigurePage;
 class QMediaDevices;
@@ -99,24 +101,6 @@ public:
     int WavPreviewSource = 0;
     int DecPreviewSource = 0;
     int ConvPreviewSource = 0;
-    void encplayClick();
-    void encpauseClick();
-    void encstopClick();
-    void encplay2Click();
-    void encpause2Click();
-    void encstop2Click();
-    void decplayClick();
-    void decpauseClick();
-    void decstopClick();
-    void decplay1Click();
-    void decpause1Click();
-    void decstop1Click();
-    void convplayClick();
-    void convpauseClick();
-    void convstopClick();
-    void ConvPlay2Click();
-    void ConvPause3Click();
-    void ConvStop2Click();
     // Stops the WAV preview, then the engine's preview, and clears the markers.
     void StopPreviews();
 
@@ -175,6 +159,11 @@ private:
     void wavPause(int row);
     void wavStop(int row);
     void enginePlay(const QString &path, int &marker, int row);
+    // The marker values: which side of a page a preview was started from.
+    enum class PreviewSide { Browser = 1, Queue = 2 };
+    enum class PreviewAction { Play, Pause, Stop };
+    void onPreviewButton(Queue queue, PreviewSide side, PreviewAction action);
+    std::optional<QString> previewFile(Queue queue, PreviewSide side) const;
     void engineCommand(const QString &command, int &marker, int row);
 
     bool batchRunning_ = false;

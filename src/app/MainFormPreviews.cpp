@@ -40,27 +40,27 @@ void TMainForm::connectPreviews()
     connect(wavplayer, &WavPlayer::failed, this,
             [this](const QString &reason) { ShowWavPlayerError(wavplayer->fileName(), reason); });
 
-    const auto wire = [this](QToolButton *button, void (TMainForm::*handler)()) {
-        connect(button, &QToolButton::clicked, this, handler);
-    };
-    wire(encPage->playButton, &TMainForm::encplayClick);
-    wire(encPage->pauseButton, &TMainForm::encpauseClick);
-    wire(encPage->stopButton, &TMainForm::encstopClick);
-    wire(encPage->playQueueButton, &TMainForm::encplay2Click);
-    wire(encPage->pauseQueueButton, &TMainForm::encpause2Click);
-    wire(encPage->stopQueueButton, &TMainForm::encstop2Click);
-    wire(decPage->playButton, &TMainForm::decplayClick);
-    wire(decPage->pauseButton, &TMainForm::decpauseClick);
-    wire(decPage->stopButton, &TMainForm::decstopClick);
-    wire(decPage->playQueueButton, &TMainForm::decplay1Click);
-    wire(decPage->pauseQueueButton, &TMainForm::decpause1Click);
-    wire(decPage->stopQueueButton, &TMainForm::decstop1Click);
-    wire(convPage->playButton, &TMainForm::convplayClick);
-    wire(convPage->pauseButton, &TMainForm::convpauseClick);
-    wire(convPage->stopButton, &TMainForm::convstopClick);
-    wire(convPage->playQueueButton, &TMainForm::ConvPlay2Click);
-    wire(convPage->pauseQueueButton, &TMainForm::ConvPause3Click);
-    wire(convPage->stopQueueButton, &TMainForm::ConvStop2Click);
+    // Each page has Play, Pause and Stop under its browser and under its queue.
+    for (const Queue queue : {Queue::Encode, Queue::Decode, Queue::Convert}) {
+        QueuePage *page = pageOf(queue);
+        const struct {
+            QToolButton *button;
+            PreviewSide side;
+            PreviewAction action;
+        } buttons[] = {
+            {page->playButton, PreviewSide::Browser, PreviewAction::Play},
+            {page->pauseButton, PreviewSide::Browser, PreviewAction::Pause},
+            {page->stopButton, PreviewSide::Browser, PreviewAction::Stop},
+            {page->playQueueButton, PreviewSide::Queue, PreviewAction::Play},
+            {page->pauseQueueButton, PreviewSide::Queue, PreviewAction::Pause},
+            {page->stopQueueButton, PreviewSide::Queue, PreviewAction::Stop},
+        };
+        for (const auto &row : buttons)
+            connect(row.button, &QToolButton::clicked, this,
+                    [this, queue, side = row.side, action = row.action] {
+                        onPreviewButton(queue, side, action);
+                    });
+    }
 }
 
 // Open, then play; a failed open leaves the marker as it was.
@@ -118,104 +118,62 @@ void TMainForm::engineCommand(const QString &command, int &marker, int row)
         marker = 0;
 }
 
-// The Encode page asks only for some selected entry; the path it gets is the
+// The file a Play acts on: the browser's current file or the queue's current
+// entry, when the side has one selected; none when the Play does nothing. The
+// Encode page asks only for some selected entry; the path it gets is the WAV
 // player's to judge (an unselected focused entry gives an empty name).
-void TMainForm::encplayClick()
+std::optional<QString> TMainForm::previewFile(Queue queue, PreviewSide side) const
 {
-    if (encPage->fileList->selectedItems().isEmpty())
+    const QueuePage *page = pageOf(queue);
+    const bool wav = queue == Queue::Encode;
+    if (side == PreviewSide::Browser) {
+        if (wav ? page->fileList->selectedItems().isEmpty() : !page->fileList->currentItem())
+            return std::nullopt;
+        const QString path = page->browserCurrentFile();
+        if (!wav && path.isEmpty())
+            return std::nullopt;
+        return path;
+    }
+    if (page->selectedQueueRows().isEmpty() || (!wav && page->currentQueueRow() < 0))
+        return std::nullopt;
+    return page->currentQueueEntry();
+}
+
+// The Encode page plays WAV files through the WAV player, the others MPEG
+// audio through the decoding window's engine; each page's marker remembers
+// which side's Play started its preview.
+void TMainForm::onPreviewButton(Queue queue, PreviewSide side, PreviewAction action)
+{
+    Q_ASSERT(QThread::currentThread() == thread());
+    const int row = int(side);
+    if (queue == Queue::Encode) {
+        switch (action) {
+        case PreviewAction::Play:
+            if (const std::optional<QString> path = previewFile(queue, side))
+                wavPlay(*path, row);
+            break;
+        case PreviewAction::Pause:
+            wavPause(row);
+            break;
+        case PreviewAction::Stop:
+            wavStop(row);
+            break;
+        }
         return;
-    wavPlay(encPage->browserCurrentFile(), 1);
-}
-
-void TMainForm::encpauseClick()
-{
-    wavPause(1);
-}
-void TMainForm::encstopClick()
-{
-    wavStop(1);
-}
-
-void TMainForm::encplay2Click()
-{
-    if (encPage->selectedQueueRows().isEmpty())
-        return;
-    wavPlay(encPage->currentQueueEntry(), 2);
-}
-
-void TMainForm::encpause2Click()
-{
-    wavPause(2);
-}
-void TMainForm::encstop2Click()
-{
-    wavStop(2);
-}
-
-void TMainForm::decplayClick()
-{
-    const QString path = decPage->browserCurrentFile();
-    if (!decPage->fileList->currentItem() || path.isEmpty())
-        return;
-    enginePlay(path, DecPreviewSource, 1);
-}
-
-void TMainForm::decpauseClick()
-{
-    engineCommand(QStringLiteral("PAUSE"), DecPreviewSource, 1);
-}
-void TMainForm::decstopClick()
-{
-    engineCommand(QStringLiteral("STOP"), DecPreviewSource, 1);
-}
-
-void TMainForm::decplay1Click()
-{
-    if (decPage->currentQueueRow() < 0 || decPage->selectedQueueRows().isEmpty())
-        return;
-    enginePlay(decPage->currentQueueEntry(), DecPreviewSource, 2);
-}
-
-void TMainForm::decpause1Click()
-{
-    engineCommand(QStringLiteral("PAUSE"), DecPreviewSource, 2);
-}
-void TMainForm::decstop1Click()
-{
-    engineCommand(QStringLiteral("STOP"), DecPreviewSource, 2);
-}
-
-void TMainForm::convplayClick()
-{
-    const QString path = convPage->browserCurrentFile();
-    if (!convPage->fileList->currentItem() || path.isEmpty())
-        return;
-    enginePlay(path, ConvPreviewSource, 1);
-}
-
-void TMainForm::convpauseClick()
-{
-    engineCommand(QStringLiteral("PAUSE"), ConvPreviewSource, 1);
-}
-void TMainForm::convstopClick()
-{
-    engineCommand(QStringLiteral("STOP"), ConvPreviewSource, 1);
-}
-
-void TMainForm::ConvPlay2Click()
-{
-    if (convPage->currentQueueRow() < 0 || convPage->selectedQueueRows().isEmpty())
-        return;
-    enginePlay(convPage->currentQueueEntry(), ConvPreviewSource, 2);
-}
-
-void TMainForm::ConvPause3Click()
-{
-    engineCommand(QStringLiteral("PAUSE"), ConvPreviewSource, 2);
-}
-void TMainForm::ConvStop2Click()
-{
-    engineCommand(QStringLiteral("STOP"), ConvPreviewSource, 2);
+    }
+    int &marker = queue == Queue::Decode ? DecPreviewSource : ConvPreviewSource;
+    switch (action) {
+    case PreviewAction::Play:
+        if (const std::optional<QString> path = previewFile(queue, side))
+            enginePlay(*path, marker, row);
+        break;
+    case PreviewAction::Pause:
+        engineCommand(QStringLiteral("PAUSE"), marker, row);
+        break;
+    case PreviewAction::Stop:
+        engineCommand(QStringLiteral("STOP"), marker, row);
+        break;
+    }
 }
 
 void TMainForm::StopPreviews()

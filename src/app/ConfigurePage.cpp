@@ -2,7 +2,7 @@
 
 #include "app/core/CodecOptions.h"
 #include "queues/ChooseDirForm.h"
-#include "queues/core/PathHelpers.h"
+#include "files/core/PathHelpers.h"
 #include "ui/PathLabel.h"
 
 #include <algorithm>

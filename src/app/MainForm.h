@@ -71,7 +71,7 @@ public:
     void QueueDroppedFile(const QString &path);
     // The full paths queued on the three pages.
     QStringList queuedSources() const;
-    // Tidies the leftovers of runs that never came back (queues/core/Leftovers.h)
+    // Tidies the leftovers of runs that never came back (files/core/Leftovers.h)
     // in the directories the application knows: the browsers' and the output
     // and temporary directories of the settings.
     void TidyKnownDirectories();
@@ -150,7 +150,7 @@ private:
     JobList &queueOf(Queue queue);
     PendingTagSet *tagsOf(Queue queue);
     void addFromBrowser(Queue queue);
-    // Works the queue off as one batch (see queues/WindowBatch.h), with the
+    // Works the queue off as one batch (see batch/WindowBatch.h), with the
     // settings as they stand when it starts.
     void runBatch(Queue queue);
     void removeSelected(Queue queue);

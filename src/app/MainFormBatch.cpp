@@ -5,8 +5,8 @@
 #include "app/core/BatchRuns.h"
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
-#include "queues/WindowBatch.h"
-#include "queues/core/FileRun.h"
+#include "batch/WindowBatch.h"
+#include "batch/core/FileRun.h"
 #include "tags/core/PendingTags.h"
 
 #include <QCheckBox>

@@ -6,7 +6,7 @@
 #include "app/core/SettingsLocation.h"
 #include "queues/DirectoryList.h"
 #include "queues/DriveBox.h"
-#include "queues/core/PathHelpers.h"
+#include "files/core/PathHelpers.h"
 #include "queues/core/StoredValue.h"
 #include "ui/core/Prompter.h"
 

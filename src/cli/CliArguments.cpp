@@ -6,7 +6,7 @@
 #include "cli/CliTagOptions.h"
 #include "encode/core/EncoderCommandLine.h"
 #include "encode/core/EncoderTable.h"
-#include "queues/core/PathHelpers.h"
+#include "files/core/PathHelpers.h"
 
 #include <QCommandLineParser>
 #include <QDir>

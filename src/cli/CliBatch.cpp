@@ -1,9 +1,9 @@
 #include "cli/CliBatch.h"
 
 #include "cli/CliOutput.h"
-#include "queues/core/BatchRunner.h"
-#include "queues/core/FileRun.h"
-#include "queues/core/PathHelpers.h"
+#include "batch/core/BatchRunner.h"
+#include "batch/core/FileRun.h"
+#include "files/core/PathHelpers.h"
 #include "tags/core/PendingTags.h"
 
 #include <QFile>

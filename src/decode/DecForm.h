@@ -1,6 +1,6 @@
 #pragma once
 
-#include "common/RunResult.h"
+#include "batch/core/RunResult.h"
 #include "decode/core/DecodeEngine.h"
 #include "decode/core/DecodeRun.h"
 

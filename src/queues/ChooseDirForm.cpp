@@ -2,8 +2,8 @@
 
 #include "queues/DirectoryList.h"
 #include "queues/DriveBox.h"
-#include "queues/core/Filemod.h"
-#include "queues/core/PathHelpers.h"
+#include "files/core/DriveCheck.h"
+#include "files/core/PathHelpers.h"
 #include "queues/core/StoredValue.h"
 #include "ui/core/Prompter.h"
 

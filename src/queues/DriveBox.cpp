@@ -1,7 +1,7 @@
 #include "queues/DriveBox.h"
 
-#include "queues/core/PathHelpers.h"
-#include "queues/core/Volumes.h"
+#include "files/core/PathHelpers.h"
+#include "files/core/Volumes.h"
 
 #include <QDir>
 #include <QSet>

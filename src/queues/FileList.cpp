@@ -1,6 +1,6 @@
 #include "queues/FileList.h"
 
-#include "queues/core/Leftovers.h"
+#include "files/core/Leftovers.h"
 
 #include <QDir>
 

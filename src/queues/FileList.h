@@ -15,7 +15,7 @@ public:
     // Shows the files of dir (reads it anew).
     void setDirectory(const QString &dir);
     // Reads the directory again, after tidying the leftovers of runs that
-    // never came back (queues/core/Leftovers.h); clears the selection.
+    // never came back (files/core/Leftovers.h); clears the selection.
     void update();
 
 private:

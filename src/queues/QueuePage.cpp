@@ -3,9 +3,9 @@
 #include "queues/DirectoryList.h"
 #include "queues/DriveBox.h"
 #include "queues/FileList.h"
-#include "queues/core/Filemod.h"
+#include "files/core/DriveCheck.h"
 #include "queues/core/JobList.h"
-#include "queues/core/PathHelpers.h"
+#include "files/core/PathHelpers.h"
 #include "ui/core/Prompter.h"
 
 #include <algorithm>

@@ -4,7 +4,7 @@
 #include "app/ConfigurePage.h"
 #include "queues/ChooseDirForm.h"
 #include "queues/DirectoryList.h"
-#include "queues/core/PathHelpers.h"
+#include "files/core/PathHelpers.h"
 
 #include <QApplication>
 #include <QCheckBox>

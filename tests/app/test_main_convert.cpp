@@ -19,7 +19,7 @@
 #include "encode/EncForm.h"
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
-#include "queues/core/StagingDirectory.h"
+#include "files/core/StagingDirectory.h"
 #include "ui/core/ApplicationTitle.h"
 
 #include <QApplication>

@@ -15,7 +15,7 @@
 #include "app/ConfigurePage.h"
 #include "decode/DecForm.h"
 #include "encode/core/EncodeFailure.h"
-#include "queues/BatchForm.h"
+#include "batch/BatchForm.h"
 #include "queues/QueuePage.h"
 #include "ui/core/ApplicationTitle.h"
 

@@ -9,7 +9,7 @@
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
 #include "queues/core/JobList.h"
-#include "queues/core/PathHelpers.h"
+#include "files/core/PathHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>

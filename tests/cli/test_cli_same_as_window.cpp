@@ -11,7 +11,7 @@
 #include "decode/core/DecodeRun.h"
 #include "encode/core/EncodeRun.h"
 #include "encode/core/EncoderTable.h"
-#include "queues/core/QuestionQueue.h"
+#include "batch/core/QuestionQueue.h"
 #include "tags/core/MP3Tag.h"
 #include "tags/core/PendingTags.h"
 

@@ -13,7 +13,7 @@
 #include "PrivateVolume.h"
 #include "ScriptedPrompter.h"
 
-#include "common/PartialName.h"
+#include "files/core/PartialName.h"
 
 #include <QDir>
 #include <QFile>

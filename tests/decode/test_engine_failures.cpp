@@ -15,7 +15,7 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include "common/PartialName.h"
+#include "files/core/PartialName.h"
 #include "decode/sound/SinkOutputs.h"
 
 #include <gtest/gtest.h>

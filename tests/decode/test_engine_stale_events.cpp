@@ -8,7 +8,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 
-#include "common/PartialName.h"
+#include "files/core/PartialName.h"
 
 #include <gtest/gtest.h>
 

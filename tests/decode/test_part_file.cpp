@@ -4,7 +4,7 @@
 #include "AudioFixtures.h"
 #include "QtPrinting.h"
 
-#include "common/PartialName.h"
+#include "files/core/PartialName.h"
 #include "decode/core/PcmFileOutput.h"
 
 #include <QFile>

@@ -8,8 +8,8 @@
 
 #include "encode/core/EncodeRun.h"
 #include "encode/core/EncoderTable.h"
-#include "queues/core/RunQuestions.h"
-#include "queues/core/StagingDirectory.h"
+#include "batch/core/RunQuestions.h"
+#include "files/core/StagingDirectory.h"
 
 #include <QDir>
 #include <QEventLoop>

@@ -9,7 +9,7 @@
 
 #include "encode/EncForm.h"
 #include "encode/core/ConsoleRunner.h"
-#include "queues/core/StagingDirectory.h"
+#include "files/core/StagingDirectory.h"
 #include "ui/core/ApplicationTitle.h"
 
 #include <QApplication>

@@ -3,9 +3,9 @@
 #include "app/RunWindows.h"
 #include "app/core/BatchRuns.h"
 #include "encode/core/EncoderTable.h"
-#include "queues/WindowBatch.h"
-#include "queues/core/FileRun.h"
-#include "queues/core/PathHelpers.h"
+#include "batch/WindowBatch.h"
+#include "batch/core/FileRun.h"
+#include "files/core/PathHelpers.h"
 
 #include "AudioFixtures.h"
 #include "StandInStage.h"

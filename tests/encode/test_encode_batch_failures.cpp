@@ -6,7 +6,7 @@
 #include "ScriptedPrompter.h"
 #include "test_encode_batch_bed.h"
 
-#include "common/PartialName.h"
+#include "files/core/PartialName.h"
 
 
 #include <QDir>

@@ -12,7 +12,7 @@
 #include "test_encode_batch_bed.h"
 
 #include "encode/EncForm.h"
-#include "queues/core/StagingDirectory.h"
+#include "files/core/StagingDirectory.h"
 
 #include <QApplication>
 #include <QDir>

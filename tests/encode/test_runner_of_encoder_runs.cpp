@@ -5,7 +5,7 @@
 #include "ScriptedPrompter.h"
 #include "StandInStage.h"
 
-#include "queues/core/BatchRunner.h"
+#include "batch/core/BatchRunner.h"
 #include "queues/core/JobList.h"
 
 #include <QSignalSpy>

@@ -1,6 +1,6 @@
 #include "AudioFixtures.h"
 #include "QtPrinting.h"
-#include "common/PartialName.h"
+#include "files/core/PartialName.h"
 #include "encode/core/EncoderLineRules.h"
 #include "encode/core/OutputCheck.h"
 

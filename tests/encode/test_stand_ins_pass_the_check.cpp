@@ -2,7 +2,7 @@
 #include "QtPrinting.h"
 
 #include "app/core/CodecOptions.h"
-#include "common/PartialName.h"
+#include "files/core/PartialName.h"
 #include "encode/core/EncoderCommandLine.h"
 #include "encode/core/EncoderTable.h"
 #include "encode/core/OutputCheck.h"

@@ -10,8 +10,8 @@
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
 #include "queues/core/JobList.h"
-#include "queues/core/PathHelpers.h"
-#include "queues/core/Volumes.h"
+#include "files/core/PathHelpers.h"
+#include "files/core/Volumes.h"
 
 #include <QDir>
 #include <QFile>

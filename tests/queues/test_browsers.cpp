@@ -5,7 +5,7 @@
 #include "queues/DirectoryList.h"
 #include "queues/DriveBox.h"
 #include "queues/FileList.h"
-#include "queues/core/Filemod.h"
+#include "files/core/DriveCheck.h"
 
 #include <QDir>
 #include <QFile>

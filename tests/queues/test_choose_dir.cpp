@@ -6,7 +6,7 @@
 #include "queues/ChooseDirForm.h"
 #include "queues/DirectoryList.h"
 #include "queues/DriveBox.h"
-#include "queues/core/PathHelpers.h"
+#include "files/core/PathHelpers.h"
 #include "queues/core/StoredValue.h"
 
 #include <QDir>

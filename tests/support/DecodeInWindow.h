@@ -6,7 +6,7 @@
 
 #include "decode/DecForm.h"
 #include "decode/core/DecodeRun.h"
-#include "queues/core/QuestionQueue.h"
+#include "batch/core/QuestionQueue.h"
 
 namespace fixtures {
 

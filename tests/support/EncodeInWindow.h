@@ -6,7 +6,7 @@
 
 #include "app/RunWindows.h"
 #include "encode/core/EncodeRun.h"
-#include "queues/core/QuestionQueue.h"
+#include "batch/core/QuestionQueue.h"
 
 namespace fixtures {
 

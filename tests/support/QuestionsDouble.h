@@ -1,6 +1,6 @@
 #pragma once
 
-#include "queues/core/RunQuestions.h"
+#include "batch/core/RunQuestions.h"
 
 #include <QString>
 #include <QStringList>

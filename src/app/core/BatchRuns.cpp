@@ -6,8 +6,8 @@
 #include "encode/core/EncodeOutputDir.h"
 #include "encode/core/EncodeRun.h"
 #include "encode/core/EncoderCommandLine.h"
-#include "queues/core/PathHelpers.h"
-#include "queues/core/RunQuestions.h"
+#include "files/core/PathHelpers.h"
+#include "batch/core/RunQuestions.h"
 
 QString EncodeOutputPath(const QString &source, const EncoderSettings &settings)
 {

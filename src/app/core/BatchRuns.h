@@ -1,9 +1,9 @@
 #pragma once
 
 #include "app/core/Settings.h"
-#include "common/RunResult.h"
+#include "batch/core/RunResult.h"
 #include "encode/core/EncodeRunOptions.h"
-#include "queues/core/BatchOutputs.h"
+#include "batch/core/BatchOutputs.h"
 
 #include <QHash>
 #include <QString>

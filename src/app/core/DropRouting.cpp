@@ -1,6 +1,6 @@
 #include "app/core/DropRouting.h"
 
-#include "queues/core/PathHelpers.h"
+#include "files/core/PathHelpers.h"
 
 std::optional<DropRoute> RouteDroppedFile(int page, const QString &path)
 {

@@ -1,6 +1,6 @@
 #include "app/core/StartDirectory.h"
 
-#include "queues/core/PathHelpers.h"
+#include "files/core/PathHelpers.h"
 
 #include <QCoreApplication>
 

@@ -3,7 +3,7 @@
 #include "convert/core/ConvertWorkspace.h"
 #include "decode/core/DecodeRun.h"
 #include "encode/core/EncodeRun.h"
-#include "queues/core/RunQuestions.h"
+#include "batch/core/RunQuestions.h"
 
 #include <QTimer>
 

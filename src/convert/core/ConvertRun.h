@@ -2,7 +2,7 @@
 
 #include "encode/core/EncodeRunOptions.h"
 #include "encode/core/EncoderSettings.h"
-#include "queues/core/FileRun.h"
+#include "batch/core/FileRun.h"
 
 #include <memory>
 

@@ -1,7 +1,7 @@
 #include "convert/core/ConvertWorkspace.h"
 
-#include "queues/core/PathHelpers.h"
-#include "queues/core/RunLock.h"
+#include "files/core/PathHelpers.h"
+#include "files/core/RunLock.h"
 
 #include <QFile>
 #include <QFileInfo>

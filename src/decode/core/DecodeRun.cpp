@@ -2,9 +2,9 @@
 
 #include "decode/core/DecoderFormats.h"
 #include "decode/core/SoundTime.h"
-#include "queues/core/FileKey.h"
-#include "queues/core/InputFile.h"
-#include "queues/core/RunQuestions.h"
+#include "files/core/FileKey.h"
+#include "files/core/InputFile.h"
+#include "batch/core/RunQuestions.h"
 
 #include <QFileInfo>
 #include <QPointer>

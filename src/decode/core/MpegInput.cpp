@@ -1,7 +1,7 @@
 #include "decode/core/MpegInput.h"
 
 #include "decode/core/SoundTime.h"
-#include "queues/core/InputFile.h"
+#include "files/core/InputFile.h"
 
 #include <QFile>
 

@@ -1,8 +1,8 @@
 #include "decode/core/PcmFileOutput.h"
 
-#include "common/PartialName.h"
-#include "queues/core/PublishFile.h"
-#include "queues/core/RunLock.h"
+#include "files/core/PartialName.h"
+#include "files/core/PublishFile.h"
+#include "files/core/RunLock.h"
 
 #include <QFile>
 #include <QtEndian>

@@ -18,7 +18,7 @@ struct sf_private_tag;
 // its real length also when the decode stops early. Writes go through a buffer
 // of our own; every failure carries the system's reason.
 //
-// A regular file is written under its partial name (common/PartialName.h),
+// A regular file is written under its partial name (files/core/PartialName.h),
 // made afresh (never through a link, never a file that was there) and locked
 // (flock) from its creation until Close has named or removed it, so that a
 // clean-up of leftovers can tell a live part file from one a killed run left.

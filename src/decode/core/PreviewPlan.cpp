@@ -1,6 +1,6 @@
 #include "decode/core/PreviewPlan.h"
 
-#include "queues/core/PathHelpers.h"
+#include "files/core/PathHelpers.h"
 
 PreviewPlan PlanPreviewCommand(const QString &command, bool paused, bool engineHasInput)
 {

@@ -1,6 +1,6 @@
 #include "decode/sound/WavStream.h"
 
-#include "queues/core/InputFile.h"
+#include "files/core/InputFile.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -1,6 +1,6 @@
 #include "encode/core/EncodeOutputDir.h"
 
-#include "queues/core/PathHelpers.h"
+#include "files/core/PathHelpers.h"
 
 QString EncodeOutputDir(const QString &source, const EncoderSettings &settings)
 {

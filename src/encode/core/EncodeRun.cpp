@@ -8,13 +8,13 @@
 #include "encode/core/ExistingFile.h"
 #include "encode/core/Mf98EncRunCopy.h"
 #include "encode/core/MissingEncoderSettings.h"
-#include "queues/core/FileKey.h"
-#include "queues/core/InputFile.h"
-#include "queues/core/Leftovers.h"
-#include "queues/core/PathHelpers.h"
-#include "queues/core/PublishFile.h"
-#include "queues/core/RunQuestions.h"
-#include "queues/core/StagingDirectory.h"
+#include "files/core/FileKey.h"
+#include "files/core/InputFile.h"
+#include "files/core/Leftovers.h"
+#include "files/core/PathHelpers.h"
+#include "files/core/PublishFile.h"
+#include "batch/core/RunQuestions.h"
+#include "files/core/StagingDirectory.h"
 
 #include <QFile>
 #include <QFileInfo>

@@ -4,7 +4,7 @@
 #include "encode/core/EncoderCommandLine.h"
 #include "encode/core/EncoderSettings.h"
 #include "encode/core/EncoderTable.h"
-#include "queues/core/FileRun.h"
+#include "batch/core/FileRun.h"
 
 #include <QThread>
 
@@ -38,7 +38,7 @@ class StagingDirectory;
 //  - a crash, a non-zero exit status or no output file fail the run;
 //  - the new file is decoded whole and checked (encode/core/OutputCheck.h),
 //    options.beforePublish writes its tags, and it is published under its
-//    final name (queues/core/PublishFile.h);
+//    final name (files/core/PublishFile.h);
 //  - the source is deleted when the settings ask for it.
 // cancel() stops any step: a question waiting is withdrawn, the encoder is
 // killed, the check is called off; nothing is published and the staging

@@ -1,7 +1,7 @@
 #include "encode/core/EncoderCommandLine.h"
 
 #include "encode/core/EncoderTable.h"
-#include "queues/core/PathHelpers.h"
+#include "files/core/PathHelpers.h"
 
 namespace {
 

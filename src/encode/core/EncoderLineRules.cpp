@@ -1,7 +1,7 @@
 #include "encode/core/EncoderLineRules.h"
 
 #include "encode/core/EncoderTable.h"
-#include "queues/core/PathHelpers.h"
+#include "files/core/PathHelpers.h"
 
 #include <limits>
 

@@ -1,7 +1,7 @@
 #include "encode/core/EncoderProgram.h"
 
 #include "encode/core/ExistingFile.h"
-#include "queues/core/PathHelpers.h"
+#include "files/core/PathHelpers.h"
 
 #include <QDir>
 #include <QStandardPaths>

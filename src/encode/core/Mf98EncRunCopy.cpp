@@ -1,6 +1,6 @@
 #include "encode/core/Mf98EncRunCopy.h"
 
-#include "queues/core/RunLock.h"
+#include "files/core/RunLock.h"
 
 #include <QDir>
 #include <QFile>

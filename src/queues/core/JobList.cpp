@@ -1,6 +1,6 @@
 #include "queues/core/JobList.h"
 
-#include "queues/core/PathHelpers.h"
+#include "files/core/PathHelpers.h"
 #include "queues/core/RemoveRows.h"
 
 #include <algorithm>

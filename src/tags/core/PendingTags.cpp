@@ -1,6 +1,6 @@
 #include "tags/core/PendingTags.h"
 
-#include "queues/core/PathHelpers.h"
+#include "files/core/PathHelpers.h"
 #include "tags/core/TagText.h"
 #include "ui/core/Prompter.h"
 

@@ -16,9 +16,9 @@
 #include "decode/core/DecodeRun.h"
 #include "encode/core/EncodeRun.h"
 #include "encode/core/EncoderTable.h"
-#include "queues/core/Leftovers.h"
-#include "queues/core/PathHelpers.h"
-#include "queues/core/QuestionQueue.h"
+#include "files/core/Leftovers.h"
+#include "files/core/PathHelpers.h"
+#include "batch/core/QuestionQueue.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -8,7 +8,7 @@
 #include "QtPrinting.h"
 #include "QuestionsDouble.h"
 
-#include "common/PartialName.h"
+#include "files/core/PartialName.h"
 #include "decode/core/DecodeRun.h"
 
 #include <QDir>

@@ -2,8 +2,8 @@
 
 #include "app/ConfigurePage.h"
 #include "app/SettingsStore.h"
-#include "app/core/SettingsLocation.h"
 #include "queues/QueuePage.h"
+#include "settings/core/SettingsLocation.h"
 
 #include <QSpinBox>
 #include <QTabWidget>

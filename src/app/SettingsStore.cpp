@@ -2,12 +2,12 @@
 
 #include "app/ConfigurePage.h"
 #include "app/core/CodecOptions.h"
-#include "app/core/IniFile.h"
-#include "app/core/SettingsLocation.h"
 #include "queues/DirectoryList.h"
 #include "queues/DriveBox.h"
 #include "queues/core/PathHelpers.h"
-#include "queues/core/StoredValue.h"
+#include "settings/core/IniFile.h"
+#include "settings/core/SettingsLocation.h"
+#include "settings/core/StoredValue.h"
 #include "ui/core/Prompter.h"
 
 #include <QCheckBox>

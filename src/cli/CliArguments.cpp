@@ -1,12 +1,12 @@
 #include "cli/CliArguments.h"
 
 #include "app/core/CodecOptions.h"
-#include "app/core/IniFile.h"
 #include "cli/CliFiles.h"
 #include "cli/CliTagOptions.h"
 #include "encode/core/EncoderCommandLine.h"
 #include "encode/core/EncoderTable.h"
 #include "queues/core/PathHelpers.h"
+#include "settings/core/IniFile.h"
 
 #include <QCommandLineParser>
 #include <QDir>

@@ -1,8 +1,6 @@
 // tonewright-cli: the encode, decode and convert batches from a terminal or
 // a script, over the same runs as the window program (see CliBatch.h).
 
-#include "app/core/IniFile.h"
-#include "app/core/SettingsLocation.h"
 #include "app/core/StartDirectory.h"
 #include "cli/CliArguments.h"
 #include "cli/CliBatch.h"
@@ -10,6 +8,8 @@
 #include "cli/CliPrompter.h"
 #include "cli/SignalPipe.h"
 #include "cli/StandardDescriptors.h"
+#include "settings/core/IniFile.h"
+#include "settings/core/SettingsLocation.h"
 
 #include <QCoreApplication>
 

@@ -2,14 +2,11 @@
 
 #include "app/ConfigurePage.h"
 #include "convert/ConvertBatch.h"
-#include "decode/core/DecoderSettings.h"
-#include "encode/core/EncoderSettings.h"
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
 #include "tags/core/PendingTags.h"
 
 #include <QCheckBox>
-#include <QLabel>
 
 void TMainForm::ConvertClick()
 {
@@ -24,14 +21,15 @@ void TMainForm::ConvertClick()
     context.decoder = decForm_;
     context.startDir = StartDir;
     context.readDirs = [this] {
-        return ConverterDirs{configure->convtmpdir->text(), configure->convout->text()};
+        const ConverterSettings converter = currentSettings().converter;
+        return ConverterDirs{converter.temporaryDir, converter.outputDir};
     };
-    context.readDecoderSettings = [this] { return decoderSettings(); };
-    context.readEncoderSettings = [this] { return encoderSettings(); };
+    context.readDecoderSettings = [this] { return currentSettings().decoder; };
+    context.readEncoderSettings = [this] { return currentSettings().encoder; };
     context.deleteSourceTicked = [this] { return configure->deletesource->isChecked(); };
     context.setDeleteSource = [this](bool ticked) { configure->deletesource->setChecked(ticked); };
     context.pendingTags = pendingTagsOf(convertQueue, convertTags);
-    context.filesAtOnce = filesAtOnce();
+    context.filesAtOnce = currentSettings().filesAtOnce;
     context.queuedSources = [this] { return queuedSources(); };
     context.showCount = [this](int) { convPage->updateCounter(); };
     context.rereadSources = [this] { convPage->fileList->update(); };

@@ -1,24 +1,8 @@
 #include "app/MainForm.h"
 
-#include "app/ConfigurePage.h"
 #include "decode/DecodeBatch.h"
-#include "decode/core/DecoderSettings.h"
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-
-DecoderSettings TMainForm::decoderSettings() const
-{
-    DecoderSettings settings;
-    settings.outputDir = configure->decout->text();
-    settings.format = configure->DecOpF->currentText();
-    settings.priorityIndex = configure->DecPrio->currentIndex();
-    settings.alwaysOverwrite = configure->DecAOW->isChecked();
-    return settings;
-}
 
 void TMainForm::decstartClick()
 {
@@ -31,11 +15,11 @@ void TMainForm::decstartClick()
     context.queue = &decodeQueue;
     context.mainWindow = this;
     context.decoder = decForm_;
-    context.readSettings = [this] { return decoderSettings(); };
+    context.readSettings = [this] { return currentSettings().decoder; };
     context.showCount = [this](int) { decPage->updateCounter(); };
     context.rereadSources = [this] { decPage->fileList->update(); };
     context.queuedSources = [this] { return queuedSources(); };
-    context.filesAtOnce = filesAtOnce();
+    context.filesAtOnce = currentSettings().filesAtOnce;
     RunDecodeBatch(context);
     endBatch();
 }

@@ -1,32 +1,9 @@
 #include "app/MainForm.h"
 
-#include "app/ConfigurePage.h"
 #include "encode/EncodeBatch.h"
-#include "encode/core/EncoderSettings.h"
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
 #include "tags/core/PendingTags.h"
-
-#include <QCheckBox>
-#include <QComboBox>
-#include <QLabel>
-
-EncoderSettings TMainForm::encoderSettings() const
-{
-    EncoderSettings settings;
-    settings.codec = configure->Codec->currentText();
-    for (int i = 0; i < configure->Codec->count(); ++i)
-        settings.codecItems.append(configure->Codec->itemText(i));
-    settings.mode = configure->Mode->currentText();
-    settings.bitrate = configure->Bitrate->currentText();
-    settings.layer = configure->Layer->currentText();
-    settings.priorityIndex = configure->EncPrio->currentIndex();
-    settings.alwaysOverwrite = configure->EncAOW->isChecked();
-    settings.leaveInSource = configure->leavesource->isChecked();
-    settings.deleteSource = configure->deletesource->isChecked();
-    settings.outputDir = configure->encout->text();
-    return settings;
-}
 
 QueuedPendingTags TMainForm::pendingTagsOf(const JobList &queue, PendingTagSet &tags)
 {
@@ -58,9 +35,9 @@ void TMainForm::encstartClick()
     context.queue = &encodeQueue;
     context.mainWindow = this;
     context.startDir = StartDir;
-    context.readSettings = [this] { return encoderSettings(); };
+    context.readSettings = [this] { return currentSettings().encoder; };
     context.pendingTags = pendingTagsOf(encodeQueue, encodeTags);
-    context.filesAtOnce = filesAtOnce();
+    context.filesAtOnce = currentSettings().filesAtOnce;
     context.queuedSources = [this] { return queuedSources(); };
     context.showCount = [this](int) { encPage->updateCounter(); };
     context.rereadSources = [this] { encPage->fileList->update(); };

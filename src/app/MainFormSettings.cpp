@@ -1,11 +1,9 @@
 #include "app/MainForm.h"
 
-#include "app/ConfigurePage.h"
 #include "app/SettingsStore.h"
 #include "queues/QueuePage.h"
 #include "settings/core/SettingsLocation.h"
 
-#include <QSpinBox>
 #include <QTabWidget>
 
 namespace {
@@ -25,10 +23,12 @@ SettingsControls controlsOf(const TMainForm &form)
 
 bool TMainForm::LoadSettings()
 {
-    switch (LoadSettingsFile(SettingsFilePath(), controlsOf(*this))) {
+    const SettingsControls controls = controlsOf(*this);
+    switch (LoadSettingsFile(SettingsFilePath(), controls)) {
     case SettingsLoad::Loaded:
         return true;
     case SettingsLoad::FirstRun:
+        ShowFirstRunChoices(controls);
         MainBoard->setCurrentIndex(ConfigurePageIndex);
         return true;
     case SettingsLoad::Stopped:
@@ -42,7 +42,7 @@ bool TMainForm::SaveSettings()
     return SaveSettingsFile(SettingsFilePath(), controlsOf(*this));
 }
 
-int TMainForm::filesAtOnce() const
+Settings TMainForm::currentSettings() const
 {
-    return configure->FilesAtOnce->value();
+    return SettingsShown(controlsOf(*this));
 }

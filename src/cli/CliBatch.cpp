@@ -116,10 +116,10 @@ std::unique_ptr<FileRun> CliBatch::makeRun(const QString &source, RunQuestions &
 
 std::unique_ptr<FileRun> CliBatch::makeEncodeRun(const QString &source, RunQuestions &questions)
 {
-    const QString outputDir = EncodeOutputDir(source, plan_.encoder);
+    const QString outputDir = EncodeOutputDir(source, plan_.settings.encoder);
     const QString out = Mp3NameFor(source, outputDir);
     outputOf_.insert(source, out);
-    auto run = std::make_unique<EncodeRun>(source, outputDir, plan_.encoder, startDir_, questions,
+    auto run = std::make_unique<EncodeRun>(source, outputDir, plan_.settings.encoder, startDir_, questions,
                                            shared_.optionsFor(source, out, questions));
     connect(run.get(), &FileRun::finished, run.get(),
             [this, source](const RunResult &result) { shared_.ended(source, result); });
@@ -128,7 +128,7 @@ std::unique_ptr<FileRun> CliBatch::makeEncodeRun(const QString &source, RunQuest
 
 std::unique_ptr<FileRun> CliBatch::makeDecodeRun(const QString &source, RunQuestions &questions)
 {
-    const DecoderSettings &settings = plan_.decoder;
+    const DecoderSettings &settings = plan_.settings.decoder;
     const QString out = settings.outputDir + BaseNameWithExt(source, settings.format);
     outputOf_.insert(source, out);
     if (!QFileInfo::exists(out) && !QFileInfo(out).isSymLink())
@@ -144,14 +144,14 @@ std::unique_ptr<FileRun> CliBatch::makeDecodeRun(const QString &source, RunQuest
 
 std::unique_ptr<FileRun> CliBatch::makeConvertRun(const QString &source, RunQuestions &questions)
 {
-    const QString out = plan_.convertOutputDir + BaseNameWithExt(source, QStringLiteral("mp3"));
+    const QString out = plan_.settings.converter.outputDir + BaseNameWithExt(source, QStringLiteral("mp3"));
     outputOf_.insert(source, out);
     ConvertJob job;
     job.source = source;
-    job.temporaryDir = plan_.temporaryDir;
-    job.outputDir = plan_.convertOutputDir;
-    job.decoderPriority = DecoderPriority(plan_.decoder.priorityIndex);
-    job.encoder = plan_.encoder;
+    job.temporaryDir = plan_.settings.converter.temporaryDir;
+    job.outputDir = plan_.settings.converter.outputDir;
+    job.decoderPriority = DecoderPriority(plan_.settings.decoder.priorityIndex);
+    job.encoder = plan_.settings.encoder;
     job.startDir = startDir_;
     job.encodeOptions = shared_.optionsFor(source, out, questions);
     auto run = std::make_unique<ConvertRun>(std::move(job), questions);

@@ -81,6 +81,7 @@ template<typename Keys, typename AnySettings> void EveryKey(Keys &keys, AnySetti
     keys.fileCount(kBatch, kFilesAtOnce, settings.filesAtOnce, kOneFileAtOnce);
 }
 
+// How each kind of key is read (the rules in SettingsFile.h).
 class KeyReader {
 public:
     KeyReader(const IniFile &file, const QString &startDir)
@@ -92,6 +93,8 @@ public:
     {
         value = file_.readString(section, key, QString());
     }
+    // The bitrate box's items begin with blanks ("  32 Kbit/s") that the file
+    // trims away: the text comes back after one blank.
     void textAfterBlank(const QString &section, const QString &key, QString &value) const
     {
         value = QLatin1Char(' ') + file_.readString(section, key, QString());
@@ -132,6 +135,9 @@ private:
     const QString &startDir_;
 };
 
+// How each kind of key is written: as the settings hold it, a list choice as
+// its index in the list (-1 for none), a browser's directory as it can be read
+// back.
 class KeyWriter {
 public:
     explicit KeyWriter(IniFile &file)

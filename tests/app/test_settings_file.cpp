@@ -80,6 +80,13 @@ void PrintTo(const SavedSettingsFile &file, std::ostream *out)
 
 class SavedSettingsFileBytes : public ::testing::TestWithParam<SavedSettingsFile> {};
 
+// The browsers move the process's current directory; it is put back however
+// the test ends.
+struct CurrentDirectoryKept {
+    ~CurrentDirectoryKept() { QDir::setCurrent(saved); }
+    const QString saved = QDir::currentPath();
+};
+
 } // namespace
 
 TEST_P(SavedSettingsFileBytes, WriteSettingsGivesTheBytesOfEarlierSaves)
@@ -110,9 +117,9 @@ TEST_P(SavedSettingsFileBytes, TheWindowsSaveGivesTheBytesOfEarlierSaves)
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(*c.start);
     }
-    const QString savedCurrent = QDir::currentPath();
     QByteArray saved;
     {
+        const CurrentDirectoryKept current;
         JobList queues[3];
         QueuePage enc("*.wav", "Start", {}, queues[0]), dec("*.mp*", "Start", {}, queues[1]),
             conv("*.mp3", "Start", {}, queues[2]);
@@ -145,7 +152,6 @@ TEST_P(SavedSettingsFileBytes, TheWindowsSaveGivesTheBytesOfEarlierSaves)
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         saved = file.readAll();
     }
-    QDir::setCurrent(savedCurrent);
     QByteArray expected = c.saved;
     // A machine of one core keeps one file at once whatever is chosen.
     if (MostFilesAtOnce() < 2)

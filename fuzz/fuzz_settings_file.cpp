@@ -7,7 +7,7 @@
 //
 // Input: the file's bytes; the choices of the writes are taken from the end.
 #include "FuzzCheck.h"
-#include "app/core/IniFile.h"
+#include "settings/core/IniFile.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

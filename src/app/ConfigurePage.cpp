@@ -1,15 +1,12 @@
 #include "app/ConfigurePage.h"
 
 #include "app/core/CodecOptions.h"
+#include "app/core/SettingsFile.h"
 #include "queues/ChooseDirForm.h"
-#include "files/core/PathHelpers.h"
 #include "ui/PathLabel.h"
-
-#include <algorithm>
 
 #include <QCheckBox>
 #include <QComboBox>
-#include <QDir>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -17,7 +14,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSpinBox>
-#include <QThread>
 #include <QVBoxLayout>
 
 namespace {
@@ -98,7 +94,8 @@ ConfigurePage::ConfigurePage(QWidget *parent)
 {
     using namespace CodecOptions;
     setObjectName(QStringLiteral("Configure"));
-    const QString home = WithTrailingSeparator(QDir::homePath());
+    // The directory fields start as a settings file without them reads.
+    const Settings defaults = DefaultSettings(QString());
 
     // Encoder group.
     auto *encoder = new QGroupBox(QStringLiteral("Encoder : "), this);
@@ -115,7 +112,8 @@ ConfigurePage::ConfigurePage(QWidget *parent)
     deletesource = MakeCheck(encoder, "deletesource", QStringLiteral("Delete source files after encoding"));
     EncAOW = MakeCheck(encoder, "EncAOW", QStringLiteral("Always overwrite"));
     leavesource = MakeCheck(encoder, "leavesource", QStringLiteral("Leave in soure dir."));
-    encout = MakeDirectoryField(encoder, "encout", QStringLiteral("Encoder output directory"), home);
+    encout = MakeDirectoryField(encoder, "encout", QStringLiteral("Encoder output directory"),
+                                defaults.encoder.outputDir);
     encgetdir = MakeChoose(encoder, "encgetdir");
 
     auto *encoderGrid = new QGridLayout;
@@ -141,7 +139,8 @@ ConfigurePage::ConfigurePage(QWidget *parent)
     DecPrio = MakeBox(decoder, "DecPrio", false, DecoderPriorities());
     DecOpF = MakeBox(decoder, "DecOpF", false, DecoderFormats());
     DecAOW = MakeCheck(decoder, "DecAOW", QStringLiteral("Always overwrite"));
-    decout = MakeDirectoryField(decoder, "decout", QStringLiteral("Decoder output directory"), home);
+    decout = MakeDirectoryField(decoder, "decout", QStringLiteral("Decoder output directory"),
+                                defaults.decoder.outputDir);
     decgetdir = MakeChoose(decoder, "decgetdir");
     auto *decoderGrid = new QGridLayout;
     AddRow(decoderGrid, 0, decoder, QStringLiteral("Priority: "), DecPrio);
@@ -159,9 +158,10 @@ ConfigurePage::ConfigurePage(QWidget *parent)
     // Converter group.
     auto *converter = new QGroupBox(QStringLiteral("Converter : "), this);
     convtmpdir = MakeDirectoryField(converter, "convtmpdir", QStringLiteral("Converter temporary directory"),
-                                    WithTrailingSeparator(QDir::tempPath()));
+                                    defaults.converter.temporaryDir);
     convtmpbtn = MakeChoose(converter, "convtmpbtn");
-    convout = MakeDirectoryField(converter, "convout", QStringLiteral("Converter output directory"), home);
+    convout = MakeDirectoryField(converter, "convout", QStringLiteral("Converter output directory"),
+                                 defaults.converter.outputDir);
     convoutbtn = MakeChoose(converter, "convoutbtn");
     auto *converterLayout = new QVBoxLayout(converter);
     converterLayout->setContentsMargins(6, 4, 6, 4);
@@ -177,7 +177,7 @@ ConfigurePage::ConfigurePage(QWidget *parent)
     FilesAtOnce = new QSpinBox(batch);
     FilesAtOnce->setObjectName(QStringLiteral("FilesAtOnce"));
     FilesAtOnce->setAccessibleName(QStringLiteral("Files at once"));
-    FilesAtOnce->setRange(1, std::max(1, QThread::idealThreadCount()));
+    FilesAtOnce->setRange(1, MostFilesAtOnce());
     FilesAtOnce->setValue(1);
     auto *batchLayout = new QHBoxLayout(batch);
     batchLayout->setContentsMargins(6, 4, 6, 4);

@@ -21,7 +21,6 @@
 #include <QCloseEvent>
 #include <QDesktopServices>
 #include <QDir>
-#include <QLabel>
 #include <QListView>
 #include <QMenuBar>
 #include <QMimeData>
@@ -178,16 +177,15 @@ QStringList TMainForm::queuedSources() const
 
 void TMainForm::TidyKnownDirectories()
 {
-    QStringList directories;
-    for (const QueuePage *page : {encPage, decPage, convPage})
-        directories << page->dirList->directory();
-    for (const QLabel *field :
-         {configure->encout, configure->decout, configure->convout, configure->convtmpdir})
-        directories << field->text();
+    const Settings settings = currentSettings();
+    QStringList directories = {settings.browsers.encoder,      settings.browsers.decoder,
+                               settings.browsers.converter,    settings.encoder.outputDir,
+                               settings.decoder.outputDir,     settings.converter.outputDir,
+                               settings.converter.temporaryDir};
     directories.removeDuplicates();
     for (const QString &directory : std::as_const(directories))
         TidyLeftovers(directory);
-    ConvertWorkspace::RemoveLeftovers(configure->convtmpdir->text());
+    ConvertWorkspace::RemoveLeftovers(settings.converter.temporaryDir);
     Mf98EncRunCopy::RemoveLeftovers();
 }
 

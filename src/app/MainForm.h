@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/core/BatchRuns.h"
+#include "app/core/Settings.h"
 #include "queues/core/JobList.h"
 #include "tags/core/MP3Tag.h"
 #include "tags/core/PendingTagSet.h"
@@ -18,8 +19,6 @@ class QueuePage;
 class TDecForm;
 class TMP3TagForm;
 class WavPlayer;
-struct DecoderSettings;
-struct EncoderSettings;
 
 // The main window: five pages (three queue pages, "Configure", "About"), the
 // menus, the popup menus and the file drops. It owns the three queues, the
@@ -106,28 +105,25 @@ public:
 
     // The encoding batch over the encode queue.
     void encstartClick();
-    // The Configure page's encoder options as the batch reads them now.
-    EncoderSettings encoderSettings() const;
     // The decoding batch over the decode queue.
     void decstartClick();
-    // The Configure page's decoder options as the batch reads them now.
-    DecoderSettings decoderSettings() const;
     // The conversion batch over the convert queue.
     void ConvertClick();
 
-    // How many files a batch works on at once ("Files at once", Configure page).
-    int filesAtOnce() const;
-    // The options of the Configure page and the browsers' directories as
-    // they stand now.
+    // The options as the controls show them now: the Configure page's encoder,
+    // decoder and converter options and "Files at once", and the three
+    // browsers' directories. A batch
+    // takes it as it starts.
     Settings currentSettings() const;
     // The pending tags of `queue`'s files, kept in `tags` row for row, found
     // by the file's full path (several files of a batch may run at once).
     QueuedPendingTags pendingTagsOf(const JobList &queue, PendingTagSet &tags);
 
-    // Reads the settings file into the controls (the first run opens
-    // "Configure"); false when an error box stopped the load.
+    // Reads the settings file into the controls; false when an error box
+    // stopped the load. A first run (no file) opens "Configure" with the
+    // decoder's priority and output format of a file without them.
     bool LoadSettings();
-    // Writes the controls to the settings file; false after its error box.
+    // Writes currentSettings() to the settings file; false after its error box.
     bool SaveSettings();
 
     // While a batch runs the window takes no input of its own: no queue

@@ -1,13 +1,9 @@
 #include "app/MainForm.h"
 
-#include "app/ConfigurePage.h"
 #include "app/SettingsStore.h"
-#include "app/core/SettingsLocation.h"
-#include "queues/DirectoryList.h"
 #include "queues/QueuePage.h"
+#include "settings/core/SettingsLocation.h"
 
-#include <QLabel>
-#include <QSpinBox>
 #include <QTabWidget>
 
 namespace {
@@ -27,10 +23,12 @@ SettingsControls controlsOf(const TMainForm &form)
 
 bool TMainForm::LoadSettings()
 {
-    switch (LoadSettingsFile(SettingsFilePath(), controlsOf(*this))) {
+    const SettingsControls controls = controlsOf(*this);
+    switch (LoadSettingsFile(SettingsFilePath(), controls)) {
     case SettingsLoad::Loaded:
         return true;
     case SettingsLoad::FirstRun:
+        ShowFirstRunChoices(controls);
         MainBoard->setCurrentIndex(ConfigurePageIndex);
         return true;
     case SettingsLoad::Stopped:
@@ -44,19 +42,7 @@ bool TMainForm::SaveSettings()
     return SaveSettingsFile(SettingsFilePath(), controlsOf(*this));
 }
 
-int TMainForm::filesAtOnce() const
-{
-    return configure->FilesAtOnce->value();
-}
-
 Settings TMainForm::currentSettings() const
 {
-    Settings settings;
-    settings.encoder = encoderSettings();
-    settings.decoder = decoderSettings();
-    settings.converter = {configure->convtmpdir->text(), configure->convout->text()};
-    settings.browsers = {encPage->dirList->directory(), decPage->dirList->directory(),
-                         convPage->dirList->directory()};
-    settings.filesAtOnce = filesAtOnce();
-    return settings;
+    return SettingsShown(controlsOf(*this));
 }

@@ -1,12 +1,16 @@
 #pragma once
 
+#include "app/core/Settings.h"
+
 #include <QString>
 
 class ConfigurePage;
 class DirectoryList;
 class DriveBox;
 
-// The controls the settings file is read into and written from.
+// The controls that show the settings: the Configure page and the three
+// browsers. The settings file itself is read and written in the core
+// (app/core/SettingsFile.h); here the settings meet the widgets.
 struct SettingsControls {
     struct Browser {
         DriveBox *drive = nullptr;
@@ -26,17 +30,26 @@ enum class SettingsLoad {
     Stopped,  // a stored directory could not be entered: an error box was shown
 };
 
-// Reads the file at path into the controls, in the order that keeps the
-// controls' side effects as if the user had set them (a drive box change runs
-// its page's drive-change handler, a directory list change its file list).
+// Shows `settings` in the controls, in the order that keeps the controls' side
+// effects as if the user had set them (a drive box change runs its page's
+// drive-change handler, a directory list change its file list). The codec's
+// own change handler does not run. A browser directory that cannot be entered
+// shows its error box and stops: the controls after it keep what they showed.
+// The decoder's "Always overwrite" is not shown (the file does not keep it).
+SettingsLoad ShowSettings(const Settings &settings, const SettingsControls &controls);
+
+// The settings as the controls show them now.
+Settings SettingsShown(const SettingsControls &controls);
+
+// What a first run shows beyond the Configure page's design state: the
+// decoder's priority and output format of a file without their keys
+// ("Normal", "wav"), so that a decode works before anything is chosen.
+void ShowFirstRunChoices(const SettingsControls &controls);
+
+// Reads the file at path into the controls (ShowSettings).
 SettingsLoad LoadSettingsFile(const QString &path, const SettingsControls &controls);
 
 // Writes the controls into the file at path, keeping the file's other lines.
 // The file is replaced in one step: on failure the error box "Unable to write
 // to MFTW.INI." is shown, the old file is untouched and the result is false.
 bool SaveSettingsFile(const QString &path, const SettingsControls &controls);
-
-// The text stored for a browser directory: the directory itself, or empty when
-// reading it back would give another path (line breaks, blanks or control
-// characters at either end, more characters than a value can hold).
-QString StoredDirectoryText(const QString &directory);

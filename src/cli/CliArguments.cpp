@@ -1,7 +1,6 @@
 #include "cli/CliArguments.h"
 
 #include "app/core/CodecOptions.h"
-#include "app/core/IniFile.h"
 #include "cli/CliFiles.h"
 #include "cli/CliTagOptions.h"
 #include "encode/core/EncoderCommandLine.h"
@@ -9,7 +8,6 @@
 #include "files/core/PathHelpers.h"
 
 #include <QCommandLineParser>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QThread>
@@ -21,31 +19,6 @@
 
 namespace {
 
-const QString kEncoder = QStringLiteral("ENCODER");
-const QString kDecoder = QStringLiteral("DECODER");
-const QString kConverter = QStringLiteral("CONVERTER");
-
-QString Home()
-{
-    return WithTrailingSeparator(QDir::homePath());
-}
-
-// A directory setting as the window shows it: the stored text, the default
-// when empty, ending in a separator.
-QString StoredDirectory(const IniFile &ini, const QString &section, const QString &key,
-                        const QString &fallback)
-{
-    const QString value = ini.readString(section, key, fallback);
-    return value.isEmpty() ? fallback : WithTrailingSeparator(value);
-}
-
-// A stored list index within the list, else -1 (nothing chosen).
-int StoredIndex(const IniFile &ini, const QString &section, const QString &key, int fallback, int count)
-{
-    const int index = ini.readInteger(section, key, fallback);
-    return index >= 0 && index < count ? index : -1;
-}
-
 // The item of `items` that `value` names, ignoring case; -1 when none.
 int IndexIgnoringCase(const QStringList &items, const QString &value)
 {
@@ -56,7 +29,7 @@ int IndexIgnoringCase(const QStringList &items, const QString &value)
 }
 
 // The codec of --codec, else of the settings; null after `wrong` is set.
-const EncoderSpec *CodecOf(const QCommandLineParser &parser, const IniFile &ini, QString &wrong)
+const EncoderSpec *CodecOf(const QCommandLineParser &parser, const QString &storedCodec, QString &wrong)
 {
     if (parser.isSet(QStringLiteral("codec"))) {
         static const QStringList names = {QStringLiteral("mf98enc"), QStringLiteral("bladeenc"),
@@ -69,7 +42,7 @@ const EncoderSpec *CodecOf(const QCommandLineParser &parser, const IniFile &ini,
         }
         return &EncoderTable().at(size_t(index));
     }
-    const int index = CodecOptions::CodecIndex(ini.readString(kEncoder, QStringLiteral("Codec"), QString()));
+    const int index = CodecOptions::CodecIndex(storedCodec);
     if (index < 0) {
         wrong = QStringLiteral("--codec: the settings choose no codec; give one");
         return nullptr;
@@ -134,10 +107,11 @@ QString ReadLayer(const QCommandLineParser &parser, const EncoderSpec &spec, QSt
     return spec.layers.at(layer);
 }
 
-void ReadEncoder(const QCommandLineParser &parser, const IniFile &ini, EncoderSettings &settings,
-                 QString &wrong)
+// The codec, mode, bitrate and layer of the options over those of the
+// settings; the encoder's other options stay the settings'.
+void ReadEncoder(const QCommandLineParser &parser, EncoderSettings &settings, QString &wrong)
 {
-    const EncoderSpec *spec = CodecOf(parser, ini, wrong);
+    const EncoderSpec *spec = CodecOf(parser, settings.codec, wrong);
     if (!spec)
         return;
     const QString name = CodecName(*spec);
@@ -157,8 +131,7 @@ void ReadEncoder(const QCommandLineParser &parser, const IniFile &ini, EncoderSe
                                     const int word = IndexIgnoringCase(modeWords, value.trimmed());
                                     return word >= 0 && item == modeItems.at(word);
                                 },
-                                ini.readString(kEncoder, QStringLiteral("Mode"), QString()),
-                                modes.join(QStringLiteral(", "))},
+                                settings.mode, modes.join(QStringLiteral(", "))},
                                name, wrong);
     if (!wrong.isEmpty())
         return;
@@ -170,18 +143,11 @@ void ReadEncoder(const QCommandLineParser &parser, const IniFile &ini, EncoderSe
         parser,
         {QStringLiteral("bitrate"), spec->bitrates,
          [](const QString &item, const QString &value) { return BitrateNumberText(item) == value.trimmed(); },
-         ini.readString(kEncoder, QStringLiteral("Bitrate"), QString()), rates.join(QStringLiteral(", "))},
+         settings.bitrate, rates.join(QStringLiteral(", "))},
         name, wrong);
     if (!wrong.isEmpty())
         return;
     settings.layer = ReadLayer(parser, *spec, wrong);
-
-    settings.priorityIndex = StoredIndex(ini, kEncoder, QStringLiteral("Priority"), 3,
-                                         int(CodecOptions::EncoderPriorities().size()));
-    settings.alwaysOverwrite = ini.readBool(kEncoder, QStringLiteral("AlwaysOverwrite"), false);
-    settings.leaveInSource = ini.readBool(kEncoder, QStringLiteral("Leaveinsource"), false);
-    settings.deleteSource = ini.readBool(kEncoder, QStringLiteral("Delsource"), false);
-    settings.outputDir = StoredDirectory(ini, kEncoder, QStringLiteral("Output"), Home());
 }
 
 // --priority, by the names of the priority lists (any case). Convert sets
@@ -207,9 +173,9 @@ QString ReadPriority(const QCommandLineParser &parser, CliPlan &plan)
             .arg(value, names.join(QStringLiteral(", ")));
     }
     if (encoder >= 0)
-        plan.encoder.priorityIndex = encoder;
+        plan.settings.encoder.priorityIndex = encoder;
     if (decoder >= 0)
-        plan.decoder.priorityIndex = decoder;
+        plan.settings.decoder.priorityIndex = decoder;
     return {};
 }
 
@@ -324,7 +290,7 @@ QString ForeignOption(const QCommandLineParser &parser, CliCommand command)
     return {};
 }
 
-QString ReadDecodeFormat(const QCommandLineParser &parser, const IniFile &ini, QString &wrong)
+QString ReadDecodeFormat(const QCommandLineParser &parser, const QString &storedFormat, QString &wrong)
 {
     const QStringList &formats = CodecOptions::DecoderFormats();
     if (parser.isSet(QStringLiteral("format"))) {
@@ -334,66 +300,65 @@ QString ReadDecodeFormat(const QCommandLineParser &parser, const IniFile &ini, Q
             wrong = QStringLiteral("--format: \"%1\" is not one of wav, raw").arg(value);
         return index < 0 ? QString() : formats.at(index);
     }
-    const int index = StoredIndex(ini, kDecoder, QStringLiteral("OutputFormat"), 0, int(formats.size()));
-    if (index < 0)
+    if (storedFormat.isEmpty())
         wrong = QStringLiteral("--format: the settings choose no output format; give one");
-    return index < 0 ? QString() : formats.at(index);
+    return storedFormat;
 }
 
 // The directories and the overwrite rule of each command; what is wrong, else empty.
 QString ReadEncodeOutputs(const QCommandLineParser &parser, CliPlan &plan)
 {
     QString wrong;
+    EncoderSettings &encoder = plan.settings.encoder;
     if (parser.isSet(QStringLiteral("delete-source")))
-        plan.encoder.deleteSource = true;
+        encoder.deleteSource = true;
     if (parser.isSet(QStringLiteral("output")))
-        plan.encoder.leaveInSource = false;
-    if (plan.encoder.leaveInSource) {
+        encoder.leaveInSource = false;
+    if (encoder.leaveInSource) {
         for (const QString &file : plan.files)
             if (const QString problem =
                     WritableDirectoryProblem(QStringLiteral("\"Leave in source dir.\""), DirectoryPart(file));
                 !problem.isEmpty())
                 return problem;
     } else {
-        plan.encoder.outputDir = OutputDirectory(parser, QStringLiteral("output"), plan.encoder.outputDir,
-                                                 QStringLiteral("the settings' output directory"), wrong);
+        encoder.outputDir = OutputDirectory(parser, QStringLiteral("output"), encoder.outputDir,
+                                            QStringLiteral("the settings' output directory"), wrong);
     }
     return wrong;
 }
 
-QString ReadDirectories(const QCommandLineParser &parser, const IniFile &ini, CliPlan &plan)
+QString ReadDirectories(const QCommandLineParser &parser, CliPlan &plan)
 {
     QString wrong;
+    DecoderSettings &decoder = plan.settings.decoder;
+    ConverterSettings &converter = plan.settings.converter;
     switch (plan.command) {
     case CliCommand::Encode:
         return ReadEncodeOutputs(parser, plan);
     case CliCommand::Decode:
-        plan.decoder.outputDir =
-            OutputDirectory(parser, QStringLiteral("output"),
-                            StoredDirectory(ini, kDecoder, QStringLiteral("Output"), Home()),
-                            QStringLiteral("the settings' output directory"), wrong);
+        decoder.outputDir = OutputDirectory(parser, QStringLiteral("output"), decoder.outputDir,
+                                            QStringLiteral("the settings' output directory"), wrong);
         if (wrong.isEmpty())
-            plan.decoder.format = ReadDecodeFormat(parser, ini, wrong);
+            decoder.format = ReadDecodeFormat(parser, decoder.format, wrong);
         return wrong;
     case CliCommand::Convert:
-        plan.convertOutputDir =
-            OutputDirectory(parser, QStringLiteral("output"),
-                            StoredDirectory(ini, kConverter, QStringLiteral("OutDir"), Home()),
-                            QStringLiteral("the settings' output directory"), wrong);
+        converter.outputDir = OutputDirectory(parser, QStringLiteral("output"), converter.outputDir,
+                                              QStringLiteral("the settings' output directory"), wrong);
         if (wrong.isEmpty())
-            plan.temporaryDir = OutputDirectory(parser, QStringLiteral("temp"),
-                                                StoredDirectory(ini, kConverter, QStringLiteral("TempDir"),
-                                                                WithTrailingSeparator(QDir::tempPath())),
-                                                QStringLiteral("the settings' temporary directory"), wrong);
+            converter.temporaryDir =
+                OutputDirectory(parser, QStringLiteral("temp"), converter.temporaryDir,
+                                QStringLiteral("the settings' temporary directory"), wrong);
         return wrong;
     }
     return wrong;
 }
 
 // The plan, every value checked; `wrong` says what is not right.
-CliPlan MakePlan(const QCommandLineParser &parser, const IniFile &ini, CliTerminal terminal, QString &wrong)
+CliPlan MakePlan(const QCommandLineParser &parser, const Settings &settings, CliTerminal terminal,
+                 QString &wrong)
 {
     CliPlan plan;
+    plan.settings = settings;
     const QStringList positional = parser.positionalArguments();
     static const QStringList commands = {QStringLiteral("encode"), QStringLiteral("decode"),
                                          QStringLiteral("convert")};
@@ -411,20 +376,20 @@ CliPlan MakePlan(const QCommandLineParser &parser, const IniFile &ini, CliTermin
         wrong = QStringLiteral("no FILE given");
         return plan;
     }
+    // The window's "Files at once" is the window's: the default is the cores.
     plan.jobs = ReadJobs(parser, wrong);
     if (!wrong.isEmpty())
         return plan;
+    plan.settings.filesAtOnce = plan.jobs;
     plan.quiet = parser.isSet(QStringLiteral("quiet"));
 
     if (plan.command != CliCommand::Decode) {
-        ReadEncoder(parser, ini, plan.encoder, wrong);
+        ReadEncoder(parser, plan.settings.encoder, wrong);
         if (wrong.isEmpty())
             plan.tags = ReadTagOptions(parser, &wrong);
         if (!wrong.isEmpty())
             return plan;
     }
-    plan.decoder.priorityIndex = StoredIndex(ini, kDecoder, QStringLiteral("Priority"), 2,
-                                             int(CodecOptions::DecoderPriorities().size()));
     if (wrong = ReadPriority(parser, plan); !wrong.isEmpty())
         return plan;
 
@@ -436,14 +401,14 @@ CliPlan MakePlan(const QCommandLineParser &parser, const IniFile &ini, CliTermin
         wrong = QStringLiteral("no file of this command's kind in the directories given");
         return plan;
     }
-    if (wrong = ReadDirectories(parser, ini, plan); !wrong.isEmpty())
+    if (wrong = ReadDirectories(parser, plan); !wrong.isEmpty())
         return plan;
 
     // The settings file keeps no "Always overwrite" of the decoder.
-    const bool storedAlways = plan.command != CliCommand::Decode && plan.encoder.alwaysOverwrite;
+    const bool storedAlways = plan.command != CliCommand::Decode && plan.settings.encoder.alwaysOverwrite;
     plan.overwrite = ReadOverwrite(parser, storedAlways, terminal, wrong);
-    plan.encoder.alwaysOverwrite = plan.overwrite == OverwriteMode::Always;
-    plan.decoder.alwaysOverwrite = plan.overwrite == OverwriteMode::Always;
+    plan.settings.encoder.alwaysOverwrite = plan.overwrite == OverwriteMode::Always;
+    plan.settings.decoder.alwaysOverwrite = plan.overwrite == OverwriteMode::Always;
     return plan;
 }
 
@@ -481,7 +446,7 @@ QString CliHelpText()
         "128 + the signal's number when stopped by SIGINT, SIGTERM or SIGHUP.\n");
 }
 
-ParsedArguments ParseArguments(const QStringList &arguments, const IniFile &settings, CliTerminal terminal)
+ParsedArguments ParseArguments(const QStringList &arguments, const Settings &settings, CliTerminal terminal)
 {
     ParsedArguments parsed;
     QCommandLineParser parser;

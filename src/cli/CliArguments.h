@@ -5,9 +5,7 @@
 #include <QString>
 #include <QStringList>
 
-class IniFile;
-
-// The command line read, checked and merged with the settings file.
+// The command line read, checked and laid over the settings.
 struct ParsedArguments {
     enum class What { Run, Help, Version, WrongUsage };
     What what = What::WrongUsage;
@@ -20,9 +18,10 @@ struct CliTerminal {
     bool canAsk = false;
 };
 
-// Reads `arguments` (the program's name first) against `settings`. Nothing
-// is run or written; every value is checked here.
-ParsedArguments ParseArguments(const QStringList &arguments, const IniFile &settings, CliTerminal terminal);
+// Reads `arguments` (the program's name first) over `settings`, those of the
+// settings file (ReadSettings). Nothing is run or written; every value is
+// checked here.
+ParsedArguments ParseArguments(const QStringList &arguments, const Settings &settings, CliTerminal terminal);
 
 // The text of --help.
 QString CliHelpText();

@@ -25,15 +25,6 @@ BatchKind KindOf(CliCommand command)
     return BatchKind::Encode;
 }
 
-Settings SettingsOf(const CliPlan &plan)
-{
-    Settings settings;
-    settings.encoder = plan.encoder;
-    settings.decoder = plan.decoder;
-    settings.converter = {plan.temporaryDir, plan.convertOutputDir};
-    return settings;
-}
-
 void Override(PendingTagEntry &entry, const TagOverrides &tags)
 {
     if (tags.artist)
@@ -57,7 +48,7 @@ CliBatch::CliBatch(CliPlan plan, QString startDir, CliOutput &output, QObject *p
     , plan_(std::move(plan))
     , startDir_(std::move(startDir))
     , output_(output)
-    , runs_(KindOf(plan_.command), SettingsOf(plan_), startDir_, plan_.jobs, [this] { return plan_.files; },
+    , runs_(KindOf(plan_.command), plan_.settings, startDir_, plan_.jobs, [this] { return plan_.files; },
             {[this](const QString &source, const QString &file, const QString &shownAs) {
                  const auto it = tags_.constFind(source);
                  return it == tags_.cend() ? QString() : WritePendingEntryOrSayWhy(*it, tag_, file, shownAs);

@@ -1,7 +1,6 @@
 #pragma once
 
-#include "decode/core/DecoderSettings.h"
-#include "encode/core/EncoderSettings.h"
+#include "app/core/Settings.h"
 
 #include <QByteArray>
 #include <QString>
@@ -25,12 +24,14 @@ struct TagOverrides {
 // file and the options merged.
 struct CliPlan {
     CliCommand command = CliCommand::Encode;
-    QStringList files;        // absolute paths, in the order they run
-    EncoderSettings encoder;  // encode, and the encode stage of convert
-    DecoderSettings decoder;  // decode; its priority also for the decode stage of convert
-    QString convertOutputDir; // ending in '/'
-    QString temporaryDir;     // ending in '/'
-    int jobs = 1;
+    QStringList files; // absolute paths, in the order they run
+    // The settings file's options with the command line's over them. The
+    // encoder serves encode and the encode stage of convert; the decoder
+    // decode, its priority also the decode stage of convert; the converter's
+    // directories convert. Its filesAtOnce is `jobs`; its browser directories
+    // serve nothing here.
+    Settings settings;
+    int jobs = 1;                                 // files at once: --jobs, else this machine's cores
     OverwriteMode overwrite = OverwriteMode::Ask; // Ask only with a terminal to ask on
     bool quiet = false;
     TagOverrides tags;

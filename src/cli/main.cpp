@@ -1,8 +1,7 @@
 // tonewright-cli: the encode, decode and convert batches from a terminal or
 // a script, over the same runs as the window program (see CliBatch.h).
 
-#include "app/core/IniFile.h"
-#include "app/core/SettingsLocation.h"
+#include "app/core/SettingsFile.h"
 #include "app/core/StartDirectory.h"
 #include "cli/CliArguments.h"
 #include "cli/CliBatch.h"
@@ -10,6 +9,7 @@
 #include "cli/CliPrompter.h"
 #include "cli/SignalPipe.h"
 #include "cli/StandardDescriptors.h"
+#include "settings/core/SettingsLocation.h"
 
 #include <QCoreApplication>
 
@@ -45,8 +45,9 @@ int main(int argc, char **argv)
     std::signal(SIGPIPE, SIG_IGN);
 
     QCoreApplication app(argc, argv);
-    IniFile settings(SettingsFilePath());
-    settings.load(); // a missing file reads as empty; it is never written
+    // A missing file gives the defaults; the file is never written.
+    const Settings settings =
+        ReadSettingsFile(SettingsFilePath(), ProgramStartDir()).value_or(DefaultSettings(ProgramStartDir()));
 
     const ParsedArguments parsed = ParseArguments(
         app.arguments(), settings, CliTerminal{::isatty(STDIN_FILENO) && ::isatty(STDERR_FILENO)});

@@ -4,7 +4,7 @@
 #include "queues/DriveBox.h"
 #include "files/core/DriveCheck.h"
 #include "files/core/PathHelpers.h"
-#include "queues/core/StoredValue.h"
+#include "settings/core/StoredValue.h"
 #include "ui/core/Prompter.h"
 
 #include <QDir>

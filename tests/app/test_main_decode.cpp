@@ -8,6 +8,7 @@
 #include "MainWindowFixture.h"
 #include "Mp3Fixtures.h"
 #include "NamedPipe.h"
+#include "ScopedEnvironment.h"
 
 #include "app/ConfigurePage.h"
 #include "decode/DecForm.h"
@@ -22,6 +23,7 @@
 #include <QLabel>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTimer>
 #include <QToolButton>
 
@@ -384,6 +386,29 @@ INSTANTIATE_TEST_SUITE_P(Sources, MainDecodeSources,
                                            DamagedSourceCase{"ChannelsChange", fixtures::JoinedChannelsMp3,
                                                              std::nullopt, "", "Decoding Done", 2.0}),
                          [](const auto &info) { return std::string(info.param.name); });
+
+// With no settings file, nothing chosen on the Configure page: the decoder's
+// priority and output format of a first run decode the queue into WAV files
+// in the home directory.
+TEST_F(MainDecodeTest, AFirstRunDecodesAQueuedMp3IntoAWav)
+{
+    const QString home = scratch.filePath(QStringLiteral("home"));
+    ASSERT_TRUE(QDir().mkpath(home));
+    const fixtures::ScopedEnvironment homeDirectory("HOME", home);
+    const QString source = mp3(QStringLiteral("music/song.mp3"));
+    ASSERT_FALSE(QFileInfo::exists(settingsPath()));
+    TMainForm &form = start();
+    decForm = std::make_unique<TDecForm>(&form);
+    form.setDecForm(decForm.get());
+    ASSERT_EQ(form.MainBoard->currentIndex(), int(TMainForm::ConfigurePageIndex));
+    queue(form, {source});
+
+    runBatch(form);
+
+    EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Decoding Done")});
+    EXPECT_TRUE(form.decodeQueue.isEmpty());
+    EXPECT_EQ(WavFrames(home + QStringLiteral("/song.wav")), fixtures::DecodeMpeg(source).frames);
+}
 
 TEST_F(MainDecodeTest, EmptyQueueDoesNothing)
 {

@@ -10,6 +10,7 @@
 #include "tags/MP3TagForm.h"
 #include "ui/core/ApplicationTitle.h"
 
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDesktopServices>
 #include <QLabel>
@@ -106,6 +107,24 @@ TEST_F(MainWindowTest, FirstRunOpensConfigureAndRefusesDrops)
     TMainForm &form = start();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Marrowfield's Tonewright 1.5"));
     EXPECT_EQ(form.MainBoard->currentIndex(), int(TMainForm::ConfigurePageIndex));
+    // The encoder's boxes show their prompts; the decoder's lists what a
+    // settings file without their keys gives, so that a decode works.
+    const ConfigurePage &page = *form.configure;
+    const struct {
+        const QComboBox *box;
+        QString text;
+        int index;
+    } shown[] = {{page.Codec, "Choose your codec", -1},
+                 {page.Mode, "Output mode", -1},
+                 {page.Bitrate, "Output bitrate", -1},
+                 {page.Layer, "MPEG Layer", -1},
+                 {page.EncPrio, "Choose Priority", -1},
+                 {page.DecPrio, "Normal", 2},
+                 {page.DecOpF, "wav", 0}};
+    for (const auto &box : shown) {
+        EXPECT_EQ(box.box->currentText(), box.text) << box.box->objectName().toStdString();
+        EXPECT_EQ(box.box->currentIndex(), box.index) << box.box->objectName().toStdString();
+    }
     EXPECT_FALSE(form.acceptDrops());
     dropFiles(form, {wav});
     EXPECT_EQ(form.encodeQueue.count(), 0);

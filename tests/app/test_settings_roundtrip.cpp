@@ -400,6 +400,77 @@ TEST_F(MainWindowTest, ClosingSavesAndTheNextStartRestoresEveryControl)
     EXPECT_TRUE(boxes.texts().isEmpty()) << boxes.texts().join("|").toStdString();
 }
 
+// The window's settings are what its controls show, each control in its own
+// field, the decoder's "Always overwrite" (which the file does not keep) too.
+TEST_F(MainWindowTest, CurrentSettingsAreWhatTheControlsShow)
+{
+    const QString root = QFileInfo(scratch.path()).canonicalFilePath();
+    for (const char *name : {"enc", "dec", "conv"})
+        ASSERT_TRUE(QDir(root).mkdir(name));
+    TMainForm &form = start();
+    ConfigurePage &p = *form.configure;
+    p.Codec->setCurrentIndex(0);
+    p.Mode->setEditText("Dual Mono");
+    p.Bitrate->setEditText("  64 Kbit/s");
+    p.Layer->setEditText("Layer I");
+    p.EncPrio->setCurrentIndex(1);
+    p.EncAOW->setChecked(true);
+    p.encout->setText("/e/");
+    p.DecPrio->setCurrentIndex(3);
+    p.DecOpF->setCurrentIndex(1);
+    p.DecAOW->setChecked(true);
+    p.decout->setText("/d/");
+    p.convtmpdir->setText("/t/");
+    p.convout->setText("/c/");
+    ASSERT_TRUE(form.encPage->dirList->setDirectory(root + "/enc"));
+    ASSERT_TRUE(form.decPage->dirList->setDirectory(root + "/dec"));
+    ASSERT_TRUE(form.convPage->dirList->setDirectory(root + "/conv"));
+
+    const Settings s = form.currentSettings();
+    const QStringList fields = {s.encoder.codec,
+                                s.encoder.codecItems.join('|'),
+                                s.encoder.mode,
+                                s.encoder.bitrate,
+                                s.encoder.layer,
+                                QString::number(s.encoder.priorityIndex),
+                                QString::number(s.encoder.alwaysOverwrite),
+                                QString::number(s.encoder.leaveInSource),
+                                QString::number(s.encoder.deleteSource),
+                                s.encoder.outputDir,
+                                s.decoder.outputDir,
+                                s.decoder.format,
+                                QString::number(s.decoder.priorityIndex),
+                                QString::number(s.decoder.alwaysOverwrite),
+                                s.converter.temporaryDir,
+                                s.converter.outputDir,
+                                s.browsers.encoder,
+                                s.browsers.decoder,
+                                s.browsers.converter,
+                                QString::number(s.filesAtOnce)};
+    const QStringList expected = {
+        "Mf98Enc   (c) Marrowfield",
+        "Mf98Enc   (c) Marrowfield|BladeEnc   (c) Valtorren|Plugger +   (c) Quessany",
+        "Dual Mono",
+        "  64 Kbit/s",
+        "Layer I",
+        "1",
+        "1",
+        "0",
+        "0",
+        "/e/",
+        "/d/",
+        "raw",
+        "3",
+        "1",
+        "/t/",
+        "/c/",
+        root + "/enc",
+        root + "/dec",
+        root + "/conv",
+        "1"};
+    EXPECT_EQ(fields, expected);
+}
+
 TEST_F(MainWindowTest, AStoredDirectoryThatIsGoneStopsTheStartUpLoad)
 {
     const QString gone = scratch.path() + "/gone";

@@ -7,7 +7,7 @@
 #include "queues/DirectoryList.h"
 #include "queues/DriveBox.h"
 #include "files/core/PathHelpers.h"
-#include "queues/core/StoredValue.h"
+#include "settings/core/StoredValue.h"
 
 #include <QDir>
 #include <QFile>

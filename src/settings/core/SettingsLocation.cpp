@@ -1,4 +1,4 @@
-#include "app/core/SettingsLocation.h"
+#include "settings/core/SettingsLocation.h"
 
 #include <QDir>
 

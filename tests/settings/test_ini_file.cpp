@@ -1,6 +1,6 @@
 #include "QtPrinting.h"
 
-#include "app/core/IniFile.h"
+#include "settings/core/IniFile.h"
 
 #include <QDir>
 #include <QFile>

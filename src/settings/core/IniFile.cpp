@@ -1,4 +1,4 @@
-#include "app/core/IniFile.h"
+#include "settings/core/IniFile.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "queues/core/StoredValue.h"
+#include "settings/core/StoredValue.h"
 
 #include <QByteArray>
 #include <QList>

@@ -1,4 +1,4 @@
-#include "queues/core/StoredValue.h"
+#include "settings/core/StoredValue.h"
 
 namespace {
 

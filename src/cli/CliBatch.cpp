@@ -129,7 +129,7 @@ std::unique_ptr<FileRun> CliBatch::makeEncodeRun(const QString &source, RunQuest
 std::unique_ptr<FileRun> CliBatch::makeDecodeRun(const QString &source, RunQuestions &questions)
 {
     const DecoderSettings &settings = plan_.decoder;
-    const QString out = settings.outputDir + BaseNameWithExt(source, settings.format);
+    const QString out = settings.outputDir + OutputFileName(source, settings.format);
     outputOf_.insert(source, out);
     if (!QFileInfo::exists(out) && !QFileInfo(out).isSymLink())
         freshOutputs_.insert(out);
@@ -144,7 +144,7 @@ std::unique_ptr<FileRun> CliBatch::makeDecodeRun(const QString &source, RunQuest
 
 std::unique_ptr<FileRun> CliBatch::makeConvertRun(const QString &source, RunQuestions &questions)
 {
-    const QString out = plan_.convertOutputDir + BaseNameWithExt(source, QStringLiteral("mp3"));
+    const QString out = plan_.convertOutputDir + OutputFileName(source, QStringLiteral("mp3"));
     outputOf_.insert(source, out);
     ConvertJob job;
     job.source = source;

@@ -50,7 +50,7 @@ void RunOneAtATime(const ConvertBatchContext &context, BatchFrame frame)
 
         EncoderSettings encoder = context.readEncoderSettings();
         encoder.deleteSource = true;
-        out = outputDir + BaseNameWithExt(source, QStringLiteral("mp3"));
+        out = outputDir + OutputFileName(source, QStringLiteral("mp3"));
         last = EncodeInBatch(made, {wav, source, source, out, outputDir}, encoder, context.startDir,
                              context.mainWindow, context.pendingTags.writerFor(source));
         return last.result.goOn();
@@ -80,7 +80,7 @@ void RunSeveralAtOnce(const ConvertBatchContext &context, BatchFrame frame)
         job.encoder = context.readEncoderSettings();
         job.startDir = context.startDir;
         job.encodeOptions =
-            shared.optionsFor(source, dirs.outputDir + BaseNameWithExt(source, QStringLiteral("mp3")), asked);
+            shared.optionsFor(source, dirs.outputDir + OutputFileName(source, QStringLiteral("mp3")), asked);
         auto run = std::make_unique<ConvertRun>(std::move(job), asked);
         QObject::connect(run.get(), &FileRun::finished, run.get(),
                          [&shared, source](const RunResult &result) { shared.ended(source, result); });

@@ -16,7 +16,7 @@ void RunOneAtATime(const DecodeBatchContext &context, BatchFrame frame, BatchOut
     static_cast<BatchFrame &>(batch) = std::move(frame);
     batch.runHead = [&](const QString &source) {
         const DecoderSettings settings = context.readSettings();
-        const QString out = settings.outputDir + BaseNameWithExt(source, settings.format);
+        const QString out = settings.outputDir + OutputFileName(source, settings.format);
         const bool overwrite = written.mayOverwrite(out, settings.alwaysOverwrite);
         const RunResult result = context.decoder->DecodeFile(
             source, out, settings.format, DecoderPriority(settings.priorityIndex), overwrite);
@@ -33,7 +33,7 @@ void RunSeveralAtOnce(const DecodeBatchContext &context, BatchFrame frame, Batch
     batch.filesAtOnce = context.filesAtOnce;
     batch.makeRun = [&](const QString &source, RunQuestions &questions) -> std::unique_ptr<FileRun> {
         const DecoderSettings settings = context.readSettings();
-        const QString out = settings.outputDir + BaseNameWithExt(source, settings.format);
+        const QString out = settings.outputDir + OutputFileName(source, settings.format);
         auto run =
             std::make_unique<DecodeRun>(source, out, settings.format, DecoderPriority(settings.priorityIndex),
                                         settings.alwaysOverwrite, questions);

@@ -40,8 +40,11 @@ TEST(EncodePendingTags, ParsesArtistAndTitleFromTheWavName)
         // it counts once towards the 30.
         {"/m/(\U0001F3B5x) a\U0001F600b.wav", "?x", "a?b"},
         {"/m/\U0001F600" + QString(29, 't') + "u.wav", "", "?" + QByteArray(29, 't')},
-        {"/m/.wav", "", ""},
-        {"/m/ab", "", ""},
+        // the title is the name without its suffix, whatever its length
+        {"/m/(AB) C.D.flac", "AB", "C.D"},
+        {"/m/a.b.WAV", "", "a.b"},
+        {"/m/.wav", "", ".wav"},
+        {"/m/ab", "", "ab"},
         {"/m/(" + QString(40, 'a') + ") " + QString(40, 't') + ".wav", QByteArray(40, 'a'),
          QByteArray(30, 't')},
         {"/m/" + QString(31, 'T') + ".wav", "", QByteArray(30, 'T')},

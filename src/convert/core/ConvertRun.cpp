@@ -30,7 +30,7 @@ ConvertRun::~ConvertRun()
 
 QString ConvertRun::output() const
 {
-    return job_.outputDir + BaseNameWithExt(job_.source, QStringLiteral("mp3"));
+    return job_.outputDir + OutputFileName(job_.source, QStringLiteral("mp3"));
 }
 
 void ConvertRun::start()

@@ -24,7 +24,7 @@ void AddEncodePendingTags(PendingTagSet &set, const QString &fullPath)
 
 void AddEncodePendingTags(PendingTagSet &set, const QString &fullPath, int year)
 {
-    QString name = BaseNameWithExt(fullPath, QStringLiteral("wav"));
+    QString name = OutputFileName(fullPath, QStringLiteral("wav"));
     QString artist;
     if (name.startsWith(QLatin1Char('('))) {
         const qsizetype close = name.indexOf(QLatin1Char(')'));
@@ -110,7 +110,7 @@ bool WritePendingTags(PendingTagSet &set, TMP3Tag &tag, const QString &outputDir
         return false;
 
     const PendingTagEntry entry = set.at(0);
-    const QString target = outputDirectory + BaseNameWithExt(entry.sourcePath, QStringLiteral("mp3"));
+    const QString target = outputDirectory + OutputFileName(entry.sourcePath, QStringLiteral("mp3"));
     // The pending entry leaves now, whatever the write gives: the batch deletes
     // the queue entry next, so queue and set stay aligned.
     set.removeFirst();

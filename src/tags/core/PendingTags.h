@@ -47,7 +47,7 @@ bool WritePendingEntry(const PendingTagEntry &entry, TMP3Tag &tag, const QString
 QString WritePendingEntryOrSayWhy(const PendingTagEntry &entry, TMP3Tag &tag, const QString &file,
                                   const QString &shownAs);
 
-// Writes entry 0 into outputDirectory + BaseNameWithExt(entry 0 path, "mp3") and
+// Writes entry 0 into outputDirectory + OutputFileName(entry 0 path, "mp3") and
 // removes entry 0, whether or not the write succeeds. A write that fails (no
 // such file, read-only, disk full) is shown in an error box naming the file and
 // the reason. True when the tag was written. Does nothing on an empty set.

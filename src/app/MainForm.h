@@ -2,6 +2,7 @@
 
 #include "encode/BatchEncodeRun.h"
 #include "queues/core/JobList.h"
+#include "tags/core/Id3v1TagWriter.h"
 #include "tags/core/MP3Tag.h"
 #include "tags/core/PendingTagSet.h"
 
@@ -21,7 +22,7 @@ struct EncoderSettings;
 
 // The main window: five pages (three queue pages, "Configure", "About"), the
 // menus, the popup menus and the file drops. It owns the three queues, the
-// two pending tag sets and the tag component.
+// two pending tag sets, the tag component and the tag writer.
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -177,4 +178,6 @@ private:
     int shownPage_ = EncodePage; // the page the page-change hook saw last
     TMP3TagForm *tagForm_ = nullptr;
     TDecForm *decForm_ = nullptr;
+    // What the batches write the pending tags through (tags/core/TagWriter.h).
+    Id3v1TagWriter tagWriter_{MP3Tag};
 };

@@ -43,8 +43,7 @@ CliBatch::CliBatch(CliPlan plan, QString startDir, CliOutput &output, QObject *p
     , shared_([this] { return plan_.files; },
               {[this](const QString &source, const QString &file, const QString &shownAs) {
                    const auto it = tags_.constFind(source);
-                   return it == tags_.cend() ? QString()
-                                             : WritePendingEntryOrSayWhy(*it, tag_, file, shownAs);
+                   return it == tags_.cend() ? QString() : tagWriter_.write(*it, file, shownAs);
                },
                [this](const QString &source) { tags_.remove(source); }},
               plan_.jobs)

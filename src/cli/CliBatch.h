@@ -4,6 +4,7 @@
 #include "encode/core/SharedEncodeBatch.h"
 #include "queues/core/BatchOutputs.h"
 #include "queues/core/JobList.h"
+#include "tags/core/Id3v1TagWriter.h"
 #include "tags/core/MP3Tag.h"
 #include "tags/core/PendingTagSet.h"
 
@@ -57,6 +58,7 @@ private:
     CliOutput &output_;
     JobList queue_;
     TMP3Tag tag_;
+    Id3v1TagWriter tagWriter_{tag_};       // what the tags are written through
     QHash<QString, PendingTagEntry> tags_; // by source
     SharedEncodeBatch shared_;
     BatchOutputs decoded_;

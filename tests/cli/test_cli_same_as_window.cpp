@@ -11,6 +11,7 @@
 #include "encode/core/EncodeRun.h"
 #include "encode/core/EncoderTable.h"
 #include "queues/core/RunQuestions.h"
+#include "tags/core/Id3v1TagWriter.h"
 #include "tags/core/MP3Tag.h"
 #include "tags/core/PendingTags.h"
 
@@ -64,9 +65,10 @@ TEST_F(CliSameAsWindow, EncodeGivesTheWindowsMp3DataAndTags)
     PendingTagSet tags;
     AddEncodePendingTags(tags, source);
     TMP3Tag tag;
+    Id3v1TagWriter writer(tag);
     EncodeRunOptions options;
     options.beforePublish = [&](const QString &staged, const QString &finalPath) {
-        WritePendingEntry(tags.at(0), tag, staged, finalPath);
+        WritePendingEntry(tags.at(0), writer, staged, finalPath);
     };
     EncodeRun window(source, windowOut, settings, QStringLiteral(TW_STAGE_DIR "/"), ImmediateQuestions(),
                      options);

@@ -5,7 +5,6 @@
 #include "encode/core/EncoderSettings.h"
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
-#include "tags/core/PendingTags.h"
 
 #include <QCheckBox>
 #include <QComboBox>

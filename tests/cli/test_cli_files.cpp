@@ -17,6 +17,7 @@ struct ExpansionCase {
     CliCommand command;
     bool recursive;
     QStringList files; // below the directory, in the order given
+    friend void PrintTo(const ExpansionCase &c, std::ostream *out) { *out << c.name; }
 };
 
 class CliDirectoryExpansion : public ::testing::TestWithParam<ExpansionCase> {

@@ -16,7 +16,7 @@ struct SourceKind {
     QString name;         // what the files are, in words
     QStringList suffixes; // lower case, without the dot
     WorkingPage page;     // the page whose queue takes them
-    QString outputSuffix; // what the page makes of them (Decode: unless "raw" is chosen)
+    QString outputSuffix; // what the page makes of them (Decode: "raw" when chosen instead)
 };
 
 // Every kind, one row each: a new source format is a new row here.

@@ -3,6 +3,7 @@
 // one small read whatever the file's length (the files here are 4 MiB each,
 // sparse, with the tag block at the end).
 #include "queues/core/JobList.h"
+#include "tags/core/Id3v1TagWriter.h"
 #include "tags/core/PendingTags.h"
 
 #include <QFile>
@@ -74,6 +75,7 @@ static void BM_WritePendingTags(benchmark::State &state)
     const QStringList &paths = Mp3Files(files);
     const QString directory = paths.first().section(QLatin1Char('/'), 0, -2) + QLatin1Char('/');
     TMP3Tag tag;
+    Id3v1TagWriter writer(tag);
     for (auto _ : state) {
         state.PauseTiming();
         PendingTagSet set;
@@ -87,7 +89,7 @@ static void BM_WritePendingTags(benchmark::State &state)
         }
         state.ResumeTiming();
         while (!set.isEmpty())
-            WritePendingTags(set, tag, directory);
+            WritePendingTags(set, writer, directory);
     }
     state.SetItemsProcessed(state.iterations() * files);
     state.counters["per_file"] = benchmark::Counter(

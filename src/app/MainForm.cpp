@@ -4,6 +4,7 @@
 #include "app/AppIdentity.h"
 #include "app/ConfigurePage.h"
 #include "app/core/DropRouting.h"
+#include "app/core/SourceKinds.h"
 #include "app/core/StartDirectory.h"
 #include "convert/core/ConvertWorkspace.h"
 #include "encode/core/Mf98EncRunCopy.h"
@@ -71,9 +72,10 @@ TMainForm::TMainForm(QWidget *parent, const QString &startDir)
 
     MainBoard = new QTabWidget(this);
     MainBoard->setObjectName(QStringLiteral("MainBoard"));
-    encPage = new QueuePage(QStringLiteral("*.wav"), tr("Encode"), encodeNames(), encodeQueue);
-    decPage = new QueuePage(QStringLiteral("*.mp*"), tr("Decode"), decodeNames(), decodeQueue);
-    convPage = new QueuePage(QStringLiteral("*.mp3"), tr("Convert"), convertNames(), convertQueue);
+    encPage = new QueuePage(NameFiltersOf(WorkingPage::Encode), tr("Encode"), encodeNames(), encodeQueue);
+    decPage = new QueuePage(NameFiltersOf(WorkingPage::Decode), tr("Decode"), decodeNames(), decodeQueue);
+    convPage =
+        new QueuePage(NameFiltersOf(WorkingPage::Convert), tr("Convert"), convertNames(), convertQueue);
     configure = new ConfigurePage;
     about = new AboutPage;
     MainBoard->addTab(encPage, QStringLiteral("Encode (wav 2 mp3)"));

@@ -3,6 +3,7 @@
 #include "app/core/BatchRuns.h"
 #include "app/core/Settings.h"
 #include "queues/core/JobList.h"
+#include "tags/core/Id3v1TagWriter.h"
 #include "tags/core/MP3Tag.h"
 #include "tags/core/PendingTagSet.h"
 
@@ -22,7 +23,7 @@ class WavPlayer;
 
 // The main window: five pages (three queue pages, "Configure", "About"), the
 // menus, the popup menus and the file drops. It owns the three queues, the
-// two pending tag sets and the tag component.
+// two pending tag sets, the tag component and the tag writer.
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
@@ -168,4 +169,6 @@ private:
     int shownPage_ = EncodePage; // the page the page-change hook saw last
     TMP3TagForm *tagForm_ = nullptr;
     TDecForm *decForm_ = nullptr;
+    // What the batches write the pending tags through (tags/core/TagWriter.h).
+    Id3v1TagWriter tagWriter_{MP3Tag};
 };

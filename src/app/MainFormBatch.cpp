@@ -48,9 +48,7 @@ QueuedPendingTags TMainForm::pendingTagsOf(const JobList &queue, PendingTagSet &
     QueuedPendingTags pending;
     pending.write = [this, rowOf, &tags](const QString &source, const QString &file, const QString &shownAs) {
         const int row = rowOf(source);
-        return row < 0 || row >= tags.count()
-            ? QString()
-            : WritePendingEntryOrSayWhy(tags.at(row), MP3Tag, file, shownAs);
+        return row < 0 || row >= tags.count() ? QString() : tagWriter_.write(tags.at(row), file, shownAs);
     };
     pending.drop = [rowOf, &tags](const QString &source) {
         const int row = rowOf(source);

@@ -32,15 +32,12 @@ int IndexIgnoringCase(const QStringList &items, const QString &value)
 const EncoderSpec *CodecOf(const QCommandLineParser &parser, const QString &storedCodec, QString &wrong)
 {
     if (parser.isSet(QStringLiteral("codec"))) {
-        static const QStringList names = {QStringLiteral("mf98enc"), QStringLiteral("bladeenc"),
-                                          QStringLiteral("plugger")};
         const QString value = parser.value(QStringLiteral("codec"));
-        const int index = IndexIgnoringCase(names, value);
-        if (index < 0) {
-            wrong = QStringLiteral("--codec: \"%1\" is not one of mf98enc, bladeenc, plugger").arg(value);
-            return nullptr;
-        }
-        return &EncoderTable().at(size_t(index));
+        const EncoderSpec *spec = EncoderForCliName(value);
+        if (!spec)
+            wrong = QStringLiteral("--codec: \"%1\" is not one of %2")
+                        .arg(value, EncoderCliNames().join(QStringLiteral(", ")));
+        return spec;
     }
     const int index = CodecOptions::CodecIndex(storedCodec);
     if (index < 0) {

@@ -51,7 +51,7 @@ CliBatch::CliBatch(CliPlan plan, QString startDir, CliOutput &output, QObject *p
     , runs_(KindOf(plan_.command), plan_.settings, startDir_, plan_.jobs, [this] { return plan_.files; },
             {[this](const QString &source, const QString &file, const QString &shownAs) {
                  const auto it = tags_.constFind(source);
-                 return it == tags_.cend() ? QString() : WritePendingEntryOrSayWhy(*it, tag_, file, shownAs);
+                 return it == tags_.cend() ? QString() : tagWriter_.write(*it, file, shownAs);
              },
              // A kept file gets no tag: the pending fields leave with the file.
              [this](const QString &source) { tags_.remove(source); }})

@@ -3,6 +3,7 @@
 #include "app/core/BatchRuns.h"
 #include "cli/CliPlan.h"
 #include "queues/core/JobList.h"
+#include "tags/core/Id3v1TagWriter.h"
 #include "tags/core/MP3Tag.h"
 #include "tags/core/PendingTagSet.h"
 
@@ -52,6 +53,7 @@ private:
     CliOutput &output_;
     JobList queue_;
     TMP3Tag tag_;
+    Id3v1TagWriter tagWriter_{tag_};       // what the tags are written through
     QHash<QString, PendingTagEntry> tags_; // by source
     BatchRuns runs_;
     QSet<QString> freshOutputs_; // decode outputs that were not there before their run

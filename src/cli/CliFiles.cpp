@@ -1,5 +1,7 @@
 #include "cli/CliFiles.h"
 
+#include "app/core/SourceKinds.h"
+
 #include <QDir>
 #include <QDirIterator>
 #include <QFileInfo>
@@ -7,18 +9,18 @@
 
 namespace {
 
-QStringList MasksOf(CliCommand command)
+// The page of the window whose queue takes what the command works on.
+WorkingPage PageOf(CliCommand command)
 {
     switch (command) {
     case CliCommand::Encode:
-        return {QStringLiteral("*.wav")};
+        return WorkingPage::Encode;
     case CliCommand::Decode:
-        return {QStringLiteral("*.mp1"), QStringLiteral("*.mp2"), QStringLiteral("*.mp3"),
-                QStringLiteral("*.mpa"), QStringLiteral("*.mpga")};
+        return WorkingPage::Decode;
     case CliCommand::Convert:
-        return {QStringLiteral("*.mp3")};
+        return WorkingPage::Convert;
     }
-    return {};
+    return WorkingPage::Encode;
 }
 
 // The matching files of one directory (masks ignore case), in name order; files
@@ -49,7 +51,8 @@ QStringList CommandFiles(CliCommand command, const QStringList &given, bool recu
     for (const QString &path : given) {
         const QFileInfo info(path);
         if (info.isDir()) {
-            for (const QString &file : FilesIn(info.absoluteFilePath(), MasksOf(command), recursive))
+            for (const QString &file :
+                 FilesIn(info.absoluteFilePath(), NameFiltersOf(PageOf(command)), recursive))
                 add(file);
         } else if (info.exists()) {
             add(info.absoluteFilePath());

@@ -4,9 +4,9 @@
 
 #include <QDir>
 
-FileList::FileList(const QString &mask, QWidget *parent)
+FileList::FileList(const QStringList &nameFilters, QWidget *parent)
     : QListWidget(parent)
-    , mask_(mask)
+    , nameFilters_(nameFilters)
 {
     setSelectionMode(QAbstractItemView::ExtendedSelection);
     setAccessibleName(QStringLiteral("Files"));
@@ -27,8 +27,8 @@ void FileList::update()
     // What a run that never came back left here goes before the names are read.
     TidyLeftovers(directory_);
     QDir dir(directory_);
-    dir.setNameFilters({mask_});
-    // Without QDir::CaseSensitive the mask ignores letter case.
+    dir.setNameFilters(nameFilters_);
+    // Without QDir::CaseSensitive the filters ignore letter case.
     dir.setFilter(QDir::Files);
     dir.setSorting(QDir::Name | QDir::IgnoreCase);
     const QStringList names = dir.entryList();

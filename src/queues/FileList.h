@@ -1,16 +1,17 @@
 #pragma once
 
 #include <QListWidget>
+#include <QStringList>
 
-// The masked, multi-select file list of a browser: the names (without
-// directory) of the files of one directory that match the mask, letters
-// compared without regard to case.
+// The filtered, multi-select file list of a browser: the names (without
+// directory) of the files of one directory that match one of the name
+// filters ("*.wav"), letters compared without regard to case.
 class FileList : public QListWidget {
     Q_OBJECT
 public:
-    explicit FileList(const QString &mask, QWidget *parent = nullptr);
+    explicit FileList(const QStringList &nameFilters, QWidget *parent = nullptr);
 
-    QString mask() const { return mask_; }
+    QStringList nameFilters() const { return nameFilters_; }
     QString directory() const { return directory_; }
     // Shows the files of dir (reads it anew).
     void setDirectory(const QString &dir);
@@ -19,6 +20,6 @@ public:
     void update();
 
 private:
-    QString mask_;
+    QStringList nameFilters_;
     QString directory_;
 };

@@ -34,8 +34,8 @@ QToolButton *flatButton(const QString &text, const QString &objectName, const QS
 
 } // namespace
 
-QueuePage::QueuePage(const QString &mask, const QString &startCaption, const Names &names, JobList &queue,
-                     QWidget *parent)
+QueuePage::QueuePage(const QStringList &nameFilters, const QString &startCaption, const Names &names,
+                     JobList &queue, QWidget *parent)
     : QWidget(parent)
     , queue_(queue)
 {
@@ -45,7 +45,7 @@ QueuePage::QueuePage(const QString &mask, const QString &startCaption, const Nam
     dirList = new DirectoryList(this);
     dirList->setObjectName(names.dirList);
     dirList->setAccessibleName(tr("Directories"));
-    fileList = new FileList(mask, this);
+    fileList = new FileList(nameFilters, this);
     fileList->setObjectName(names.fileList);
     fileList->setAccessibleName(tr("Files"));
 

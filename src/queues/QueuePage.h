@@ -11,7 +11,7 @@ class QListView;
 class QToolButton;
 
 // The shared layout of the three queue pages: a file browser (drive box above
-// a directory list, then the masked file list), the "Added" counter with the
+// a directory list, then the filtered file list), the "Added" counter with the
 // ">>" and "<<" buttons, the queue list, and along the bottom the preview
 // buttons of the file list, the page's start button and the preview buttons of
 // the queue. The page links its browser: a drive change runs the drive-ready
@@ -28,7 +28,8 @@ public:
         QString play, pause, stop, play2, pause2, stop2;
     };
 
-    QueuePage(const QString &mask, const QString &startCaption, const Names &names, JobList &queue,
+    // nameFilters: the file list's name filters (FileList).
+    QueuePage(const QStringList &nameFilters, const QString &startCaption, const Names &names, JobList &queue,
               QWidget *parent = nullptr);
 
     DriveBox *drive;

@@ -210,21 +210,23 @@ TEST_F(MainDecodeTest, AQueuedFileReplacedByANamedPipeIsRefusedAndTheWindowStays
     EXPECT_FALSE(pipe.rescued()) << "the decoder waited for a writer";
 }
 
-TEST_F(MainDecodeTest, OutputsAreNamedByTheFormatAndTheLastThreeCharacters)
+TEST_F(MainDecodeTest, OutputsAreNamedByTheFormatInPlaceOfTheSourcesSuffix)
 {
     const QString mpeg = mp3(QStringLiteral("x.mpeg"));
     const QString shortExt = mp3(QStringLiteral("y.mp"));
+    const QString dotted = mp3(QStringLiteral("z.1.mpga"));
     TMainForm &form = startWithDecoder();
     form.configure->DecOpF->setCurrentIndex(form.configure->DecOpF->findText(QStringLiteral("raw")));
     form.configure->DecPrio->setCurrentIndex(-1);
-    queue(form, {mpeg, shortExt});
+    queue(form, {mpeg, shortExt, dotted});
 
     runBatch(form);
 
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Decoding Done")});
     const fixtures::DecodedAudio audio = fixtures::DecodeMpeg(mpeg);
-    EXPECT_EQ(QFileInfo(outputDir + QStringLiteral("x.mraw")).size(), audio.frames * audio.channels * 2);
-    EXPECT_TRUE(QFileInfo::exists(outputDir + QStringLiteral("yraw")));
+    EXPECT_EQ(QFileInfo(outputDir + QStringLiteral("x.raw")).size(), audio.frames * audio.channels * 2);
+    EXPECT_EQ(QDir(outputDir).entryList(QDir::Files),
+              (QStringList{QStringLiteral("x.raw"), QStringLiteral("y.raw"), QStringLiteral("z.1.raw")}));
 }
 
 TEST_F(MainDecodeTest, ASecondOutputOfTheSameNameInOneBatchIsAskedAboutEvenWhenAlwaysOverwriting)

@@ -79,7 +79,7 @@ struct DropCase {
 
 class DropRoutingTest : public ::testing::TestWithParam<DropCase> {};
 
-TEST_P(DropRoutingTest, AcceptsByPageAndLastThreeCharacters)
+TEST_P(DropRoutingTest, AcceptsByPageAndTheSuffixOfTheName)
 {
     const DropCase &c = GetParam();
     const auto route = RouteDroppedFile(c.page, QString::fromUtf8(c.path));
@@ -92,14 +92,21 @@ TEST_P(DropRoutingTest, AcceptsByPageAndLastThreeCharacters)
     EXPECT_EQ(route->shortName, QString::fromUtf8(c.shortName));
 }
 
-INSTANTIATE_TEST_SUITE_P(Table, DropRoutingTest,
-                         ::testing::Values(DropCase{0, "/A/B.WAV", "B.wav"}, DropCase{1, "/A/B.WAV", nullptr},
-                                           DropCase{2, "/A/B.WAV", nullptr},
-                                           DropCase{1, "/X/tunemp3", "tunemp3"},
-                                           DropCase{2, "/m/Song.Mp3", "Song.mp3"},
-                                           DropCase{0, "/m/Song.mp3", nullptr},
-                                           DropCase{3, "/A/B.wav", nullptr}, DropCase{4, "/A/B.mp3", nullptr},
-                                           DropCase{0, "/with blank/ü \"q\".wav", "ü \"q\".wav"}));
+INSTANTIATE_TEST_SUITE_P(
+    Table, DropRoutingTest,
+    ::testing::Values(DropCase{0, "/A/B.WAV", "B.wav"}, DropCase{1, "/A/B.WAV", nullptr},
+                      DropCase{2, "/A/B.WAV", nullptr}, DropCase{2, "/m/Song.Mp3", "Song.mp3"},
+                      DropCase{0, "/m/Song.mp3", nullptr}, DropCase{3, "/A/B.wav", nullptr},
+                      DropCase{4, "/A/B.mp3", nullptr}, DropCase{-1, "/A/B.wav", nullptr},
+                      DropCase{0, "/with blank/ü \"q\".wav", "ü \"q\".wav"},
+                      // the Decode page takes each suffix of MPEG audio, in any letter case
+                      DropCase{1, "/m/a.MP1", "a.mp1"}, DropCase{1, "/m/a.b.mp2", "a.b.mp2"},
+                      DropCase{1, "/m/Song.Mp3", "Song.mp3"}, DropCase{1, "/m/a.MPA", "a.mpa"},
+                      DropCase{1, "/m/b.Mpga", "b.mpga"}, DropCase{2, "/m/b.mpga", nullptr},
+                      // the suffix counts, not the last letters of the path
+                      DropCase{1, "/X/tunemp3", nullptr}, DropCase{1, "/m/c.mp4", nullptr},
+                      DropCase{1, "/m/clip.mpeg", nullptr}, DropCase{0, "/a.wav/tune", nullptr},
+                      DropCase{0, "/m/.wav", nullptr}, DropCase{0, "/m/x.wave", nullptr}));
 
 TEST_F(MainWindowTest, FirstRunOpensConfigureAndRefusesDrops)
 {
@@ -249,11 +256,12 @@ TEST_F(MainWindowTest, StartDirHoldsTheProgramAndTheBrowsersStartWhereTheUserSta
 TEST_F(MainWindowTest, DroppedFilesJoinTheShowingPagesQueueOnce)
 {
     const QString wav = touch(QStringLiteral("Drop/SONG.WAV"));
-    const QString mp3 = touch(QStringLiteral("Drop/tunemp3"));
+    const QString mpga = touch(QStringLiteral("Drop/tune.MPGA"));
+    const QString noSuffix = touch(QStringLiteral("Drop/tunemp3"));
     TMainForm &form = start();
     form.MainBoard->setCurrentIndex(TMainForm::DecodePage);
-    dropFiles(form, {wav, mp3});
-    EXPECT_EQ(form.decodeQueue.shortNames(), QStringList{QStringLiteral("tunemp3")});
+    dropFiles(form, {wav, mpga, noSuffix});
+    EXPECT_EQ(form.decodeQueue.shortNames(), QStringList{QStringLiteral("tune.mpga")});
 
     form.MainBoard->setCurrentIndex(TMainForm::EncodePage);
     dropFiles(form, {wav, wav.toLower(), wav});
@@ -263,6 +271,49 @@ TEST_F(MainWindowTest, DroppedFilesJoinTheShowingPagesQueueOnce)
     EXPECT_EQ(form.encodeQueue.fullPath(0), wav);
     EXPECT_EQ(form.encodeTags.count(), 1);
     EXPECT_EQ(form.encPage->counter->text(), QStringLiteral("1"));
+}
+
+// Each page's browser lists exactly the files its page takes, whatever the
+// letter case of their suffixes, and a drop on the page queues the same files.
+TEST_F(MainWindowTest, BrowsersListAndDropsQueueWhatThePageTakes)
+{
+    const QStringList names = {"A.MP3", "b.Mpga", "c.mp4", "d.wav",     "E.WAV",   "f.mp1",
+                               "g.MP2", "h.mpa",  "i.MPG", "clip.mpeg", "tunemp3", "x.wave"};
+    QStringList paths;
+    for (const QString &name : names)
+        paths << touch(QStringLiteral("mix/") + name);
+    const QString dir = scratch.filePath(QStringLiteral("mix"));
+    TMainForm &form = start();
+
+    struct Case {
+        TMainForm::Page page;
+        QueuePage *browser;
+        JobList &queue;
+        QStringList taken;
+    };
+    const Case cases[] = {
+        {TMainForm::EncodePage, form.encPage, form.encodeQueue, {"d.wav", "E.WAV"}},
+        {TMainForm::DecodePage,
+         form.decPage,
+         form.decodeQueue,
+         {"A.MP3", "b.Mpga", "f.mp1", "g.MP2", "h.mpa"}},
+        {TMainForm::ConvertPage, form.convPage, form.convertQueue, {"A.MP3"}},
+    };
+    for (const Case &c : cases) {
+        ASSERT_TRUE(c.browser->dirList->setDirectory(dir));
+        QStringList listed;
+        for (int row = 0; row < c.browser->fileList->count(); ++row)
+            listed << c.browser->fileList->item(row)->text();
+        EXPECT_EQ(listed, c.taken) << c.page;
+
+        form.MainBoard->setCurrentIndex(c.page);
+        dropFiles(form, paths);
+        QStringList queued;
+        for (const QString &path : c.queue.fullPaths())
+            queued << QFileInfo(path).fileName();
+        queued.sort(Qt::CaseInsensitive);
+        EXPECT_EQ(queued, c.taken) << c.page;
+    }
 }
 
 TEST_F(MainWindowTest, AddAndRemoveKeepQueueCounterAndPendingTagsAligned)

@@ -4,6 +4,7 @@
 
 #include "app/ConfigurePage.h"
 #include "app/SettingsStore.h"
+#include "app/core/SourceKinds.h"
 #include "queues/DirectoryList.h"
 #include "queues/DriveBox.h"
 #include "queues/FileList.h"
@@ -48,8 +49,8 @@ void WriteAll(const QString &path, const QByteArray &bytes)
 
 // One page's browser: a real queue page, with its own handlers.
 struct Browser {
-    explicit Browser(const QString &mask)
-        : page(mask, QStringLiteral("Start"), QueuePage::Names{}, queue)
+    explicit Browser(WorkingPage kind)
+        : page(NameFiltersOf(kind), QStringLiteral("Start"), QueuePage::Names{}, queue)
     {}
     JobList queue;
     QueuePage page;
@@ -61,9 +62,9 @@ struct Browser {
 // The Configure page and three browsers, as a fresh start creates them.
 struct Window {
     Window()
-        : enc("*.wav")
-        , dec("*.mp*")
-        , conv("*.mp3")
+        : enc(WorkingPage::Encode)
+        , dec(WorkingPage::Decode)
+        , conv(WorkingPage::Convert)
     {}
     SettingsControls controls(const QString &startDir)
     {

@@ -6,6 +6,7 @@
 #include "CliFixture.h"
 #include "Mp3Fixtures.h"
 
+#include "encode/core/EncoderTable.h"
 #include "tags/core/GenreNames.h"
 #include "tags/core/MP3Tag.h"
 
@@ -222,6 +223,9 @@ TEST_F(CliSettings, VersionAndHelp)
     result = run({QStringLiteral("--help")});
     EXPECT_EQ(result.status, 0);
     EXPECT_TRUE(result.out.contains("--overwrite ask|always|never"));
+    // Every encoder of the table is offered by its --codec value.
+    const QByteArray codecs = "--codec " + EncoderCliNames().join(QLatin1Char('|')).toUtf8() + ' ';
+    EXPECT_TRUE(result.out.contains(codecs)) << codecs.constData();
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include "encode/core/EncodeRun.h"
 #include "encode/core/EncoderTable.h"
 #include "batch/core/QuestionQueue.h"
+#include "tags/core/Id3v1TagWriter.h"
 #include "tags/core/MP3Tag.h"
 #include "tags/core/PendingTags.h"
 
@@ -55,9 +56,10 @@ TEST_F(CliSameAsWindow, EncodeGivesTheWindowsMp3DataAndTags)
     PendingTagSet tags;
     AddEncodePendingTags(tags, source);
     TMP3Tag tag;
+    Id3v1TagWriter writer(tag);
     EncodeRunOptions options;
     options.beforePublish = [&](const QString &staged, const QString &finalPath) {
-        WritePendingEntry(tags.at(0), tag, staged, finalPath);
+        WritePendingEntry(tags.at(0), writer, staged, finalPath);
     };
     QuestionQueue questions;
     EncodeRun window(source, windowOut, settings, QStringLiteral(TW_STAGE_DIR "/"), questions, options);

@@ -41,6 +41,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(
         UsageCase{"UnknownOption", {"encode", "--frobnicate", "@/song.wav"}, "Unknown option 'frobnicate'"},
         UsageCase{"NoCommand", {"@/song.wav"}, "is not a command"},
+        UsageCase{"UnknownCodec",
+                  {"encode", "--codec", "lame", "--output", "@/out", "@/song.wav"},
+                  "--codec: \"lame\" is not one of mf98enc, bladeenc, plugger\n"},
         UsageCase{"BitrateTheCodecLacks",
                   {"encode", "--codec", "mf98enc", "--bitrate", "40", "--output", "@/out", "@/song.wav"},
                   "--bitrate: Mf98Enc offers no \"40\""},

@@ -60,7 +60,8 @@ TEST_F(WorkspaceTest, TemporaryWavLiesInAFreshPrivateDirectoryUnderTheSourcesNam
 
     EXPECT_EQ(workspace.TemporaryWavFor(QStringLiteral("/music/song.mp3")), dir + QStringLiteral("song.wav"));
     EXPECT_EQ(workspace.TemporaryWavFor(QStringLiteral("/music/SONG.MP3")), dir + QStringLiteral("SONG.wav"));
-    EXPECT_EQ(workspace.TemporaryWavFor(QStringLiteral("/a/clip.mpeg")), dir + QStringLiteral("clip.mwav"));
+    EXPECT_EQ(workspace.TemporaryWavFor(QStringLiteral("/a/clip.mpeg")), dir + QStringLiteral("clip.wav"));
+    EXPECT_EQ(workspace.TemporaryWavFor(QStringLiteral("/a/b.c.mpga")), dir + QStringLiteral("b.c.wav"));
 }
 
 TEST_F(WorkspaceTest, TwoWorkspacesAreDistinctAndEachGoesWithWhatItHolds)

@@ -26,9 +26,9 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, Mp3NameForTest,
     ::testing::Values(NameCase{"/WAV/a.wav", "/MP3/", "/MP3/a.mp3"},
                       NameCase{"/WAV/SONG.WAV", "/MP3/", "/MP3/SONG.mp3"},
-                      // only the last three characters are replaced
-                      NameCase{"/WAV/clip.flac", "/MP3/", "/MP3/clip.fmp3"},
-                      NameCase{"/WAV/ab", "/MP3/", "/MP3/mp3"}, NameCase{"a.wav", "/MP3/", "/MP3/a.mp3"},
+                      // the whole suffix is replaced, whatever its length
+                      NameCase{"/WAV/clip.flac", "/MP3/", "/MP3/clip.mp3"},
+                      NameCase{"/WAV/ab", "/MP3/", "/MP3/ab.mp3"}, NameCase{"a.wav", "/MP3/", "/MP3/a.mp3"},
                       NameCase{"/WAV/a.wav", "", "a.mp3"},
                       NameCase{"/my music/Ünïcode \"x\".wav", "/out dir/", "/out dir/Ünïcode \"x\".mp3"}));
 
@@ -216,7 +216,17 @@ INSTANTIATE_TEST_SUITE_P(
                                   "1 2",
                                   "",
                                   R"("/WAV/a.wav" "/MP3/a.mp3" -b 1 2 -z)",
-                                  {"/WAV/a.wav", "/MP3/a.mp3", "-b", "1", "2", "-z"}}),
+                                  {"/WAV/a.wav", "/MP3/a.mp3", "-b", "1", "2", "-z"}},
+                      // the output is named after the source's whole suffix
+                      CommandCase{"LongSuffix",
+                                  EncoderKind::Plugger,
+                                  "/in.d/a.b.flac",
+                                  "/MP3/",
+                                  "Stereo",
+                                  "128 Kbit/s",
+                                  "",
+                                  R"("/in.d/a.b.flac" "/MP3/a.b.mp3" -b 128 -z)",
+                                  {"/in.d/a.b.flac", "/MP3/a.b.mp3", "-b", "128", "-z"}}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(CommandLine, ProgramIsFollowedByTwoBlanksOnTheWholeLine)

@@ -567,7 +567,7 @@ TEST(EncodeBatch, OutputThatWouldReplaceTheSourceIsRefused)
     bed.settings.leaveInSource = true;
     bed.settings.alwaysOverwrite = true;
     bed.settings.deleteSource = true;
-    // A WAV file whose name ends in "mp3" is its own output name.
+    // A WAV file named with the suffix "mp3" is its own output name.
     const QString source = bed.wav(QStringLiteral("in/take.mp3"), 0.3);
     bed.queue(source);
     bed.run();

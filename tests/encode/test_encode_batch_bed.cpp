@@ -80,7 +80,7 @@ void EncodeTestBed::run()
         EXPECT_EQ(source, jobs.fullPath(0));
         tagWrites << DirectoryPart(shownAs);
         written = true;
-        return WritePendingEntryOrSayWhy(tags.at(0), mp3Tag, file, shownAs);
+        return tagWriter.write(tags.at(0), file, shownAs);
     };
     pending.drop = [this, &written](const QString &source) {
         EXPECT_EQ(source, jobs.fullPath(0));

@@ -5,6 +5,7 @@
 // the encoding batch without the main window.
 #include "encode/core/EncoderSettings.h"
 #include "queues/core/JobList.h"
+#include "tags/core/Id3v1TagWriter.h"
 #include "tags/core/MP3Tag.h"
 #include "tags/core/PendingTagSet.h"
 
@@ -35,6 +36,7 @@ public:
     JobList jobs;
     PendingTagSet tags; // aligned with jobs; written after each file done
     TMP3Tag mp3Tag;
+    Id3v1TagWriter tagWriter{mp3Tag};
     QWidget mainWindow;
     QStringList tagWrites;   // the directories of the files the tag writer wrote into
     int tagDrops = 0;        // pending entries dropped unwritten

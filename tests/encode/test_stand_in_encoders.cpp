@@ -3,6 +3,7 @@
 #include "files/core/PartialName.h"
 #include "encode/core/EncoderLineRules.h"
 #include "encode/core/OutputCheck.h"
+#include "files/core/PathHelpers.h"
 
 #include <QDir>
 #include <QFile>
@@ -239,14 +240,22 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(StandIn, BladeEncNamesItsOutputAfterTheSource)
 {
-    // The last three characters of the name give way to "mp3", whatever the extension.
-    const QString source = wav("song.wave", 0.5);
-    const QString outDir = path("out dir/");
-    ASSERT_TRUE(QDir().mkpath(outDir));
-    const ProgramRun run =
-        RunProgram(kBladeEnc, {source, "-OUTDIR=" + outDir, "-128", "-QUIT", "-PRIO=HIGHEST"});
-    ASSERT_EQ(run.exitCode, 0) << run.lines.join('\n').toStdString();
-    EXPECT_TRUE(QFile::exists(outDir + "song.wmp3"));
+    // The whole suffix of the name gives way to "mp3", as the application
+    // names the output it waits for.
+    const std::pair<const char *, const char *> cases[] = {
+        {"song.wave", "song.mp3"}, {"a.b.wav", "a.b.mp3"}, {"tune", "tune.mp3"}};
+    for (const auto &[name, output] : cases) {
+        const QString source = wav(name, 0.5);
+        ASSERT_EQ(OutputFileName(source, "mp3"), output);
+        const QString outDir = path("out dir/");
+        ASSERT_TRUE(QDir().mkpath(outDir));
+        const ProgramRun run =
+            RunProgram(kBladeEnc, {source, "-OUTDIR=" + outDir, "-128", "-QUIT", "-PRIO=HIGHEST"});
+        ASSERT_EQ(run.exitCode, 0) << run.lines.join('\n').toStdString();
+        EXPECT_TRUE(QFile::exists(outDir + output)) << name;
+        EXPECT_EQ(QDir(outDir).entryList(QDir::Files).size(), 1) << name;
+        ASSERT_TRUE(QDir(outDir).removeRecursively());
+    }
 }
 
 // Failures: a clear line in the program's grammar, a non-zero exit status and

@@ -45,7 +45,7 @@ Browser MakeBrowser(Kind kind, JobList &queue, ChosenDirectory &result)
 {
     Browser b;
     if (kind == Kind::QueuePage) {
-        auto page = std::make_unique<QueuePage>("*.wav", "Encode", QueuePage::Names{}, queue);
+        auto page = std::make_unique<QueuePage>(QStringList{"*.wav"}, "Encode", QueuePage::Names{}, queue);
         b.drive = page->drive;
         b.list = page->dirList;
         b.files = page->fileList;
@@ -211,8 +211,8 @@ TEST_P(NotReadyTest, APageKeepsItsDirectoryAfterAVolumeThatIsNotReady)
     ASSERT_TRUE(QDir(root).mkdir("theirs"));
     QFile(root + "/mine/song.wav").open(QIODevice::WriteOnly);
     JobList queue, otherQueue;
-    QueuePage page("*.wav", "Encode", QueuePage::Names{}, queue);
-    QueuePage other("*.wav", "Encode", QueuePage::Names{}, otherQueue);
+    QueuePage page({"*.wav"}, "Encode", QueuePage::Names{}, queue);
+    QueuePage other({"*.wav"}, "Encode", QueuePage::Names{}, otherQueue);
     ASSERT_TRUE(page.dirList->setDirectory(root + "/mine"));
     const QString otherDirectory = root + GetParam().otherPage;
     ASSERT_TRUE(other.dirList->setDirectory(otherDirectory));

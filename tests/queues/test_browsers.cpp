@@ -218,7 +218,7 @@ TEST_F(BrowserTest, FileListShowsMatchingFilesIgnoringCase)
         {"*.mp3", {"d.mp3"}},
     };
     for (const Case &c : cases) {
-        FileList list(c.mask);
+        FileList list({c.mask});
         list.setDirectory(root);
         QStringList shown;
         for (int row = 0; row < list.count(); ++row)
@@ -232,7 +232,7 @@ TEST_F(BrowserTest, FileListReadsAgainAndClearsItsSelection)
 {
     Touch(root + "/one.wav");
     Touch(root + "/two.wav");
-    FileList list("*.wav");
+    FileList list({"*.wav"});
     EXPECT_EQ(list.selectionMode(), QAbstractItemView::ExtendedSelection);
     list.setDirectory(root);
     list.item(0)->setSelected(true);

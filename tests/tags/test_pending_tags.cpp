@@ -1,5 +1,7 @@
 #include "tags/core/PendingTags.h"
 
+#include "tags/core/Id3v1TagWriter.h"
+
 #include "QtPrinting.h"
 #include "ScriptedPrompter.h"
 #include "TagFixtures.h"
@@ -40,8 +42,11 @@ TEST(EncodePendingTags, ParsesArtistAndTitleFromTheWavName)
         // it counts once towards the 30.
         {"/m/(\U0001F3B5x) a\U0001F600b.wav", "?x", "a?b"},
         {"/m/\U0001F600" + QString(29, 't') + "u.wav", "", "?" + QByteArray(29, 't')},
-        {"/m/.wav", "", ""},
-        {"/m/ab", "", ""},
+        // the title is the name without its suffix, whatever its length
+        {"/m/(AB) C.D.flac", "AB", "C.D"},
+        {"/m/a.b.WAV", "", "a.b"},
+        {"/m/.wav", "", ".wav"},
+        {"/m/ab", "", "ab"},
         {"/m/(" + QString(40, 'a') + ") " + QString(40, 't') + ".wav", QByteArray(40, 'a'),
          QByteArray(30, 't')},
         {"/m/" + QString(31, 'T') + ".wav", "", QByteArray(30, 'T')},
@@ -84,6 +89,7 @@ protected:
     QString outDir() const { return dir.path() + QLatin1Char('/'); }
     QTemporaryDir dir;
     TMP3Tag tag;
+    Id3v1TagWriter writer{tag};
     ScriptedPrompter boxes;
 };
 } // namespace
@@ -174,7 +180,7 @@ TEST_F(PendingTagFiles, WriteAppendsTheCutFieldsAndDropsEntryZero)
     set[0].album = "Album";
     const QString mp3 = make(QString(40, 'a').prepend('(') + QStringLiteral(") Song.mp3"), Body(1000));
 
-    EXPECT_TRUE(WritePendingTags(set, tag, outDir()));
+    EXPECT_TRUE(WritePendingTags(set, writer, outDir()));
     ASSERT_EQ(set.count(), 1);
     EXPECT_EQ(set.at(0).title, "Other");
     const QByteArray bytes = Read(mp3);
@@ -193,7 +199,7 @@ TEST_F(PendingTagFiles, WriteOverwritesTheOldTagOfTheOutputInPlace)
     AddEncodePendingTags(set, QStringLiteral("/src/Song.WAV"), 2026);
     const QString mp3 =
         make(QStringLiteral("Song.mp3"), Body(300) + Block("TAG", "Old", "Old", "", "", "", 1));
-    EXPECT_TRUE(WritePendingTags(set, tag, outDir()));
+    EXPECT_TRUE(WritePendingTags(set, writer, outDir()));
     const QByteArray bytes = Read(mp3);
     ASSERT_EQ(bytes.size(), 428);
     EXPECT_EQ(bytes.right(128), Block("TAG", "Song", "", "", "2026", "Encoded with MF's Tonewright", 12));
@@ -208,7 +214,7 @@ TEST_F(PendingTagFiles, ConvertedTagWithNulsIsWrittenByteForByte)
     QDir(dir.path()).mkdir(QStringLiteral("out"));
     const QString out = outDir() + QStringLiteral("out/");
     make(QStringLiteral("out/in.mp3"), Body(700));
-    EXPECT_TRUE(WritePendingTags(set, tag, out));
+    EXPECT_TRUE(WritePendingTags(set, writer, out));
     EXPECT_EQ(Read(out + QStringLiteral("in.mp3")), Body(700) + block);
 }
 
@@ -217,7 +223,7 @@ TEST_F(PendingTagFiles, AMissingOutputIsReportedAndNeverCreated)
     PendingTagSet set;
     AddEncodePendingTags(set, QStringLiteral("/src/Song.wav"), 2026);
     AddEncodePendingTags(set, QStringLiteral("/src/Next.wav"), 2026);
-    EXPECT_FALSE(WritePendingTags(set, tag, outDir()));
+    EXPECT_FALSE(WritePendingTags(set, writer, outDir()));
     EXPECT_EQ(set.count(), 1);
     EXPECT_EQ(set.at(0).title, "Next");
     EXPECT_FALSE(QFile::exists(path(QStringLiteral("Song.mp3"))));
@@ -239,7 +245,7 @@ TEST_F(PendingTagFiles, AReadOnlyOutputIsReportedWithTheReasonAndLeftAlone)
         ReadOnlyFile readOnly(mp3);
         if (!readOnly.active())
             GTEST_SKIP() << "cannot make a file read-only here";
-        EXPECT_FALSE(WritePendingTags(set, tag, outDir()));
+        EXPECT_FALSE(WritePendingTags(set, writer, outDir()));
     }
     EXPECT_TRUE(set.isEmpty());
     EXPECT_EQ(Read(mp3), Body(500));
@@ -255,8 +261,48 @@ TEST_F(PendingTagFiles, AReadOnlyOutputIsReportedWithTheReasonAndLeftAlone)
 TEST_F(PendingTagFiles, WriteOnAnEmptySetDoesNothing)
 {
     PendingTagSet set;
-    EXPECT_FALSE(WritePendingTags(set, tag, outDir()));
+    EXPECT_FALSE(WritePendingTags(set, writer, outDir()));
     EXPECT_TRUE(boxes.texts().isEmpty());
+}
+
+namespace {
+// A writer of another tag format, as the batches see it: it records what it
+// was asked to write and fails with `failure` unless that is empty.
+class RecordingTagWriter final : public TagWriter {
+public:
+    struct Write {
+        QByteArray title;
+        QString file, shownAs;
+        bool operator==(const Write &) const = default;
+    };
+    QString write(const PendingTagEntry &entry, const QString &file, const QString &shownAs) override
+    {
+        writes.append({entry.title, file, shownAs});
+        return failure;
+    }
+    QString failure;
+    QList<Write> writes;
+};
+} // namespace
+
+TEST(PendingTagsThroughAWriter, EntryZeroGoesToTheOutputOfItsSourceAndAFailureIsTheWritersBox)
+{
+    for (const QString &failure : {QString(), QStringLiteral("Could not write the tag\rdisk full")}) {
+        SCOPED_TRACE(failure.toStdString());
+        ScriptedPrompter boxes;
+        PendingTagSet set;
+        AddEncodePendingTags(set, QStringLiteral("/src/a.b.WAV"), 2026);
+        AddEncodePendingTags(set, QStringLiteral("/src/Next.wav"), 2026);
+        RecordingTagWriter writer;
+        writer.failure = failure;
+
+        EXPECT_EQ(WritePendingTags(set, writer, QStringLiteral("/out/")), failure.isEmpty());
+        const QString target = QStringLiteral("/out/a.b.mp3");
+        EXPECT_EQ(writer.writes, (QList<RecordingTagWriter::Write>{{"a.b", target, target}}));
+        ASSERT_EQ(set.count(), 1);
+        EXPECT_EQ(set.at(0).title, "Next");
+        EXPECT_EQ(boxes.texts(), failure.isEmpty() ? QStringList() : QStringList{failure});
+    }
 }
 
 TEST(GenreByte, TakesTheNumberModulo256)

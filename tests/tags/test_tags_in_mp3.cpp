@@ -2,6 +2,7 @@
 // libmpg123 reads them back from the ID3v1 block and still decodes every
 // frame of the audio before it.
 #include "tags/MP3TagForm.h"
+#include "tags/core/Id3v1TagWriter.h"
 #include "tags/core/PendingTags.h"
 
 #include "AudioFixtures.h"
@@ -108,7 +109,8 @@ TEST(TagsInMp3, EditedFieldsReachARealMp3File)
     ASSERT_FALSE(form.cancelled());
 
     TMP3Tag tag;
-    ASSERT_TRUE(WritePendingTags(set, tag, dir.path() + QLatin1Char('/')));
+    Id3v1TagWriter writer(tag);
+    ASSERT_TRUE(WritePendingTags(set, writer, dir.path() + QLatin1Char('/')));
     EXPECT_TRUE(boxes.texts().isEmpty());
 
     const Id3v1 read = ReadWithMpg123(mp3);

@@ -1,7 +1,7 @@
 // BladeEnc stand-in: bladeenc <source> [-OUTDIR=<directory>] [-MONO] [-<kbit/s>] [-QUIT] [-PRIO=<level>]
 //   The output is named after the source: the directory (the source's own
-//   without -OUTDIR) followed by the source's name with its last three
-//   characters replaced by "mp3". Layer III, stereo unless -MONO, 128 kbit/s
+//   without -OUTDIR) followed by the source's name with its suffix replaced
+//   by "mp3", as the application names it. Layer III, stereo unless -MONO, 128 kbit/s
 //   unless a bitrate is given.
 // Progress lines read "STATUS:" + the percentage right-aligned in four
 // characters; every failure prints a line that begins with "ERROR".

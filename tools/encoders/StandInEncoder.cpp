@@ -679,19 +679,10 @@ void PrintError(const std::string &line)
 std::string Mp3NameOf(const std::string &path)
 {
     const size_t slash = path.rfind('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    // Drop three UTF-16 code units from the end of the UTF-8 name.
-    int units = 0;
-    size_t end = name.size();
-    while (units < 3 && end > 0) {
-        size_t start = end - 1;
-        while (start > 0 && (static_cast<unsigned char>(name[start]) & 0xC0) == 0x80)
-            --start;
-        const unsigned char lead = static_cast<unsigned char>(name[start]);
-        units += lead >= 0xF0 ? 2 : 1;
-        end = start;
-    }
-    return name.substr(0, end) + "mp3";
+    const std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const size_t dot = name.rfind('.');
+    const bool hasSuffix = dot != std::string::npos && dot > 0;
+    return (hasSuffix ? name.substr(0, dot) : name) + ".mp3";
 }
 
 } // namespace standin

@@ -91,9 +91,10 @@ void PrintLine(const std::string &line);
 void PrintError(const std::string &line);
 
 // The name part of a path (after its last '/'; the whole path without one)
-// with its last three characters replaced by "mp3" (a name of fewer than
-// three characters contributes nothing). Characters are counted as the
-// application counts them (UTF-16 code units of the UTF-8 name).
+// with its suffix replaced by "mp3", by the application's rule: the suffix is
+// the text after the name's last dot unless that dot starts the name; a name
+// without one gets ".mp3" appended ("a.b.wave" gives "a.b.mp3", "tune"
+// "tune.mp3", ".hidden" ".hidden.mp3").
 std::string Mp3NameOf(const std::string &path);
 
 } // namespace standin

@@ -16,12 +16,12 @@ QString EncodeOutputPath(const QString &source, const EncoderSettings &settings)
 
 QString DecodeOutputPath(const QString &source, const DecoderSettings &settings)
 {
-    return settings.outputDir + BaseNameWithExt(source, settings.format);
+    return settings.outputDir + OutputFileName(source, settings.format);
 }
 
 QString ConvertOutputPath(const QString &source, const ConverterSettings &settings)
 {
-    return settings.outputDir + BaseNameWithExt(source, QStringLiteral("mp3"));
+    return settings.outputDir + OutputFileName(source, QStringLiteral("mp3"));
 }
 
 BatchRuns::BatchRuns(BatchKind kind, Settings settings, QString startDir, int filesAtOnce,

@@ -54,7 +54,7 @@ QString ConvertWorkspace::Make(const QString &temporaryDir)
 
 QString ConvertWorkspace::TemporaryWavFor(const QString &source) const
 {
-    return path_ + BaseNameWithExt(source, QStringLiteral("wav"));
+    return path_ + OutputFileName(source, QStringLiteral("wav"));
 }
 
 void ConvertWorkspace::Remove()

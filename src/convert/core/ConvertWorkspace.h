@@ -30,8 +30,8 @@ public:
     const QString &path() const { return path_; }
 
     // The temporary WAV of a queued MP3 file: the directory followed by the
-    // source's name with its last three characters replaced by "wav"
-    // ("/music/song.mp3" gives "<directory>/song.wav").
+    // source's name with its suffix replaced by "wav" (files/core/PathHelpers.h:
+    // "/music/song.mp3" gives "<directory>/song.wav").
     QString TemporaryWavFor(const QString &source) const;
 
     // Removes the workspaces of this user that killed runs left (unlocked) in

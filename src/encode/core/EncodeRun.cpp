@@ -122,7 +122,7 @@ void EncodeRun::begin()
     }
 
     if (IsExistingFile(output_) && IsSameFile(output_, source_)) {
-        // A source whose name already ends in "mp3", written next to itself:
+        // A source whose suffix is already "mp3", written next to itself:
         // overwriting the output would destroy the source.
         return fail(QStringLiteral("the output file would replace the source"));
     }

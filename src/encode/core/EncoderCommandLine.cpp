@@ -5,7 +5,6 @@
 
 namespace {
 
-const QChar kSeparator = QLatin1Char('/');
 const QString kQuote = QStringLiteral("\"");
 
 QString Mf98EncModePiece(const QString &mode)
@@ -34,9 +33,7 @@ QString Mf98EncLayerPiece(const QString &layer)
 
 QString Mp3NameFor(const QString &source, const QString &outputDir)
 {
-    QString name = source.mid(source.lastIndexOf(kSeparator) + 1);
-    name.chop(3);
-    return outputDir + name + QStringLiteral("mp3");
+    return outputDir + OutputFileName(source, QStringLiteral("mp3"));
 }
 
 QString BitrateNumberText(const QString &bitrate)

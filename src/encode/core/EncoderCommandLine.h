@@ -7,9 +7,8 @@
 #include <optional>
 
 // The output file of an encoder run: the output directory, then the source's
-// name after its last '/' with its last three characters replaced by "mp3".
-// A path without '/' is taken whole; a name of fewer than three characters
-// contributes nothing but "mp3".
+// file name with its suffix replaced by "mp3" (OutputFileName,
+// files/core/PathHelpers.h).
 QString Mp3NameFor(const QString &source, const QString &outputDir);
 
 // The bitrate number text: the first four characters of the bitrate box's

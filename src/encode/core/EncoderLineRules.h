@@ -1,5 +1,7 @@
 #pragma once
 
+#include "encode/core/EncoderKind.h"
+
 #include <QString>
 #include <QtGlobal>
 #include <optional>
@@ -7,16 +9,15 @@
 // The three output grammars of the encoders: how one output line moves the
 // progress bar or reports an error. Plain functions, no window.
 
-enum class EncoderKind { Mf98Enc, BladeEnc, Plugger };
-
 struct LineReading {
     std::optional<qint64> maximum;   // new bar maximum, when the rule sets one
     std::optional<qint64> position;  // new bar position, when the line carries a valid number
     std::optional<QString> errorBox; // text of the error box to show (and raise EncodeFailed), when any
 };
 
-// Reads one output line of an encoder of the given kind. sourceSizeKB is the
-// bar's scale of an Mf98Enc run (the source's length in bytes div 1024).
+// Reads one output line of an encoder of the given kind, by the rule of its
+// row (encode/core/EncoderTable.h). sourceSizeKB is the bar's scale of an
+// Mf98Enc run (the source's length in bytes div 1024).
 LineReading ReadEncoderLine(EncoderKind kind, const QString &line, qint64 sourceSizeKB);
 
 // A valid number: optional leading blanks, an optional sign, then one or

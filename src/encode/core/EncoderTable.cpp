@@ -19,40 +19,43 @@ std::vector<EncoderSpec> MakeTable()
 {
     const QStringList stereoOrMono = {QStringLiteral("Stereo"), QStringLiteral("Mono")};
     return {
-        {EncoderKind::Mf98Enc,
-         QStringLiteral("Mf98Enc   (c) Marrowfield"),
-         QStringLiteral("mp3.dll"),
-         true,
-         true,
-         {QStringLiteral("Stereo"), QStringLiteral("Joint Stereo"), QStringLiteral("Mono"),
-          QStringLiteral("Dual Mono")},
-         CommonBitrates(),
-         {QStringLiteral("Layer I"), QStringLiteral("Layer II"), QStringLiteral("Layer III")},
-         &Mf98EncCommandLine,
-         &ReadMf98EncLine,
-         &Mf98EncExpectation},
-        {EncoderKind::BladeEnc,
-         QStringLiteral("BladeEnc   (c) Valtorren"),
-         QStringLiteral("bladeenc/bladeenc.exe"),
-         false,
-         false,
-         stereoOrMono,
-         WideBitrates(),
-         {},
-         &BladeEncCommandLine,
-         [](const QString &line, qint64) { return ReadBladeEncLine(line); },
-         &Layer3Expectation},
-        {EncoderKind::Plugger,
-         QStringLiteral("Plugger +   (c) Quessany"),
-         QStringLiteral("encoder/plugger.exe"),
-         false,
-         false,
-         stereoOrMono,
-         WideBitrates(),
-         {},
-         &PluggerCommandLine,
-         [](const QString &line, qint64) { return ReadPluggerLine(line); },
-         &Layer3Expectation},
+        {.kind = EncoderKind::Mf98Enc,
+         .codecEntry = QStringLiteral("Mf98Enc   (c) Marrowfield"),
+         .cliName = QStringLiteral("mf98enc"),
+         .program = QStringLiteral("mp3.dll"),
+         .runsFromCopy = true,
+         .progressInSourceKB = true,
+         .modes = {QStringLiteral("Stereo"), QStringLiteral("Joint Stereo"), QStringLiteral("Mono"),
+                   QStringLiteral("Dual Mono")},
+         .bitrates = CommonBitrates(),
+         .layers = {QStringLiteral("Layer I"), QStringLiteral("Layer II"), QStringLiteral("Layer III")},
+         .commandLine = &Mf98EncCommandLine,
+         .readLine = &ReadMf98EncLine,
+         .expectation = &Mf98EncExpectation},
+        {.kind = EncoderKind::BladeEnc,
+         .codecEntry = QStringLiteral("BladeEnc   (c) Valtorren"),
+         .cliName = QStringLiteral("bladeenc"),
+         .program = QStringLiteral("bladeenc/bladeenc.exe"),
+         .runsFromCopy = false,
+         .progressInSourceKB = false,
+         .modes = stereoOrMono,
+         .bitrates = WideBitrates(),
+         .layers = {},
+         .commandLine = &BladeEncCommandLine,
+         .readLine = [](const QString &line, qint64) { return ReadBladeEncLine(line); },
+         .expectation = &Layer3Expectation},
+        {.kind = EncoderKind::Plugger,
+         .codecEntry = QStringLiteral("Plugger +   (c) Quessany"),
+         .cliName = QStringLiteral("plugger"),
+         .program = QStringLiteral("encoder/plugger.exe"),
+         .runsFromCopy = false,
+         .progressInSourceKB = false,
+         .modes = stereoOrMono,
+         .bitrates = WideBitrates(),
+         .layers = {},
+         .commandLine = &PluggerCommandLine,
+         .readLine = [](const QString &line, qint64) { return ReadPluggerLine(line); },
+         .expectation = &Layer3Expectation},
     };
 }
 
@@ -81,4 +84,21 @@ const EncoderSpec *EncoderForCodec(const QString &codec, const QStringList &code
             return &table[size_t(i)];
     }
     return nullptr;
+}
+
+const EncoderSpec *EncoderForCliName(const QString &name)
+{
+    for (const EncoderSpec &spec : EncoderTable()) {
+        if (spec.cliName.compare(name, Qt::CaseInsensitive) == 0)
+            return &spec;
+    }
+    return nullptr;
+}
+
+QStringList EncoderCliNames()
+{
+    QStringList names;
+    for (const EncoderSpec &spec : EncoderTable())
+        names << spec.cliName;
+    return names;
 }

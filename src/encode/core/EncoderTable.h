@@ -1,6 +1,7 @@
 #pragma once
 
 #include "encode/core/EncoderCommandLine.h"
+#include "encode/core/EncoderKind.h"
 #include "encode/core/EncoderLineRules.h"
 #include "encode/core/OutputCheck.h"
 
@@ -11,12 +12,15 @@
 #include <vector>
 
 // Everything that sets one encoder apart from the others, in one place: the
-// codec list's item it answers to, where its program lies, what the Configure
-// page offers for it, how its command line is built, how its output lines
-// are read and what its output file must be.
+// codec list's item and the --codec value it answers to, where its program
+// lies, what the Configure page offers for it, how its command line is built,
+// how its output lines are read and what its output file must be. Everything
+// that tells encoders apart reads it here; a new encoder is a new row (and an
+// EncoderKind) with its own three functions.
 struct EncoderSpec {
     EncoderKind kind;
     QString codecEntry; // the codec list's item
+    QString cliName;    // tonewright-cli's --codec value, lower case
     // The program below the start directory (or the user's encoder directory).
     QString program;
     // Started from a copy made for each run (encode/core/Mf98EncRunCopy.h),
@@ -43,3 +47,9 @@ const EncoderSpec &EncoderSpecOf(EncoderKind kind);
 // The encoder of the codec chosen: the one at the position of the codec
 // list's item that the codec text equals exactly; none when it equals none.
 const EncoderSpec *EncoderForCodec(const QString &codec, const QStringList &codecItems);
+
+// The encoder whose --codec value `name` is, letter case aside; none when it
+// is no row's.
+const EncoderSpec *EncoderForCliName(const QString &name);
+// The --codec values, in the order of the table.
+QStringList EncoderCliNames();

@@ -4,22 +4,34 @@
 
 namespace {
 constexpr QChar kSeparator = QLatin1Char('/');
+constexpr QChar kDot = QLatin1Char('.');
+
+QString FileNameOf(const QString &path)
+{
+    return path.mid(path.lastIndexOf(kSeparator) + 1);
 }
 
-QString BaseNameWithExt(const QString &fullPath, const QString &ext)
+// Where the suffix of `name` begins: the position of its dot, or -1 when it
+// has none (a dot that starts the name begins no suffix).
+qsizetype SuffixDot(const QString &name)
 {
-    const qsizetype length = fullPath.size();
-    // Search characters 1 to L-1 only: the last character is not examined.
-    const qsizetype separator = length > 1 ? fullPath.lastIndexOf(kSeparator, length - 2) : -1;
-    const qsizetype start = separator + 1;
-    const qsizetype take = length - start - 3;
-    QString result = take > 0 ? fullPath.mid(start, take) : QString();
-    return result + ext;
+    const qsizetype dot = name.lastIndexOf(kDot);
+    return dot > 0 ? dot : -1;
+}
+} // namespace
+
+QString FileSuffix(const QString &path)
+{
+    const QString name = FileNameOf(path);
+    const qsizetype dot = SuffixDot(name);
+    return dot < 0 ? QString() : name.mid(dot + 1);
 }
 
-QString LastThreeChars(const QString &text)
+QString OutputFileName(const QString &sourcePath, const QString &suffix)
 {
-    return text.size() >= 3 ? text.right(3) : text;
+    const QString name = FileNameOf(sourcePath);
+    const qsizetype dot = SuffixDot(name);
+    return (dot < 0 ? name : name.left(dot)) + kDot + suffix;
 }
 
 QString UpperAscii(const QString &text)

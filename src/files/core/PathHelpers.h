@@ -6,13 +6,21 @@
 // Paths use the native separator ('/' here); every rule that looks for
 // "the last separator" looks for the last '/'.
 
-// The file name of a full path with its last three characters replaced by ext:
-// "/music/SONG.WAV" + "mp3" gives "SONG.mp3", "/a/clip.mpeg" + "wav" gives "clip.mwav".
-// The last character is never taken as the separator.
-QString BaseNameWithExt(const QString &fullPath, const QString &ext);
+// A file's suffix is the text after the last dot of its name (the part of the
+// path after its last '/'), unless that dot is the name's first character:
+// "a.b.mpga" has "mpga", "song.flac" "flac", ".hidden" and "tune" none. A
+// dot in a directory's name never counts ("/a.b/tune" has none).
 
-// The last three characters of a text, or the whole text when it is shorter.
-QString LastThreeChars(const QString &text);
+// The suffix of the file a path names, as written; empty without one.
+QString FileSuffix(const QString &path);
+
+// The file name (no directory) of what is made from `sourcePath`: its name
+// with its suffix, whatever its length, replaced by `suffix`, or with
+// "." + suffix appended when it has none. "/music/SONG.WAV" + "mp3" gives
+// "SONG.mp3", "a.b.mpga" + "wav" "a.b.wav", "tune" + "wav" "tune.wav",
+// ".hidden" + "wav" ".hidden.wav". Every output, staged file and temporary
+// file named after its source is named here.
+QString OutputFileName(const QString &sourcePath, const QString &suffix);
 
 // Upper-cases the ASCII letters a to z only; every other character stays.
 QString UpperAscii(const QString &text);

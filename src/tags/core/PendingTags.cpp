@@ -24,7 +24,7 @@ void AddEncodePendingTags(PendingTagSet &set, const QString &fullPath)
 
 void AddEncodePendingTags(PendingTagSet &set, const QString &fullPath, int year)
 {
-    QString name = BaseNameWithExt(fullPath, QStringLiteral("wav"));
+    QString name = OutputFileName(fullPath, QStringLiteral("wav"));
     QString artist;
     if (name.startsWith(QLatin1Char('('))) {
         const qsizetype close = name.indexOf(QLatin1Char(')'));
@@ -74,45 +74,24 @@ std::uint8_t GenreByte(int genre)
     return std::uint8_t(((genre % 256) + 256) % 256);
 }
 
-QString WritePendingEntryOrSayWhy(const PendingTagEntry &entry, TMP3Tag &tag, const QString &file,
-                                  const QString &shownAs)
-{
-    tag.setFilename(file);
-    tag.setAlbum(entry.album);
-    tag.setArtist(entry.artist);
-    tag.setTitle(entry.title);
-    tag.setComment(entry.comment);
-    tag.setGenreID(GenreByte(entry.genre));
-    tag.setYear(entry.year);
-
-    QString failure;
-    if (!tag.WriteTag()) {
-        const QString reason = tag.FileError().isEmpty() ? tag.Error() : tag.FileError();
-        failure =
-            QStringLiteral("Could not write the MP3 tag into ") + shownAs + QStringLiteral("\r") + reason;
-    }
-    tag.clearFilename();
-    return failure;
-}
-
-bool WritePendingEntry(const PendingTagEntry &entry, TMP3Tag &tag, const QString &file,
+bool WritePendingEntry(const PendingTagEntry &entry, TagWriter &writer, const QString &file,
                        const QString &shownAs)
 {
-    const QString failure = WritePendingEntryOrSayWhy(entry, tag, file, shownAs);
+    const QString failure = writer.write(entry, file, shownAs);
     if (!failure.isEmpty())
         prompter().error(failure);
     return failure.isEmpty();
 }
 
-bool WritePendingTags(PendingTagSet &set, TMP3Tag &tag, const QString &outputDirectory)
+bool WritePendingTags(PendingTagSet &set, TagWriter &writer, const QString &outputDirectory)
 {
     if (set.isEmpty())
         return false;
 
     const PendingTagEntry entry = set.at(0);
-    const QString target = outputDirectory + BaseNameWithExt(entry.sourcePath, QStringLiteral("mp3"));
+    const QString target = outputDirectory + OutputFileName(entry.sourcePath, QStringLiteral("mp3"));
     // The pending entry leaves now, whatever the write gives: the batch deletes
     // the queue entry next, so queue and set stay aligned.
     set.removeFirst();
-    return WritePendingEntry(entry, tag, target, target);
+    return WritePendingEntry(entry, writer, target, target);
 }

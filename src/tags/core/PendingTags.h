@@ -2,23 +2,24 @@
 
 #include "tags/core/MP3Tag.h"
 #include "tags/core/PendingTagSet.h"
+#include "tags/core/TagWriter.h"
 
 #include <QString>
 
 // Gathering and writing the pending tag fields of the encode and convert queues.
 //
 // The main window owns two sets, one aligned with the encode queue and one with
-// the convert queue, and one TMP3Tag that these functions use in turn. Every way
+// the convert queue, and one TMP3Tag that reads the convert queue's tags and
+// that its tag writer (tags/core/Id3v1TagWriter.h) writes through. Every way
 // a file joins one of those queues (the add button, a double-click in the
 // browser, a drop) calls the matching Add function right after the queue took
 // the new entry; every removal from the queue removes the same index from the
 // set. Those two steps keep the set exactly as long as its queue, also when a
 // tag cannot be read or written.
 //
-// The batches write entry 0 with WritePendingEntry into each new MP3 file
-// while it is still staged, before it is published under its final name (or
-// into an existing output the user kept), and drop entry 0 as the queue entry
-// leaves.
+// The batches write a file's entry through a TagWriter (tags/core/TagWriter.h)
+// into each new MP3 file while it is still staged, before it is published
+// under its final name, and drop the entry as the queue entry leaves.
 
 // The comment that a queued file gets when its source has none.
 extern const QByteArray DefaultTagComment; // "Encoded with MF's Tonewright"
@@ -37,21 +38,18 @@ void AddEncodePendingTags(PendingTagSet &set, const QString &fullPath, int year)
 // comment is replaced by the default. Always appends exactly one entry.
 void AddConvertPendingTags(PendingTagSet &set, TMP3Tag &tag, const QString &fullPath);
 
-// Writes `entry` into `file` through `tag`. A write that fails is shown in an
-// error box naming `shownAs` (the file's final path) and the reason. True
-// when the tag was written.
-bool WritePendingEntry(const PendingTagEntry &entry, TMP3Tag &tag, const QString &file,
+// Writes `entry` into `file` through `writer`. A write that fails is shown in
+// an error box, the writer's text (it names `shownAs`, the file's final path,
+// and the reason). True when the tag was written.
+bool WritePendingEntry(const PendingTagEntry &entry, TagWriter &writer, const QString &file,
                        const QString &shownAs);
-// The same write without the box: the box's text when the write failed,
-// empty when the tag was written.
-QString WritePendingEntryOrSayWhy(const PendingTagEntry &entry, TMP3Tag &tag, const QString &file,
-                                  const QString &shownAs);
 
-// Writes entry 0 into outputDirectory + BaseNameWithExt(entry 0 path, "mp3") and
-// removes entry 0, whether or not the write succeeds. A write that fails (no
-// such file, read-only, disk full) is shown in an error box naming the file and
-// the reason. True when the tag was written. Does nothing on an empty set.
-bool WritePendingTags(PendingTagSet &set, TMP3Tag &tag, const QString &outputDirectory);
+// Writes entry 0 through `writer` into outputDirectory + OutputFileName(entry
+// 0 path, "mp3") and removes entry 0, whether or not the write succeeds. A
+// write that fails (no such file, read-only, disk full) is shown in an error
+// box naming the file and the reason. True when the tag was written. Does
+// nothing on an empty set.
+bool WritePendingTags(PendingTagSet &set, TagWriter &writer, const QString &outputDirectory);
 
 // The genre byte of a pending genre number: taken modulo 256, so -1 gives 255.
 std::uint8_t GenreByte(int genre);

@@ -27,7 +27,7 @@ class WavPlayer;
 class TMainForm : public QMainWindow {
     Q_OBJECT
 public:
-    enum class Queue { Encode, Decode, Convert };
+    using Queue = WorkingPage;
     enum Page { EncodePage = 0, DecodePage = 1, ConvertPage = 2, ConfigurePageIndex = 3, AboutPageIndex = 4 };
 
     // startDir: the start directory ending in a separator; empty for the

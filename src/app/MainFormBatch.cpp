@@ -3,28 +3,15 @@
 #include "app/ConfigurePage.h"
 #include "app/RunWindows.h"
 #include "app/core/BatchRuns.h"
-#include "queues/FileList.h"
-#include "queues/QueuePage.h"
 #include "batch/WindowBatch.h"
 #include "batch/core/FileRun.h"
+#include "queues/FileList.h"
+#include "queues/QueuePage.h"
 #include "tags/core/PendingTags.h"
 
 #include <QCheckBox>
 
 namespace {
-
-BatchKind KindOf(TMainForm::Queue queue)
-{
-    switch (queue) {
-    case TMainForm::Queue::Encode:
-        return BatchKind::Encode;
-    case TMainForm::Queue::Decode:
-        return BatchKind::Decode;
-    case TMainForm::Queue::Convert:
-        return BatchKind::Convert;
-    }
-    return BatchKind::Encode;
-}
 
 QString VerbOf(TMainForm::Queue queue)
 {
@@ -70,7 +57,7 @@ void TMainForm::runBatch(Queue which)
     PendingTagSet *tags = tagsOf(which);
     const Settings settings = currentSettings();
     BatchRuns runs(
-        KindOf(which), settings, StartDir, settings.filesAtOnce, [this] { return queuedSources(); },
+        which, settings, StartDir, settings.filesAtOnce, [this] { return queuedSources(); },
         tags ? pendingTagsOf(queue, *tags) : QueuedPendingTags{});
     QueuePage *page = pageOf(which);
 

@@ -1,8 +1,8 @@
 #include "cli/CliBatch.h"
 
-#include "cli/CliOutput.h"
 #include "batch/core/BatchRunner.h"
 #include "batch/core/FileRun.h"
+#include "cli/CliOutput.h"
 #include "files/core/PathHelpers.h"
 #include "tags/core/PendingTags.h"
 
@@ -11,19 +11,6 @@
 #include <QTimer>
 
 namespace {
-
-BatchKind KindOf(CliCommand command)
-{
-    switch (command) {
-    case CliCommand::Encode:
-        return BatchKind::Encode;
-    case CliCommand::Decode:
-        return BatchKind::Decode;
-    case CliCommand::Convert:
-        return BatchKind::Convert;
-    }
-    return BatchKind::Encode;
-}
 
 void Override(PendingTagEntry &entry, const TagOverrides &tags)
 {
@@ -48,7 +35,7 @@ CliBatch::CliBatch(CliPlan plan, QString startDir, CliOutput &output, QObject *p
     , plan_(std::move(plan))
     , startDir_(std::move(startDir))
     , output_(output)
-    , runs_(KindOf(plan_.command), plan_.settings, startDir_, plan_.jobs, [this] { return plan_.files; },
+    , runs_(plan_.command, plan_.settings, startDir_, plan_.jobs, [this] { return plan_.files; },
             {[this](const QString &source, const QString &file, const QString &shownAs) {
                  const auto it = tags_.constFind(source);
                  return it == tags_.cend() ? QString() : tagWriter_.write(*it, file, shownAs);

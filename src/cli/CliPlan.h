@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/core/WorkingPage.h"
+
 #include "app/core/Settings.h"
 
 #include <QByteArray>
@@ -8,7 +10,8 @@
 
 #include <optional>
 
-enum class CliCommand { Encode, Decode, Convert };
+// The command: which kind of work the program does with its files.
+using CliCommand = WorkingPage;
 
 // What an existing output gets: asked about on the terminal, replaced, or kept.
 enum class OverwriteMode { Ask, Always, Never };

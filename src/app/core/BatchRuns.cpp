@@ -1,5 +1,6 @@
 #include "app/core/BatchRuns.h"
 
+#include "batch/core/RunQuestions.h"
 #include "convert/core/ConvertRun.h"
 #include "decode/core/DecodeRun.h"
 #include "decode/core/DecoderPriority.h"
@@ -7,7 +8,6 @@
 #include "encode/core/EncodeRun.h"
 #include "encode/core/EncoderCommandLine.h"
 #include "files/core/PathHelpers.h"
-#include "batch/core/RunQuestions.h"
 
 QString EncodeOutputPath(const QString &source, const EncoderSettings &settings)
 {
@@ -24,7 +24,7 @@ QString ConvertOutputPath(const QString &source, const ConverterSettings &settin
     return settings.outputDir + OutputFileName(source, QStringLiteral("mp3"));
 }
 
-BatchRuns::BatchRuns(BatchKind kind, Settings settings, QString startDir, int filesAtOnce,
+BatchRuns::BatchRuns(WorkingPage kind, Settings settings, QString startDir, int filesAtOnce,
                      std::function<QStringList()> queuedSources, QueuedPendingTags tags)
     : kind_(kind)
     , settings_(std::move(settings))
@@ -40,11 +40,11 @@ BatchRuns::~BatchRuns() = default;
 QString BatchRuns::outputOf(const QString &source) const
 {
     switch (kind_) {
-    case BatchKind::Encode:
+    case WorkingPage::Encode:
         return EncodeOutputPath(source, settings_.encoder);
-    case BatchKind::Decode:
+    case WorkingPage::Decode:
         return DecodeOutputPath(source, settings_.decoder);
-    case BatchKind::Convert:
+    case WorkingPage::Convert:
         return ConvertOutputPath(source, settings_.converter);
     }
     return {};
@@ -53,11 +53,11 @@ QString BatchRuns::outputOf(const QString &source) const
 std::unique_ptr<FileRun> BatchRuns::make(const QString &source, RunQuestions &questions)
 {
     switch (kind_) {
-    case BatchKind::Encode:
+    case WorkingPage::Encode:
         return makeEncode(source, questions);
-    case BatchKind::Decode:
+    case WorkingPage::Decode:
         return makeDecode(source, questions);
-    case BatchKind::Convert:
+    case WorkingPage::Convert:
         return makeConvert(source, questions);
     }
     return nullptr;

@@ -1,9 +1,10 @@
 #pragma once
 
 #include "app/core/Settings.h"
+#include "app/core/WorkingPage.h"
+#include "batch/core/BatchOutputs.h"
 #include "batch/core/RunResult.h"
 #include "encode/core/EncodeRunOptions.h"
-#include "batch/core/BatchOutputs.h"
 
 #include <QHash>
 #include <QString>
@@ -14,13 +15,6 @@
 
 class FileRun;
 class RunQuestions;
-
-// What a batch does with each queued file.
-enum class BatchKind {
-    Encode,  // a WAV file into an MP3 file
-    Decode,  // MPEG audio into a WAV or raw file
-    Convert, // an MP3 file into an MP3 file, through a temporary WAV file
-};
 
 // The pending tags of the queued files, found by each file's full path.
 struct QueuedPendingTags {
@@ -48,13 +42,13 @@ public:
     // queuedSources: the full paths queued on every page (or given on the
     // command line); filesAtOnce: how many files the batch runs at once (with
     // more than one, each output's check decodes on one thread).
-    BatchRuns(BatchKind kind, Settings settings, QString startDir, int filesAtOnce,
+    BatchRuns(WorkingPage kind, Settings settings, QString startDir, int filesAtOnce,
               std::function<QStringList()> queuedSources, QueuedPendingTags tags = {});
     ~BatchRuns();
     BatchRuns(const BatchRuns &) = delete;
     BatchRuns &operator=(const BatchRuns &) = delete;
 
-    BatchKind kind() const { return kind_; }
+    WorkingPage kind() const { return kind_; }
     // The run of the queued `source`; its questions go through `questions`.
     std::unique_ptr<FileRun> make(const QString &source, RunQuestions &questions);
     // Before a done or kept `source` leaves the queue.
@@ -72,7 +66,7 @@ private:
     // An output the run of `out` publishes joins the batch's outputs.
     void noteOutput(FileRun &run, const QString &out);
 
-    const BatchKind kind_;
+    const WorkingPage kind_;
     const Settings settings_;
     const QString startDir_;
     const int checkThreads_;

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "app/core/WorkingPage.h"
+
 #include <QString>
 #include <QStringList>
 
 #include <vector>
 
-// The working pages, each with a queue, in the order of the window's tabs.
-enum class WorkingPage { Encode = 0, Decode = 1, Convert = 2 };
 
 // One kind of source file and the page that takes it. The window's file
 // browsers list, its drops accept and tonewright-cli's directories give

@@ -26,8 +26,8 @@
 #include "BatchPrompter.h"
 #include "Mp3Fixtures.h"
 #include "app/ConfigurePage.h"
-#include "app/MainForm.h"
-#include "decode/DecForm.h"
+#include "app/MainWindow.h"
+#include "decode/DecodeProgressWindow.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -69,7 +69,7 @@ struct Totals {
 struct Batch {
     const char *name;
     double wallGoal;
-    TMainForm::Queue queue;
+    MainWindow::Queue queue;
     std::function<void()> start;
     JobList *jobs;
     QStringList sources;
@@ -123,8 +123,8 @@ int main(int argc, char **argv)
             return 1;
     }
 
-    TMainForm form(nullptr, startDir);
-    TDecForm decoder(&form);
+    MainWindow form(nullptr, startDir);
+    DecodeProgressWindow decoder(&form);
     form.setDecForm(&decoder);
     ConfigurePage &page = *form.configure;
     page.Codec->setCurrentIndex(2);
@@ -145,7 +145,7 @@ int main(int argc, char **argv)
     Batch batches[] = {
         {"encoding",
          0.55,
-         TMainForm::Queue::Encode,
+         MainWindow::Queue::Encode,
          [&] { form.encstartClick(); },
          &form.encodeQueue,
          wavs,
@@ -153,7 +153,7 @@ int main(int argc, char **argv)
          {}},
         {"conversion",
          0.59,
-         TMainForm::Queue::Convert,
+         MainWindow::Queue::Convert,
          [&] { form.ConvertClick(); },
          &form.convertQueue,
          mp3s,
@@ -161,7 +161,7 @@ int main(int argc, char **argv)
          {}},
         {"decoding",
          0.63,
-         TMainForm::Queue::Decode,
+         MainWindow::Queue::Decode,
          [&] { form.decstartClick(); },
          &form.decodeQueue,
          mp3s,

@@ -15,8 +15,8 @@
 #include "BatchPrompter.h"
 #include "Mp3Fixtures.h"
 #include "app/ConfigurePage.h"
-#include "app/MainForm.h"
-#include "decode/DecForm.h"
+#include "app/MainWindow.h"
+#include "decode/DecodeProgressWindow.h"
 #include "encode/core/EncoderCommandLine.h"
 
 #include <QApplication>
@@ -100,8 +100,8 @@ int main(int argc, char **argv)
     qint64 applicationNs = 0;
     qint64 aloneNs = 0;
     {
-        TMainForm form(nullptr, startDir);
-        TDecForm decoder(&form);
+        MainWindow form(nullptr, startDir);
+        DecodeProgressWindow decoder(&form);
         form.setDecForm(&decoder);
         ConfigurePage &page = *form.configure;
         page.Codec->setCurrentIndex(2);
@@ -121,7 +121,7 @@ int main(int argc, char **argv)
                 for (int half = 0; half < 2; ++half) {
                     if ((half == 0) == applicationFirst) {
                         clock.start();
-                        form.AddFile(TMainForm::Queue::Convert, file, QFileInfo(file).fileName());
+                        form.AddFile(MainWindow::Queue::Convert, file, QFileInfo(file).fileName());
                         form.ConvertClick();
                         applicationNs += clock.nsecsElapsed();
                         if (silent.failed || !form.convertQueue.isEmpty())

@@ -14,7 +14,7 @@
 #include "AudioFixtures.h"
 #include "DecodeInWindow.h"
 #include "Mp3Fixtures.h"
-#include "decode/DecForm.h"
+#include "decode/DecodeProgressWindow.h"
 #include "ui/core/Prompter.h"
 
 #include <QApplication>
@@ -42,7 +42,7 @@ public:
     std::optional<QString> input(const QString &, const QString &, const QString &) override { return {}; }
 };
 
-bool AppDecode(TDecForm &form, const QString &input, const QString &output)
+bool AppDecode(DecodeProgressWindow &form, const QString &input, const QString &output)
 {
     return fixtures::DecodeInWindow(form, input, output, QStringLiteral("wav"), 2, true).outcome
         == RunOutcome::Done;
@@ -68,7 +68,7 @@ long PeakResidentKiB()
 int DecodeOneAndReport(const QString &input, const QString &output)
 {
     QWidget mainWindow;
-    TDecForm form(&mainWindow);
+    DecodeProgressWindow form(&mainWindow);
     if (!form.XPlayer() || !AppDecode(form, input, output))
         return 1;
     std::printf("%ld\n", PeakResidentKiB());
@@ -95,7 +95,7 @@ int Speed(const QDir &dir)
             return 1;
     }
     QWidget mainWindow;
-    TDecForm form(&mainWindow);
+    DecodeProgressWindow form(&mainWindow);
     if (!form.XPlayer())
         return 1;
     const QString out = dir.filePath("out.wav");

@@ -22,8 +22,8 @@
 #include "Mp3Fixtures.h"
 #include "PulseFixtures.h"
 
-#include "app/MainForm.h"
-#include "decode/DecForm.h"
+#include "app/MainWindow.h"
+#include "decode/DecodeProgressWindow.h"
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
 #include "ui/core/Prompter.h"
@@ -181,7 +181,7 @@ struct Press {
     qint64 offset; // bytes recorded by then
 };
 
-QToolButton *Button(TMainForm &form, const char *name)
+QToolButton *Button(MainWindow &form, const char *name)
 {
     QToolButton *button = form.findChild<QToolButton *>(QLatin1String(name));
     if (!button)
@@ -202,7 +202,7 @@ bool Pick(QueuePage *page, const QString &name)
 }
 
 // Presses Play and Stop of the page `kPresses` times; gives each press.
-std::vector<Press> PressRounds(TMainForm &form, int page, QueuePage *queuePage, const QString &file,
+std::vector<Press> PressRounds(MainWindow &form, int page, QueuePage *queuePage, const QString &file,
                                const char *play, const char *stop, const GrowthWatch &watch)
 {
     form.MainBoard->setCurrentIndex(page);
@@ -304,8 +304,8 @@ double CpuSeconds()
 }
 
 // CPU share of one core while the page's preview plays for ten seconds.
-double PlayingCpuShare(TMainForm &form, int page, QueuePage *queuePage, const QString &file, const char *play,
-                       const char *stop)
+double PlayingCpuShare(MainWindow &form, int page, QueuePage *queuePage, const QString &file,
+                       const char *play, const char *stop)
 {
     form.MainBoard->setCurrentIndex(page);
     QToolButton *playButton = Button(form, play);
@@ -360,15 +360,15 @@ int Run(const QDir &dir, TerminalPrompter &boxes)
             std::fprintf(stderr, "parec recorded nothing\n");
             return 1;
         }
-        auto form = std::make_unique<TMainForm>();
-        auto decForm = std::make_unique<TDecForm>(form.get());
+        auto form = std::make_unique<MainWindow>();
+        auto decForm = std::make_unique<DecodeProgressWindow>(form.get());
         form->setDecForm(decForm.get());
         form->show();
         Spin(500); // the recording is under way
-        const std::vector<Press> wav =
-            PressRounds(*form, TMainForm::EncodePage, form->encPage, "tone.wav", "encplay", "encstop", watch);
-        const std::vector<Press> mp3 =
-            PressRounds(*form, TMainForm::DecodePage, form->decPage, "tone.mp3", "decplay", "decstop", watch);
+        const std::vector<Press> wav = PressRounds(*form, MainWindow::EncodePage, form->encPage, "tone.wav",
+                                                   "encplay", "encstop", watch);
+        const std::vector<Press> mp3 = PressRounds(*form, MainWindow::DecodePage, form->decPage, "tone.mp3",
+                                                   "decplay", "decstop", watch);
         Spin(200);
         const std::vector<qint16> samples = recording.Samples();
         watch.Stop();
@@ -382,9 +382,9 @@ int Run(const QDir &dir, TerminalPrompter &boxes)
             result = 1;
 
         const double mp3Cpu =
-            PlayingCpuShare(*form, TMainForm::DecodePage, form->decPage, "long.mp3", "decplay", "decstop");
+            PlayingCpuShare(*form, MainWindow::DecodePage, form->decPage, "long.mp3", "decplay", "decstop");
         const double wavCpu =
-            PlayingCpuShare(*form, TMainForm::EncodePage, form->encPage, "long.wav", "encplay", "encstop");
+            PlayingCpuShare(*form, MainWindow::EncodePage, form->encPage, "long.wav", "encplay", "encstop");
         std::printf("MP3 preview playing: CPU %.2f %% of one core over 10 s (goal: < 3 %%)\n", 100 * mp3Cpu);
         std::printf("WAV preview playing: CPU %.2f %% of one core over 10 s (for comparison)\n",
                     100 * wavCpu);

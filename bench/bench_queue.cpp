@@ -7,7 +7,7 @@
 // queue and its pending tags, then through the main window's "<<" with those
 // entries selected in the shown queue list. The time per removed entry must
 // stay flat as well (at 10,000 entries at most 1.2 times that at 1,000).
-#include "app/MainForm.h"
+#include "app/MainWindow.h"
 #include "queues/QueuePage.h"
 #include "queues/core/JobList.h"
 #include "tags/core/PendingTags.h"
@@ -61,11 +61,11 @@ void BM_MainWindowAddFile(benchmark::State &state)
     const QStringList paths = samplePaths(files);
     for (auto _ : state) {
         state.PauseTiming();
-        auto form = std::make_unique<TMainForm>();
+        auto form = std::make_unique<MainWindow>();
         form->show();
         state.ResumeTiming();
         for (const QString &path : paths)
-            form->AddFile(TMainForm::Queue::Encode, path, path.section(QLatin1Char('/'), -1));
+            form->AddFile(MainWindow::Queue::Encode, path, path.section(QLatin1Char('/'), -1));
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(form->encodeQueue.count());
         state.PauseTiming();
@@ -122,10 +122,10 @@ void BM_MainWindowRemoveEveryOtherEntry(benchmark::State &state)
     const QList<int> rows = everyOtherRow(files);
     for (auto _ : state) {
         state.PauseTiming();
-        auto form = std::make_unique<TMainForm>();
+        auto form = std::make_unique<MainWindow>();
         form->show();
         for (const QString &path : paths)
-            form->AddFile(TMainForm::Queue::Encode, path, path.section(QLatin1Char('/'), -1));
+            form->AddFile(MainWindow::Queue::Encode, path, path.section(QLatin1Char('/'), -1));
         QListView *list = form->encPage->queueList;
         QItemSelection selection;
         for (int row : rows)

@@ -48,7 +48,7 @@ static void BM_QueueMp3FilesForConversion(benchmark::State &state)
 {
     const int files = int(state.range(0));
     const QStringList &paths = Mp3Files(files);
-    TMP3Tag tag;
+    Id3v1File tag;
     for (auto _ : state) {
         JobList queue;
         PendingTagSet set;
@@ -74,7 +74,7 @@ static void BM_WritePendingTags(benchmark::State &state)
     const int files = int(state.range(0));
     const QStringList &paths = Mp3Files(files);
     const QString directory = paths.first().section(QLatin1Char('/'), 0, -2) + QLatin1Char('/');
-    TMP3Tag tag;
+    Id3v1File tag;
     Id3v1TagWriter writer(tag);
     for (auto _ : state) {
         state.PauseTiming();

@@ -6,7 +6,7 @@
 //
 // Input: the file's bytes; the record is taken from the end.
 #include "FuzzCheck.h"
-#include "tags/core/MP3Tag.h"
+#include "tags/core/Id3v1File.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 
@@ -49,23 +49,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray file(rest.data(), qsizetype(rest.size()));
 
     TagRecord old;
-    const TMP3Tag::BlockFound found = TMP3Tag::ReadTagFromBytes(file, &old);
-    FUZZ_CHECK((found == TMP3Tag::BlockFound::TooSmall) == (file.size() <= TagBlock::Size));
-    if (found == TMP3Tag::BlockFound::Tag) {
+    const Id3v1File::BlockFound found = Id3v1File::ReadTagFromBytes(file, &old);
+    FUZZ_CHECK((found == Id3v1File::BlockFound::TooSmall) == (file.size() <= TagBlock::Size));
+    if (found == Id3v1File::BlockFound::Tag) {
         FUZZ_CHECK(old.marker == TagBlock::Marker());
         FUZZ_CHECK(old.title.size() <= TagBlock::TextSize && old.comment.size() <= TagBlock::TextSize);
         FUZZ_CHECK(old.year.size() <= TagBlock::YearSize);
         FUZZ_CHECK(file.right(TagBlock::Size).startsWith(TagBlock::Marker()));
     }
 
-    const QByteArray written = TMP3Tag::WriteTagToBytes(file, record);
+    const QByteArray written = Id3v1File::WriteTagToBytes(file, record);
     const qsizetype growth = written.size() - file.size();
-    FUZZ_CHECK(growth == (found == TMP3Tag::BlockFound::Tag ? 0 : TagBlock::Size));
+    FUZZ_CHECK(growth == (found == Id3v1File::BlockFound::Tag ? 0 : TagBlock::Size));
     const qsizetype kept = written.size() - TagBlock::Size;
     FUZZ_CHECK(written.left(kept) == file.left(kept));
 
     TagRecord back;
-    FUZZ_CHECK(TMP3Tag::ReadTagFromBytes(written, &back) == TMP3Tag::BlockFound::Tag
+    FUZZ_CHECK(Id3v1File::ReadTagFromBytes(written, &back) == Id3v1File::BlockFound::Tag
                || written.size() <= TagBlock::Size);
     if (written.size() <= TagBlock::Size)
         return 0; // a block alone is too small to be a file with a tag
@@ -77,10 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     CheckText(record.comment, back.comment, TagBlock::TextSize);
 
     // What was read back, written again, reads back the same.
-    const QByteArray rewritten = TMP3Tag::WriteTagToBytes(written, back);
+    const QByteArray rewritten = Id3v1File::WriteTagToBytes(written, back);
     FUZZ_CHECK(rewritten.size() == written.size());
     TagRecord again;
-    FUZZ_CHECK(TMP3Tag::ReadTagFromBytes(rewritten, &again) == TMP3Tag::BlockFound::Tag);
+    FUZZ_CHECK(Id3v1File::ReadTagFromBytes(rewritten, &again) == Id3v1File::BlockFound::Tag);
     // The texts are the same up to their NUL padding: a text read without
     // its trailing blanks is padded with NUL bytes when written.
     auto unpadded = [](QByteArray text) {

@@ -1,9 +1,9 @@
 #include "app/Application.h"
 
 #include "app/AppIdentity.h"
-#include "app/MainForm.h"
-#include "decode/DecForm.h"
-#include "tags/MP3TagForm.h"
+#include "app/MainWindow.h"
+#include "decode/DecodeProgressWindow.h"
+#include "tags/TagEditor.h"
 #include "ui/MessageBoxPrompter.h"
 #include "ui/core/ApplicationTitle.h"
 
@@ -28,10 +28,10 @@ int RunTonewright(int argc, char **argv)
     // The windows live until the end; only the main window is shown. The
     // encoding progress window and the directory chooser are made anew for
     // each use.
-    TMainForm mainForm;
-    TDecForm decForm(&mainForm); // starts the decoding engine
+    MainWindow mainForm;
+    DecodeProgressWindow decForm(&mainForm); // starts the decoding engine
     mainForm.setDecForm(&decForm);
-    TMP3TagForm tagForm(&mainForm);
+    TagEditor tagForm(&mainForm);
     mainForm.setTagForm(&tagForm);
 
     mainForm.show();

@@ -2,7 +2,7 @@
 
 #include "app/core/CodecOptions.h"
 #include "app/core/SettingsFile.h"
-#include "queues/ChooseDirForm.h"
+#include "queues/DirectoryChooser.h"
 #include "ui/PathLabel.h"
 
 #include <QCheckBox>

@@ -1,9 +1,9 @@
 #include "app/RunWindows.h"
 
 #include "convert/core/ConvertRun.h"
-#include "decode/DecForm.h"
+#include "decode/DecodeProgressWindow.h"
 #include "decode/core/DecodeRun.h"
-#include "encode/EncForm.h"
+#include "encode/EncodeProgressWindow.h"
 #include "encode/core/EncodeRun.h"
 #include "ui/core/ApplicationTitle.h"
 
@@ -15,7 +15,7 @@ namespace {
 void ShowEncoding(EncodeRun &run, QWidget *mainWindow)
 {
     SetApplicationTitle(QStringLiteral("Encoding"));
-    auto *form = new TEncForm(mainWindow);
+    auto *form = new EncodeProgressWindow(mainWindow);
     form->PlaceOver(mainWindow);
     form->Show(&run);
     QObject::connect(&run, &QObject::destroyed, form, &QObject::deleteLater);
@@ -24,7 +24,7 @@ void ShowEncoding(EncodeRun &run, QWidget *mainWindow)
 
 } // namespace
 
-void ShowRunAlone(FileRun &run, TDecForm *decodingWindow, QWidget *mainWindow)
+void ShowRunAlone(FileRun &run, DecodeProgressWindow *decodingWindow, QWidget *mainWindow)
 {
     Q_ASSERT(QThread::currentThread() == run.thread());
     if (auto *encode = qobject_cast<EncodeRun *>(&run)) {

@@ -2,9 +2,9 @@
 
 #include "app/ConfigurePage.h"
 #include "app/core/SettingsFile.h"
+#include "files/core/PathHelpers.h"
 #include "queues/DirectoryList.h"
 #include "queues/DriveBox.h"
-#include "files/core/PathHelpers.h"
 #include "settings/core/SettingsLocation.h"
 #include "ui/core/Prompter.h"
 

@@ -1,6 +1,6 @@
 #include "batch/WindowBatch.h"
 
-#include "batch/BatchForm.h"
+#include "batch/BatchWindow.h"
 #include "queues/core/JobList.h"
 #include "ui/core/ApplicationTitle.h"
 #include "ui/core/Prompter.h"
@@ -59,7 +59,7 @@ bool RunInBatchWindow(const WindowBatch &batch, BatchRunner &runner)
     // The boxes of the running files carry the batch's word in their title
     // bar, as those of a file's own progress window do.
     SetApplicationTitle(batch.verb);
-    TBatchForm form(runner, batch.verb, batch.mainWindow, batch.mainWindow);
+    BatchWindow form(runner, batch.verb, batch.mainWindow, batch.mainWindow);
     bool done = false;
     QObject::connect(&runner, &BatchRunner::batchFinished, &form, [&](bool allDone) {
         done = allDone;

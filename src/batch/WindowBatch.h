@@ -15,7 +15,7 @@ class QWidget;
 //
 // One file at a time, the main window's caption says verb + " n of m" while
 // file n runs, and showAlone puts each run in its progress windows. Several at
-// once, the modal batch window (batch/BatchForm.h) shows every running file
+// once, the modal batch window (batch/BatchWindow.h) shows every running file
 // and the whole batch, and the caption names the running files.
 //
 // At the end, "<verb> Done" when every file was done or kept, else "<verb>

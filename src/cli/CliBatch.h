@@ -3,8 +3,8 @@
 #include "app/core/BatchRuns.h"
 #include "cli/CliPlan.h"
 #include "queues/core/JobList.h"
+#include "tags/core/Id3v1File.h"
 #include "tags/core/Id3v1TagWriter.h"
-#include "tags/core/MP3Tag.h"
 #include "tags/core/PendingTagSet.h"
 
 #include <QHash>
@@ -52,7 +52,7 @@ private:
     QString startDir_;
     CliOutput &output_;
     JobList queue_;
-    TMP3Tag tag_;
+    Id3v1File tag_;
     Id3v1TagWriter tagWriter_{tag_};       // what the tags are written through
     QHash<QString, PendingTagEntry> tags_; // by source
     BatchRuns runs_;

@@ -1,7 +1,7 @@
 #include "queues/DirectoryList.h"
 
-#include "queues/DriveBox.h"
 #include "files/core/PathHelpers.h"
+#include "queues/DriveBox.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,11 +1,11 @@
 #include "queues/QueuePage.h"
 
+#include "files/core/DriveCheck.h"
+#include "files/core/PathHelpers.h"
 #include "queues/DirectoryList.h"
 #include "queues/DriveBox.h"
 #include "queues/FileList.h"
-#include "files/core/DriveCheck.h"
 #include "queues/core/JobList.h"
-#include "files/core/PathHelpers.h"
 #include "ui/core/Prompter.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ScriptedPrompter.h"
-#include "app/MainForm.h"
+#include "app/MainWindow.h"
 
 #include <QDir>
 #include <QFile>
@@ -37,9 +37,9 @@ protected:
 
     // The window's start directory is programDir when set, else the
     // directory that holds the test program.
-    TMainForm &start()
+    MainWindow &start()
     {
-        window = std::make_unique<TMainForm>(nullptr, programDir);
+        window = std::make_unique<MainWindow>(nullptr, programDir);
         return *window;
     }
 
@@ -58,5 +58,5 @@ protected:
     QTemporaryDir scratch;
     QString previousDir;
     QString programDir;
-    std::unique_ptr<TMainForm> window;
+    std::unique_ptr<MainWindow> window;
 };

@@ -7,7 +7,7 @@
 #include "MainWindowFixture.h"
 #include "Mp3Fixtures.h"
 
-#include "decode/DecForm.h"
+#include "decode/DecodeProgressWindow.h"
 #include "decode/sound/WavPlayer.h"
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
@@ -26,10 +26,10 @@ protected:
     }
 
     // Writes the files first, so that the browsers list them at start.
-    TMainForm &startWithDecoder()
+    MainWindow &startWithDecoder()
     {
-        TMainForm &form = start();
-        decForm = std::make_unique<TDecForm>(&form);
+        MainWindow &form = start();
+        decForm = std::make_unique<DecodeProgressWindow>(&form);
         form.setDecForm(decForm.get());
         return form;
     }
@@ -75,7 +75,7 @@ protected:
         ASSERT_FALSE(current.first()->isSelected());
     }
     // Queues the paths on the page's queue and focuses and selects row `row`.
-    void queueAndPick(TMainForm::Queue queue, QueuePage *page, const QStringList &paths, int row)
+    void queueAndPick(MainWindow::Queue queue, QueuePage *page, const QStringList &paths, int row)
     {
         for (const QString &path : paths)
             ASSERT_TRUE(window->AddFile(queue, path, QFileInfo(path).fileName()));
@@ -87,5 +87,5 @@ protected:
         page->queueList->selectionModel()->setCurrentIndex(index, QItemSelectionModel::ClearAndSelect);
     }
 
-    std::unique_ptr<TDecForm> decForm;
+    std::unique_ptr<DecodeProgressWindow> decForm;
 };

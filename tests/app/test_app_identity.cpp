@@ -9,7 +9,7 @@
 // gets, and shows the version of the build.
 TEST_F(MainWindowTest, WindowHasTheApplicationIconAndTheBuildsVersion)
 {
-    TMainForm &form = start();
+    MainWindow &form = start();
     QList<int> sides;
     for (const QSize &size : form.windowIcon().availableSizes()) {
         EXPECT_EQ(size.width(), size.height());

@@ -2,9 +2,9 @@
 #include "QtPrinting.h"
 
 #include "app/ConfigurePage.h"
-#include "queues/ChooseDirForm.h"
-#include "queues/DirectoryList.h"
 #include "files/core/PathHelpers.h"
+#include "queues/DirectoryChooser.h"
+#include "queues/DirectoryList.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -177,7 +177,7 @@ TEST(ConfigurePage, ChooseButtonsSetTheirLabelsOnOkOnly)
         const QString before = c.label->text();
         for (bool ok : {false, true}) {
             ASSERT_TRUE(QDir::setCurrent(root));
-            fixtures::NextChooser chooser([&, ok](Tchoosedirform &form) {
+            fixtures::NextChooser chooser([&, ok](DirectoryChooser &form) {
                 ASSERT_TRUE(form.cdirlist->setDirectory(root + "/out dir"));
                 (ok ? form.btnOK : form.btnCancel)->click();
             });

@@ -14,12 +14,12 @@
 
 #include "app/ConfigurePage.h"
 #include "convert/core/ConvertWorkspace.h"
-#include "decode/DecForm.h"
+#include "decode/DecodeProgressWindow.h"
 #include "decode/core/DecodeRun.h"
-#include "encode/EncForm.h"
+#include "encode/EncodeProgressWindow.h"
+#include "files/core/StagingDirectory.h"
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
-#include "files/core/StagingDirectory.h"
 #include "ui/core/ApplicationTitle.h"
 
 #include <QApplication>
@@ -134,11 +134,11 @@ protected:
 
     // The main window with its decoding window, the Plugger stand-in chosen,
     // the converter's directories set and "Delete source files" unticked.
-    TMainForm &startConverter()
+    MainWindow &startConverter()
     {
         decForm.reset(); // a child of the window start() replaces
-        TMainForm &form = start();
-        decForm = std::make_unique<TDecForm>(&form);
+        MainWindow &form = start();
+        decForm = std::make_unique<DecodeProgressWindow>(&form);
         form.setDecForm(decForm.get());
         ConfigurePage &page = *form.configure;
         page.Codec->setCurrentIndex(2);
@@ -171,14 +171,14 @@ protected:
         return path;
     }
 
-    void queue(TMainForm &form, const QStringList &paths)
+    void queue(MainWindow &form, const QStringList &paths)
     {
         for (const QString &path : paths)
-            ASSERT_TRUE(form.AddFile(TMainForm::Queue::Convert, path, QFileInfo(path).fileName()));
+            ASSERT_TRUE(form.AddFile(MainWindow::Queue::Convert, path, QFileInfo(path).fileName()));
     }
 
     // Presses Convert while `watch` looks at the windows every millisecond.
-    void runBatch(TMainForm &form, std::function<void()> watch = {})
+    void runBatch(MainWindow &form, std::function<void()> watch = {})
     {
         boxes.clear();
         captions.clear();
@@ -200,7 +200,7 @@ protected:
     static void CancelEncoding()
     {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *enc = qobject_cast<TEncForm *>(widget);
+            auto *enc = qobject_cast<EncodeProgressWindow *>(widget);
             if (enc && enc->isVisible() && !enc->finished() && enc->EncProgress->value() > 0)
                 enc->EncCancel->click();
         }
@@ -210,21 +210,22 @@ protected:
     // whether its directory was open to its owner only right then.
     void recordDecodeTargets()
     {
-        QObject::connect(decForm.get(), &TDecForm::runStarting, decForm.get(), [this](DecodeRun *run) {
-            QObject::connect(run, &DecodeRun::decodingBegan, decForm.get(), [this, run] {
-                const QString target = run->output();
-                struct stat info {};
-                const QByteArray dir = QFile::encodeName(QFileInfo(target).path());
-                decodeTargets << target;
-                privateWhileDecoding << (::lstat(dir.constData(), &info) == 0 && S_ISDIR(info.st_mode)
-                                         && (info.st_mode & 07777) == 0700 && info.st_uid == ::geteuid());
+        QObject::connect(
+            decForm.get(), &DecodeProgressWindow::runStarting, decForm.get(), [this](DecodeRun *run) {
+                QObject::connect(run, &DecodeRun::decodingBegan, decForm.get(), [this, run] {
+                    const QString target = run->output();
+                    struct stat info {};
+                    const QByteArray dir = QFile::encodeName(QFileInfo(target).path());
+                    decodeTargets << target;
+                    privateWhileDecoding << (::lstat(dir.constData(), &info) == 0 && S_ISDIR(info.st_mode)
+                                             && (info.st_mode & 07777) == 0700 && info.st_uid == ::geteuid());
+                });
             });
-        });
     }
 
     QStringList decodeTargets;
     QList<bool> privateWhileDecoding;
-    std::unique_ptr<TDecForm> decForm;
+    std::unique_ptr<DecodeProgressWindow> decForm;
     QString tempDir;
     QString outputDir;
     QStringList captions;
@@ -237,7 +238,7 @@ TEST_F(MainConvertTest, ConvertsTwoFilesWithTheirTagsAndLeavesTheTemporaryDirect
     const QString one = mp3(QStringLiteral("music/one.mp3"), 0.6, tagOne);
     const QString two = mp3(QStringLiteral("music/two.mp3"), 0.3);
     const QByteArray sourceBytes = Bytes(one);
-    TMainForm &form = startConverter();
+    MainWindow &form = startConverter();
     queue(form, {one, two});
     form.convertTags[1].title = "Edited title";
     const QString caption = form.windowTitle();
@@ -289,7 +290,7 @@ TEST_F(MainConvertTest, AUsersOwnWavOfTheSameNameInTheTemporaryDirectoryIsLeftAl
         ASSERT_TRUE(fixtures::WriteWavSeconds(own, 0.2));
         const QByteArray ownBytes = Bytes(own);
         const QString source = mp3(QStringLiteral("music/song.mp3"), 0.5);
-        TMainForm &form = startConverter();
+        MainWindow &form = startConverter();
         form.configure->DecAOW->setChecked(decoderAlwaysOverwrites);
         form.configure->deletesource->setChecked(true);
         queue(form, {source});
@@ -309,7 +310,7 @@ TEST_F(MainConvertTest, CancelInTheDecodingWindowKeepsBothFilesQueuedAndLeavesNo
 {
     const QString first = longMp3(QStringLiteral("music/long.mp3"), 300);
     const QString second = mp3(QStringLiteral("music/two.mp3"));
-    TMainForm &form = startConverter();
+    MainWindow &form = startConverter();
     queue(form, {first, second});
 
     runBatch(form, [&] {
@@ -344,7 +345,7 @@ TEST_F(MainConvertTest, EachFileIsDecodedInAFreshPrivateDirectoryThatGoesAfterIt
 {
     const QString one = mp3(QStringLiteral("music/one.mp3"), 0.3);
     const QString two = mp3(QStringLiteral("music/two.mp3"), 0.3);
-    TMainForm &form = startConverter();
+    MainWindow &form = startConverter();
     recordDecodeTargets();
     queue(form, {one, two});
     runBatch(form);
@@ -389,7 +390,7 @@ TEST_F(MainConvertTest, APreparedWorkingDirectoryOfAnotherUserIsNeitherUsedNorFo
     ASSERT_TRUE(QFile::link(wavTarget, prepared + QStringLiteral("/song.wav")));
     ASSERT_TRUE(QFile::link(partTarget, prepared + QStringLiteral("/.song.wav.tonewright-part")));
     const QString source = mp3(QStringLiteral("music/song.mp3"), 0.5);
-    TMainForm &form = startConverter();
+    MainWindow &form = startConverter();
     queue(form, {source});
 
     runBatch(form);
@@ -409,7 +410,7 @@ TEST_F(MainConvertTest, CancelInTheEncodingWindowRemovesThePartialMp3AndTheTempo
 {
     const QString first = longMp3(QStringLiteral("music/long.mp3"), 30);
     const QString second = mp3(QStringLiteral("music/two.mp3"));
-    TMainForm &form = startConverter();
+    MainWindow &form = startConverter();
     form.configure->deletesource->setChecked(true);
     queue(form, {first, second});
 
@@ -439,14 +440,15 @@ TEST_P(MainConvertSources, DamageIsAskedAboutBeforeTheEncodeAndFormatsNeverMix)
     QDir().mkpath(QFileInfo(source).path());
     const QByteArray sourceBytes = param.make();
     ASSERT_TRUE(fixtures::WriteBytes(source, sourceBytes));
-    TMainForm &form = startConverter();
+    MainWindow &form = startConverter();
     queue(form, {source});
     if (param.answer)
         boxes.answerConfirm(*param.answer);
     bool encoderStartedBeforeTheQuestion = false;
     boxes.onBox([&](const ScriptedPrompter::Box &) {
         for (QWidget *widget : QApplication::topLevelWidgets())
-            encoderStartedBeforeTheQuestion |= qobject_cast<TEncForm *>(widget) && widget->isVisible();
+            encoderStartedBeforeTheQuestion |=
+                qobject_cast<EncodeProgressWindow *>(widget) && widget->isVisible();
     });
 
     runBatch(form);
@@ -484,7 +486,7 @@ INSTANTIATE_TEST_SUITE_P(Sources, MainConvertSources,
 TEST_F(MainConvertTest, DecoderOutputFormatRawStillDecodesToWav)
 {
     const QString source = mp3(QStringLiteral("music/song.mp3"), 0.5);
-    TMainForm &form = startConverter();
+    MainWindow &form = startConverter();
     form.configure->DecOpF->setCurrentIndex(form.configure->DecOpF->findText(QStringLiteral("raw")));
     form.configure->DecPrio->setCurrentIndex(-1);
     queue(form, {source});
@@ -513,7 +515,7 @@ TEST_F(MainConvertTest, OverwritingTheSourceWithAFailingEncoderKeepsTheSourceByt
 {
     const QString source = mp3(QStringLiteral("music/song.mp3"), 0.5, TagBlock("Song", "", "", "", "", 1));
     const QByteArray sourceBytes = Bytes(source);
-    TMainForm &form = startConverter();
+    MainWindow &form = startConverter();
     form.configure->convout->setText(scratch.filePath(QStringLiteral("music/")));
     const QString program = scratch.filePath(QStringLiteral("encoder/plugger.exe"));
     QFile::remove(program);
@@ -544,7 +546,7 @@ TEST_F(MainConvertTest, OverwritingTheSourceWithAWorkingEncoderReplacesIt)
 {
     const QByteArray tag = TagBlock("Song", "Artist", "", "2001", "", 1);
     const QString source = mp3(QStringLiteral("music/song.mp3"), 0.5, tag);
-    TMainForm &form = startConverter();
+    MainWindow &form = startConverter();
     form.configure->EncAOW->setChecked(true); // no question: files of earlier runs are replaced
     form.configure->convout->setText(scratch.filePath(QStringLiteral("music/")));
     queue(form, {source});
@@ -566,7 +568,7 @@ TEST_F(MainConvertTest, TwoSourcesOfOneNameAreAskedAboutEvenWhenAlwaysOverwritin
 {
     const QString first = mp3(QStringLiteral("a/song.mp3"), 0.3, TagBlock("First", "", "", "", "c", 1));
     const QString second = mp3(QStringLiteral("b/song.mp3"), 0.6, TagBlock("Second", "", "", "", "c", 1));
-    TMainForm &form = startConverter();
+    MainWindow &form = startConverter();
     form.configure->EncAOW->setChecked(true);
     queue(form, {first, second});
 
@@ -601,7 +603,7 @@ TEST_F(MainConvertTest, InPlaceWithAlwaysOverwriteARejectedFileNeverTakesTheSour
     const QByteArray sourceBytes = Bytes(source);
     const QString music = scratch.filePath(QStringLiteral("music"));
     ScriptPlugger(scratch.path() + QLatin1Char('/'), "exec \"$0.real\" \"$1\" \"$2\" -b 32 -z");
-    TMainForm &form = startConverter();
+    MainWindow &form = startConverter();
     form.configure->EncAOW->setChecked(true);
     form.configure->convout->setText(music + QLatin1Char('/'));
     queue(form, {source});
@@ -641,11 +643,11 @@ TEST_F(MainConvertTest, AFileQueuedAsASourceIsAskedAboutEvenWhenAlwaysOverwritin
     const QString first = mp3(QStringLiteral("a/song.mp3"), 0.3, TagBlock("First", "", "", "", "c", 1));
     const QString other = mp3(QStringLiteral("b/song.mp3"), 0.6, TagBlock("Other", "", "", "", "c", 1));
     const QByteArray otherBytes = Bytes(other);
-    TMainForm &form = startConverter();
+    MainWindow &form = startConverter();
     form.configure->EncAOW->setChecked(true);
     form.configure->convout->setText(scratch.filePath(QStringLiteral("b/")));
     queue(form, {first});
-    ASSERT_TRUE(form.AddFile(TMainForm::Queue::Decode, other, QStringLiteral("song.mp3")));
+    ASSERT_TRUE(form.AddFile(MainWindow::Queue::Decode, other, QStringLiteral("song.mp3")));
 
     runBatch(form); // the question is answered No
 
@@ -692,7 +694,7 @@ TEST_F(MainConvertTest, LeftoversAreTidiedAtStartAndOnListingButALiveRunsStaging
     ASSERT_TRUE(QDir().mkpath(deadWorkspace));
     ASSERT_TRUE(fixtures::WriteBytes(deadWorkspace + QStringLiteral("/song.wav"), "a whole WAV"));
 
-    TMainForm &form = start();
+    MainWindow &form = start();
 
     EXPECT_FALSE(QFileInfo::exists(deadWorkspace));
     const QString liveName = QDir(live->path()).dirName();
@@ -772,7 +774,7 @@ TEST_P(ConvertBadInput, GivesItsStagesBoxAndLosesNothing)
     default:
         break;
     }
-    TMainForm &form = startConverter(); // after the volume: the engine's thread sees it
+    MainWindow &form = startConverter(); // after the volume: the engine's thread sees it
     queue(form, {source});
     switch (c.bad) {
     case Bad::VanishedSource:
@@ -853,7 +855,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(MainConvertTest, EmptyQueueDoesNothing)
 {
-    TMainForm &form = startConverter();
+    MainWindow &form = startConverter();
     const QString caption = form.windowTitle();
     runBatch(form);
     EXPECT_TRUE(boxes.texts().isEmpty());

@@ -11,7 +11,7 @@
 #include "ScopedEnvironment.h"
 
 #include "app/ConfigurePage.h"
-#include "decode/DecForm.h"
+#include "decode/DecodeProgressWindow.h"
 #include "queues/DirectoryList.h"
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
@@ -58,10 +58,10 @@ protected:
         MainWindowTest::TearDown();
     }
 
-    TMainForm &startWithDecoder()
+    MainWindow &startWithDecoder()
     {
-        TMainForm &form = start();
-        decForm = std::make_unique<TDecForm>(&form);
+        MainWindow &form = start();
+        decForm = std::make_unique<DecodeProgressWindow>(&form);
         form.setDecForm(decForm.get());
         outputDir = scratch.filePath(QStringLiteral("out")) + QLatin1Char('/');
         QDir().mkpath(outputDir);
@@ -78,14 +78,14 @@ protected:
         return path;
     }
 
-    void queue(TMainForm &form, const QStringList &paths)
+    void queue(MainWindow &form, const QStringList &paths)
     {
         for (const QString &path : paths)
-            ASSERT_TRUE(form.AddFile(TMainForm::Queue::Decode, path, QFileInfo(path).fileName()));
+            ASSERT_TRUE(form.AddFile(MainWindow::Queue::Decode, path, QFileInfo(path).fileName()));
     }
 
     // Runs the batch while `watch` looks at the window every millisecond.
-    void runBatch(TMainForm &form, std::function<void()> watch = {})
+    void runBatch(MainWindow &form, std::function<void()> watch = {})
     {
         boxes.clear();
         QTimer timer;
@@ -100,7 +100,7 @@ protected:
         timer.stop();
     }
 
-    std::unique_ptr<TDecForm> decForm;
+    std::unique_ptr<DecodeProgressWindow> decForm;
     QString outputDir;
     QStringList captions;
 };
@@ -109,7 +109,7 @@ TEST_F(MainDecodeTest, DecodesEveryFileCountsThemAndRestoresTheCaption)
 {
     const QStringList sources = {mp3(QStringLiteral("music/one.mp3")), mp3(QStringLiteral("music/two.mp3")),
                                  mp3(QStringLiteral("music/three.mp3"))};
-    TMainForm &form = startWithDecoder();
+    MainWindow &form = startWithDecoder();
     ASSERT_TRUE(form.decPage->dirList->setDirectory(scratch.filePath(QStringLiteral("music"))));
     queue(form, sources);
     const QString caption = form.windowTitle();
@@ -145,7 +145,7 @@ TEST_F(MainDecodeTest, CancelDuringTheSecondFileKeepsItAndTheRestQueued)
     ASSERT_TRUE(fixtures::WriteRepeatedMp3(longOne, piece, 300));
     const QStringList sources = {mp3(QStringLiteral("music/one.mp3")), longOne,
                                  mp3(QStringLiteral("music/three.mp3"))};
-    TMainForm &form = startWithDecoder();
+    MainWindow &form = startWithDecoder();
     queue(form, sources);
 
     runBatch(form, [&] {
@@ -167,7 +167,7 @@ TEST_F(MainDecodeTest, AFileThatCannotBeDecodedEndsTheBatchWithItStillQueued)
     const QString good = mp3(QStringLiteral("good.mp3"));
     const QString bad = scratch.filePath(QStringLiteral("noise.mp3"));
     fixtures::WriteBytes(bad, QByteArray());
-    TMainForm &form = startWithDecoder();
+    MainWindow &form = startWithDecoder();
     queue(form, {good, bad});
     const QString caption = form.windowTitle();
 
@@ -188,7 +188,7 @@ TEST_F(MainDecodeTest, AQueuedFileReplacedByANamedPipeIsRefusedAndTheWindowStays
 {
     const QString good = mp3(QStringLiteral("good.mp3"));
     const QString replaced = mp3(QStringLiteral("replaced.mp3"));
-    TMainForm &form = startWithDecoder();
+    MainWindow &form = startWithDecoder();
     queue(form, {good, replaced});
     ASSERT_TRUE(QFile::remove(replaced));
     const fixtures::NamedPipe pipe(replaced);
@@ -215,7 +215,7 @@ TEST_F(MainDecodeTest, OutputsAreNamedByTheFormatInPlaceOfTheSourcesSuffix)
     const QString mpeg = mp3(QStringLiteral("x.mpeg"));
     const QString shortExt = mp3(QStringLiteral("y.mp"));
     const QString dotted = mp3(QStringLiteral("z.1.mpga"));
-    TMainForm &form = startWithDecoder();
+    MainWindow &form = startWithDecoder();
     form.configure->DecOpF->setCurrentIndex(form.configure->DecOpF->findText(QStringLiteral("raw")));
     form.configure->DecPrio->setCurrentIndex(-1);
     queue(form, {mpeg, shortExt, dotted});
@@ -233,7 +233,7 @@ TEST_F(MainDecodeTest, ASecondOutputOfTheSameNameInOneBatchIsAskedAboutEvenWhenA
 {
     const QString first = mp3(QStringLiteral("a/song.mp3"), 0.5);
     const QString second = mp3(QStringLiteral("b/song.mp3"), 1.0);
-    TMainForm &form = startWithDecoder();
+    MainWindow &form = startWithDecoder();
     form.configure->DecAOW->setChecked(true);
     fixtures::WriteBytes(outputDir + QStringLiteral("song.wav"), "from an earlier run");
     queue(form, {first, second});
@@ -275,7 +275,7 @@ TEST_P(EarlierOutputTest, StaysUnlessTheNewOneIsWhole)
     } else {
         source = mp3(QStringLiteral("music/song.mp3"));
     }
-    TMainForm &form = startWithDecoder();
+    MainWindow &form = startWithDecoder();
     form.configure->DecAOW->setChecked(true);
     const QString out = outputDir + QStringLiteral("song.wav");
     ASSERT_TRUE(fixtures::WriteWavSeconds(out, 0.3));
@@ -319,7 +319,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainDecodeTest, AFileQueuedAsASourceIsAskedAboutEvenWhenAlwaysOverwriting)
 {
     const QString source = mp3(QStringLiteral("a/song.mp3"), 0.5);
-    TMainForm &form = startWithDecoder();
+    MainWindow &form = startWithDecoder();
     form.configure->DecAOW->setChecked(true);
     const QString out = outputDir + QStringLiteral("song.wav");
     ASSERT_TRUE(fixtures::WriteWavSeconds(out, 0.2));
@@ -327,7 +327,7 @@ TEST_F(MainDecodeTest, AFileQueuedAsASourceIsAskedAboutEvenWhenAlwaysOverwriting
     ASSERT_TRUE(queued.open(QIODevice::ReadOnly));
     const QByteArray queuedBytes = queued.readAll();
     queued.close();
-    ASSERT_TRUE(form.AddFile(TMainForm::Queue::Encode, out, QStringLiteral("song.wav")));
+    ASSERT_TRUE(form.AddFile(MainWindow::Queue::Encode, out, QStringLiteral("song.wav")));
     queue(form, {source});
 
     runBatch(form); // the question is answered No
@@ -353,7 +353,7 @@ TEST_P(MainDecodeSources, DamageIsAskedAboutAndFormatsNeverMix)
     QDir().mkpath(QFileInfo(source).path());
     const QByteArray sourceBytes = param.make();
     ASSERT_TRUE(fixtures::WriteBytes(source, sourceBytes));
-    TMainForm &form = startWithDecoder();
+    MainWindow &form = startWithDecoder();
     queue(form, {source});
     if (param.answer)
         boxes.answerConfirm(*param.answer);
@@ -399,10 +399,10 @@ TEST_F(MainDecodeTest, AFirstRunDecodesAQueuedMp3IntoAWav)
     const fixtures::ScopedEnvironment homeDirectory("HOME", home);
     const QString source = mp3(QStringLiteral("music/song.mp3"));
     ASSERT_FALSE(QFileInfo::exists(settingsPath()));
-    TMainForm &form = start();
-    decForm = std::make_unique<TDecForm>(&form);
+    MainWindow &form = start();
+    decForm = std::make_unique<DecodeProgressWindow>(&form);
     form.setDecForm(decForm.get());
-    ASSERT_EQ(form.MainBoard->currentIndex(), int(TMainForm::ConfigurePageIndex));
+    ASSERT_EQ(form.MainBoard->currentIndex(), int(MainWindow::ConfigurePageIndex));
     queue(form, {source});
 
     runBatch(form);
@@ -414,7 +414,7 @@ TEST_F(MainDecodeTest, AFirstRunDecodesAQueuedMp3IntoAWav)
 
 TEST_F(MainDecodeTest, EmptyQueueDoesNothing)
 {
-    TMainForm &form = startWithDecoder();
+    MainWindow &form = startWithDecoder();
     const QString caption = form.windowTitle();
     runBatch(form);
     EXPECT_TRUE(boxes.texts().isEmpty());

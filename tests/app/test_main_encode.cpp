@@ -8,7 +8,7 @@
 #include "queues/DirectoryList.h"
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
-#include "tags/MP3TagForm.h"
+#include "tags/TagEditor.h"
 #include "ui/core/ApplicationTitle.h"
 
 #include <QCheckBox>
@@ -45,7 +45,7 @@ protected:
     }
 
     // Chooses the codec entry, a priority and the output directory.
-    void configure(TMainForm &form, int codec)
+    void configure(MainWindow &form, int codec)
     {
         ConfigurePage &page = *form.configure;
         page.Codec->setCurrentIndex(codec);
@@ -64,14 +64,14 @@ TEST_F(MainEncodeTest, EncodesTheQueueWritesTagsAndRestoresTheCaption)
 {
     const QString one = wav(QStringLiteral("music/one.wav"), 0.4);
     const QString two = wav(QStringLiteral("music/(Art) two.wav"), 0.4);
-    TMainForm &form = start();
+    MainWindow &form = start();
     configure(form, 2);
     form.configure->deletesource->setChecked(true);
     QueuePage &page = *form.encPage;
     ASSERT_TRUE(page.dirList->setDirectory(scratch.filePath(QStringLiteral("music"))));
     ASSERT_EQ(page.fileList->count(), 2);
-    ASSERT_TRUE(form.AddFile(TMainForm::Queue::Encode, one, QStringLiteral("one.wav")));
-    ASSERT_TRUE(form.AddFile(TMainForm::Queue::Encode, two, QStringLiteral("(Art) two.wav")));
+    ASSERT_TRUE(form.AddFile(MainWindow::Queue::Encode, one, QStringLiteral("one.wav")));
+    ASSERT_TRUE(form.AddFile(MainWindow::Queue::Encode, two, QStringLiteral("(Art) two.wav")));
     const QString caption = form.windowTitle();
     boxes.clear();
 
@@ -126,10 +126,10 @@ TEST_F(MainEncodeTest, EncodesTheQueueWritesTagsAndRestoresTheCaption)
 TEST_F(MainEncodeTest, CodecNotChosenStopsTheBatchAndKeepsTheQueue)
 {
     const QString one = wav(QStringLiteral("music/one.wav"), 0.2);
-    TMainForm &form = start();
+    MainWindow &form = start();
     configure(form, 0);
     form.configure->Codec->setEditText(QStringLiteral("Choose your codec"));
-    ASSERT_TRUE(form.AddFile(TMainForm::Queue::Encode, one, QStringLiteral("one.wav")));
+    ASSERT_TRUE(form.AddFile(MainWindow::Queue::Encode, one, QStringLiteral("one.wav")));
     const QString caption = form.windowTitle();
     boxes.clear();
 
@@ -147,7 +147,7 @@ TEST_F(MainEncodeTest, CodecNotChosenStopsTheBatchAndKeepsTheQueue)
 
 TEST_F(MainEncodeTest, EmptyQueueShowsNothing)
 {
-    TMainForm &form = start();
+    MainWindow &form = start();
     configure(form, 1);
     const QString caption = form.windowTitle();
     boxes.clear();
@@ -161,16 +161,16 @@ TEST_F(MainEncodeTest, EmptyQueueShowsNothing)
 TEST_F(MainEncodeTest, EditedTagFieldsEndInTheEncodedFileNextToItsSource)
 {
     const QString source = wav(QStringLiteral("music/(Band) take.wav"), 0.3);
-    TMainForm &form = start();
-    TMP3TagForm editor(&form);
+    MainWindow &form = start();
+    TagEditor editor(&form);
     form.setTagForm(&editor);
     configure(form, 0);
     form.configure->leavesource->setChecked(true);
-    ASSERT_TRUE(form.AddFile(TMainForm::Queue::Encode, source, QStringLiteral("(Band) take.wav")));
+    ASSERT_TRUE(form.AddFile(MainWindow::Queue::Encode, source, QStringLiteral("(Band) take.wav")));
     form.encPage->queueList->setCurrentIndex(form.encodeQueue.index(0));
 
     QTimer::singleShot(0, [&] {
-        auto *dialog = qobject_cast<TMP3TagForm *>(QApplication::activeModalWidget());
+        auto *dialog = qobject_cast<TagEditor *>(QApplication::activeModalWidget());
         ASSERT_NE(dialog, nullptr);
         auto type = [dialog](const char *field, const QString &text) {
             auto *edit = dialog->findChild<QLineEdit *>(QString::fromLatin1(field));
@@ -225,12 +225,12 @@ TEST_P(TypedPriorityRunTest, TheRunTakesTheTypedPriority)
 {
     const TypedRunPriority &c = GetParam();
     const QString source = wav(QStringLiteral("music/one.wav"), 0.2);
-    TMainForm &form = start();
+    MainWindow &form = start();
     configure(form, 1); // priority "Normal" chosen from the list first
     QLineEdit *edit = form.configure->EncPrio->lineEdit();
     edit->selectAll();
     QTest::keyClicks(edit, QString::fromUtf8(c.typed));
-    ASSERT_TRUE(form.AddFile(TMainForm::Queue::Encode, source, QStringLiteral("one.wav")));
+    ASSERT_TRUE(form.AddFile(MainWindow::Queue::Encode, source, QStringLiteral("one.wav")));
     boxes.clear();
 
     form.encPage->startButton->click();
@@ -272,10 +272,10 @@ TEST_P(StartDirTest, EncodersAreLookedForBesideTheProgram)
     const QString programDirectory = QCoreApplication::applicationDirPath() + QLatin1Char('/');
     ASSERT_FALSE(QFileInfo::exists(programDirectory + QString::fromLatin1(c.missing)));
     const QString source = wav(QStringLiteral("one.wav"), 0.2);
-    TMainForm &form = start();
+    MainWindow &form = start();
     EXPECT_EQ(form.StartDir, programDirectory);
     configure(form, c.codec);
-    ASSERT_TRUE(form.AddFile(TMainForm::Queue::Encode, source, QStringLiteral("one.wav")));
+    ASSERT_TRUE(form.AddFile(MainWindow::Queue::Encode, source, QStringLiteral("one.wav")));
     boxes.clear();
 
     form.encPage->startButton->click();

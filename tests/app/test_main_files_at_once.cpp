@@ -13,9 +13,9 @@
 #include "StandInStage.h"
 
 #include "app/ConfigurePage.h"
-#include "decode/DecForm.h"
+#include "batch/BatchWindow.h"
+#include "decode/DecodeProgressWindow.h"
 #include "encode/core/EncodeFailure.h"
-#include "batch/BatchForm.h"
 #include "queues/QueuePage.h"
 #include "ui/core/ApplicationTitle.h"
 
@@ -92,10 +92,10 @@ protected:
     }
 
     // Codec 0 is Mf98Enc, 2 Plugger.
-    TMainForm &startTwoAtOnce(int codec = 2)
+    MainWindow &startTwoAtOnce(int codec = 2)
     {
-        TMainForm &form = start();
-        decForm = std::make_unique<TDecForm>(&form);
+        MainWindow &form = start();
+        decForm = std::make_unique<DecodeProgressWindow>(&form);
         form.setDecForm(decForm.get());
         ConfigurePage &page = *form.configure;
         page.FilesAtOnce->setValue(2);
@@ -126,7 +126,7 @@ protected:
 
     // Clicks `start` and records every caption the main window shows
     // meanwhile, in order, each once.
-    QStringList runRecordingCaptions(TMainForm &form, QAbstractButton *start)
+    QStringList runRecordingCaptions(MainWindow &form, QAbstractButton *start)
     {
         QStringList captions;
         clickWatching(start, [&] {
@@ -137,29 +137,29 @@ protected:
     }
 
     // The batch window while the batch runs, else null.
-    static TBatchForm *batchWindow(TMainForm &form) { return form.findChild<TBatchForm *>(); }
+    static BatchWindow *batchWindow(MainWindow &form) { return form.findChild<BatchWindow *>(); }
 
     // Queues a WAV file of `seconds` in music/ for encoding.
-    QString queueWav(TMainForm &form, const QString &name, double seconds)
+    QString queueWav(MainWindow &form, const QString &name, double seconds)
     {
         const QString path = dir(QStringLiteral("music")) + name;
         EXPECT_TRUE(fixtures::WriteWavSeconds(path, seconds));
-        EXPECT_TRUE(form.AddFile(TMainForm::Queue::Encode, path, name));
+        EXPECT_TRUE(form.AddFile(MainWindow::Queue::Encode, path, name));
         return path;
     }
 
-    std::unique_ptr<TDecForm> decForm;
+    std::unique_ptr<DecodeProgressWindow> decForm;
 };
 
 TEST_F(FilesAtOnceTest, EncodingRunsTwoFilesAtOnceAndTagsEachOwnOutput)
 {
     const QStringList names{QStringLiteral("(Ann) one"), QStringLiteral("(Bob) two"),
                             QStringLiteral("(Cy) three"), QStringLiteral("(Di) four")};
-    TMainForm &form = startTwoAtOnce();
+    MainWindow &form = startTwoAtOnce();
     for (const QString &name : names) {
         const QString path = dir(QStringLiteral("music")) + name + QStringLiteral(".wav");
         ASSERT_TRUE(fixtures::WriteWavSeconds(path, 2.0));
-        ASSERT_TRUE(form.AddFile(TMainForm::Queue::Encode, path, QFileInfo(path).fileName()));
+        ASSERT_TRUE(form.AddFile(MainWindow::Queue::Encode, path, QFileInfo(path).fileName()));
     }
     const QString caption = form.windowTitle();
     boxes.clear();
@@ -188,13 +188,13 @@ TEST_F(FilesAtOnceTest, EncodingRunsTwoFilesAtOnceAndTagsEachOwnOutput)
 
 TEST_F(FilesAtOnceTest, DecodingRunsTwoFilesAtOnceIntoWholeOutputs)
 {
-    TMainForm &form = startTwoAtOnce();
+    MainWindow &form = startTwoAtOnce();
     QStringList sources;
     for (int i = 0; i < 3; ++i) {
         sources << dir(QStringLiteral("mp3")) + QStringLiteral("song%1.mp3").arg(i);
         ASSERT_TRUE(fixtures::WriteMp3(sources.last(), 1.5 + i));
         ASSERT_TRUE(
-            form.AddFile(TMainForm::Queue::Decode, sources.last(), QFileInfo(sources.last()).fileName()));
+            form.AddFile(MainWindow::Queue::Decode, sources.last(), QFileInfo(sources.last()).fileName()));
     }
     boxes.clear();
 
@@ -215,7 +215,7 @@ TEST_F(FilesAtOnceTest, DecodingRunsTwoFilesAtOnceIntoWholeOutputs)
 
 TEST_F(FilesAtOnceTest, ConversionOfTwoSourcesOfOneNameAsksBeforeTheSecondReplacesTheFirst)
 {
-    TMainForm &form = startTwoAtOnce();
+    MainWindow &form = startTwoAtOnce();
     form.configure->EncAOW->setChecked(true);
     const QString first = dir(QStringLiteral("a")) + QStringLiteral("song.mp3");
     const QString second = dir(QStringLiteral("b")) + QStringLiteral("song.mp3");
@@ -224,7 +224,7 @@ TEST_F(FilesAtOnceTest, ConversionOfTwoSourcesOfOneNameAsksBeforeTheSecondReplac
     ASSERT_TRUE(fixtures::WriteMp3(second, 2.0));
     ASSERT_TRUE(fixtures::WriteMp3(other, 1.5));
     for (const QString &source : {first, second, other})
-        ASSERT_TRUE(form.AddFile(TMainForm::Queue::Convert, source, QFileInfo(source).fileName()));
+        ASSERT_TRUE(form.AddFile(MainWindow::Queue::Convert, source, QFileInfo(source).fileName()));
     boxes.clear();
     boxes.answerConfirm(false); // keep the first song.mp3
 
@@ -255,7 +255,7 @@ TEST_F(FilesAtOnceTest, ConversionOfTwoSourcesOfOneNameAsksBeforeTheSecondReplac
 
 TEST_F(FilesAtOnceTest, AFailureEndsTheBatchAfterTheFileRunningBesideIt)
 {
-    TMainForm &form = startTwoAtOnce();
+    MainWindow &form = startTwoAtOnce();
     const QString good = dir(QStringLiteral("music")) + QStringLiteral("good.wav");
     const QString bad = dir(QStringLiteral("music")) + QStringLiteral("bad.wav");
     const QString later = dir(QStringLiteral("music")) + QStringLiteral("later.wav");
@@ -263,7 +263,7 @@ TEST_F(FilesAtOnceTest, AFailureEndsTheBatchAfterTheFileRunningBesideIt)
     ASSERT_TRUE(fixtures::WriteBytes(bad, QByteArray("this is no WAV file")));
     ASSERT_TRUE(fixtures::WriteWavSeconds(later, 1.0));
     for (const QString &source : {good, bad, later})
-        ASSERT_TRUE(form.AddFile(TMainForm::Queue::Encode, source, QFileInfo(source).fileName()));
+        ASSERT_TRUE(form.AddFile(MainWindow::Queue::Encode, source, QFileInfo(source).fileName()));
     boxes.clear();
     // The failure's box stays open until the file beside it has finished:
     // the batch window stays up behind it, the batch not over yet.
@@ -274,7 +274,7 @@ TEST_F(FilesAtOnceTest, AFailureEndsTheBatchAfterTheFileRunningBesideIt)
         QTRY_VERIFY_WITH_TIMEOUT(!form.encodeQueue.contains(good), 120000);
         QTest::qWait(50);
         for (QWidget *window : QApplication::topLevelWidgets())
-            if (window->inherits("TBatchForm") && window->isVisible())
+            if (window->inherits("BatchWindow") && window->isVisible())
                 windowUpBehindTheBox = true;
     });
 
@@ -300,7 +300,7 @@ TEST_F(FilesAtOnceTest, AFailureEndsTheBatchAfterTheFileRunningBesideIt)
 
 TEST_F(FilesAtOnceTest, AKeptOutputGetsItsTagsUnlessItIsAQueuedSource)
 {
-    TMainForm &form = startTwoAtOnce();
+    MainWindow &form = startTwoAtOnce();
     const QString encoded = dir(QStringLiteral("encoded"));
     const QString queuedMp3 = encoded + QStringLiteral("(Ann) one.mp3");
     const QString plainMp3 = encoded + QStringLiteral("(Bob) two.mp3");
@@ -311,11 +311,11 @@ TEST_F(FilesAtOnceTest, AKeptOutputGetsItsTagsUnlessItIsAQueuedSource)
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
     // The first output is queued as a source on the decode page.
-    ASSERT_TRUE(form.AddFile(TMainForm::Queue::Decode, queuedMp3, QFileInfo(queuedMp3).fileName()));
+    ASSERT_TRUE(form.AddFile(MainWindow::Queue::Decode, queuedMp3, QFileInfo(queuedMp3).fileName()));
     for (const QString &name : {QStringLiteral("(Ann) one.wav"), QStringLiteral("(Bob) two.wav")}) {
         const QString path = dir(QStringLiteral("music")) + name;
         ASSERT_TRUE(fixtures::WriteWavSeconds(path, 1.0));
-        ASSERT_TRUE(form.AddFile(TMainForm::Queue::Encode, path, name));
+        ASSERT_TRUE(form.AddFile(MainWindow::Queue::Encode, path, name));
     }
     boxes.clear();
     boxes.answerConfirm(false);
@@ -347,7 +347,7 @@ TEST_F(FilesAtOnceTest, Mf98EncRunsEachStartTheirOwnCopy)
     const QString runtime = dir(QStringLiteral("runtime"));
     ASSERT_TRUE(QFile::setPermissions(runtime, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const fixtures::ScopedEnvironment runtimeDir("XDG_RUNTIME_DIR", runtime);
-    TMainForm &form = startTwoAtOnce(0);
+    MainWindow &form = startTwoAtOnce(0);
     QStringList sources;
     for (int i = 1; i <= 4; ++i)
         sources << queueWav(form, QStringLiteral("song %1.wav").arg(i), 6.0 + i);
@@ -399,7 +399,7 @@ TEST_F(FilesAtOnceTest, CancelWhileTwoRunStopsBothAndKeepsTheQueueWithItsTags)
 {
     const QStringList names{QStringLiteral("(Ann) one.wav"), QStringLiteral("(Bob) two.wav"),
                             QStringLiteral("(Cy) three.wav")};
-    TMainForm &form = startTwoAtOnce();
+    MainWindow &form = startTwoAtOnce();
     for (const QString &name : names)
         queueWav(form, name, 120.0);
     const QString caption = form.windowTitle();
@@ -408,7 +408,7 @@ TEST_F(FilesAtOnceTest, CancelWhileTwoRunStopsBothAndKeepsTheQueueWithItsTags)
     QList<int> runningAtCancel;
     bool startedAfterCancel = false;
     clickWatching(form.encPage->startButton, [&] {
-        TBatchForm *window = batchWindow(form);
+        BatchWindow *window = batchWindow(form);
         if (!window)
             return;
         if (!runningAtCancel.isEmpty()) {
@@ -447,7 +447,7 @@ TEST_F(FilesAtOnceTest, CancelWhileTwoRunStopsBothAndKeepsTheQueueWithItsTags)
 // answer is the file's.
 TEST_F(FilesAtOnceTest, AQuestionWaitsWhileTheOtherFileGoesOn)
 {
-    TMainForm &form = startTwoAtOnce();
+    MainWindow &form = startTwoAtOnce();
     form.configure->EncAOW->setChecked(false);
     const QString longer = queueWav(form, QStringLiteral("longer.wav"), 90.0);
     const QString asked = queueWav(form, QStringLiteral("asked.wav"), 2.0);
@@ -464,7 +464,7 @@ TEST_F(FilesAtOnceTest, AQuestionWaitsWhileTheOtherFileGoesOn)
         boxTitles << ApplicationTitle();
         if (box.kind != Kind::Confirm)
             return;
-        TBatchForm *window = batchWindow(form);
+        BatchWindow *window = batchWindow(form);
         ASSERT_NE(window, nullptr);
         ASSERT_NE(window->rowBar(1), nullptr) << "the longer file ended before the question";
         captionWhileAsked = form.windowTitle();
@@ -503,7 +503,7 @@ TEST_F(FilesAtOnceTest, AQuestionWaitsWhileTheOtherFileGoesOn)
 // both numbers only grow, and the caption comes back after the batch.
 TEST_F(FilesAtOnceTest, TheCaptionNamesTheRunningFiles)
 {
-    TMainForm &form = startTwoAtOnce();
+    MainWindow &form = startTwoAtOnce();
     for (int i = 1; i <= 3; ++i)
         queueWav(form, QStringLiteral("short %1.wav").arg(i), 1.0);
     queueWav(form, QStringLiteral("last.wav"), 40.0); // runs alone at the end

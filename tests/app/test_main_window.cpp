@@ -7,7 +7,7 @@
 #include "queues/DirectoryList.h"
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
-#include "tags/MP3TagForm.h"
+#include "tags/TagEditor.h"
 #include "ui/core/ApplicationTitle.h"
 
 #include <QComboBox>
@@ -111,9 +111,9 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(MainWindowTest, FirstRunOpensConfigureAndRefusesDrops)
 {
     const QString wav = touch(QStringLiteral("first.wav"));
-    TMainForm &form = start();
+    MainWindow &form = start();
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Marrowfield's Tonewright 1.5"));
-    EXPECT_EQ(form.MainBoard->currentIndex(), int(TMainForm::ConfigurePageIndex));
+    EXPECT_EQ(form.MainBoard->currentIndex(), int(MainWindow::ConfigurePageIndex));
     // The encoder's boxes show their prompts; the decoder's lists what a
     // settings file without their keys gives, so that a decode works.
     const ConfigurePage &page = *form.configure;
@@ -136,7 +136,7 @@ TEST_F(MainWindowTest, FirstRunOpensConfigureAndRefusesDrops)
     dropFiles(form, {wav});
     EXPECT_EQ(form.encodeQueue.count(), 0);
 
-    form.MainBoard->setCurrentIndex(TMainForm::EncodePage);
+    form.MainBoard->setCurrentIndex(MainWindow::EncodePage);
     EXPECT_TRUE(form.acceptDrops());
     dropFiles(form, {wav});
     EXPECT_EQ(form.encodeQueue.count(), 1);
@@ -185,7 +185,7 @@ QAction *MenuItem(QMainWindow &window, const QString &text)
 
 TEST_F(MainWindowTest, PagesMenusAndAboutTexts)
 {
-    TMainForm &form = start();
+    MainWindow &form = start();
     QStringList captions;
     for (int i = 0; i < form.MainBoard->count(); ++i)
         captions.append(form.MainBoard->tabText(i));
@@ -222,9 +222,9 @@ TEST_F(MainWindowTest, PagesMenusAndAboutTexts)
     QAction *about = MenuItem(form, QStringLiteral("About"));
     ASSERT_NE(about, nullptr);
     about->trigger();
-    EXPECT_EQ(form.MainBoard->currentIndex(), int(TMainForm::AboutPageIndex));
+    EXPECT_EQ(form.MainBoard->currentIndex(), int(MainWindow::AboutPageIndex));
     about->trigger();
-    EXPECT_EQ(form.MainBoard->currentIndex(), int(TMainForm::AboutPageIndex));
+    EXPECT_EQ(form.MainBoard->currentIndex(), int(MainWindow::AboutPageIndex));
 
     QTest::mouseDClick(form.about->eegg, Qt::LeftButton);
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Mess with the best\rDie like the rest")});
@@ -232,7 +232,7 @@ TEST_F(MainWindowTest, PagesMenusAndAboutTexts)
 
 TEST_F(MainWindowTest, ExitClosesTheWindowAsItsCloseBoxDoes)
 {
-    TMainForm &form = start();
+    MainWindow &form = start();
     form.show();
     // The settings are saved on the way.
     QAction *exit = MenuItem(form, QStringLiteral("E&xit"));
@@ -246,7 +246,7 @@ TEST_F(MainWindowTest, ExitClosesTheWindowAsItsCloseBoxDoes)
 TEST_F(MainWindowTest, StartDirHoldsTheProgramAndTheBrowsersStartWhereTheUserStarted)
 {
     const QString current = QFileInfo(scratch.path()).canonicalFilePath();
-    TMainForm &form = start();
+    MainWindow &form = start();
     EXPECT_EQ(form.StartDir, QCoreApplication::applicationDirPath() + QLatin1Char('/'));
     // A first run: no settings file, the browsers show the current directory.
     for (QueuePage *page : {form.encPage, form.decPage, form.convPage})
@@ -258,12 +258,12 @@ TEST_F(MainWindowTest, DroppedFilesJoinTheShowingPagesQueueOnce)
     const QString wav = touch(QStringLiteral("Drop/SONG.WAV"));
     const QString mpga = touch(QStringLiteral("Drop/tune.MPGA"));
     const QString noSuffix = touch(QStringLiteral("Drop/tunemp3"));
-    TMainForm &form = start();
-    form.MainBoard->setCurrentIndex(TMainForm::DecodePage);
+    MainWindow &form = start();
+    form.MainBoard->setCurrentIndex(MainWindow::DecodePage);
     dropFiles(form, {wav, mpga, noSuffix});
     EXPECT_EQ(form.decodeQueue.shortNames(), QStringList{QStringLiteral("tune.mpga")});
 
-    form.MainBoard->setCurrentIndex(TMainForm::EncodePage);
+    form.MainBoard->setCurrentIndex(MainWindow::EncodePage);
     dropFiles(form, {wav, wav.toLower(), wav});
     // The lower-cased path names another file here, but the duplicate test
     // ignores the letter case of a to z.
@@ -283,21 +283,21 @@ TEST_F(MainWindowTest, BrowsersListAndDropsQueueWhatThePageTakes)
     for (const QString &name : names)
         paths << touch(QStringLiteral("mix/") + name);
     const QString dir = scratch.filePath(QStringLiteral("mix"));
-    TMainForm &form = start();
+    MainWindow &form = start();
 
     struct Case {
-        TMainForm::Page page;
+        MainWindow::Page page;
         QueuePage *browser;
         JobList &queue;
         QStringList taken;
     };
     const Case cases[] = {
-        {TMainForm::EncodePage, form.encPage, form.encodeQueue, {"d.wav", "E.WAV"}},
-        {TMainForm::DecodePage,
+        {MainWindow::EncodePage, form.encPage, form.encodeQueue, {"d.wav", "E.WAV"}},
+        {MainWindow::DecodePage,
          form.decPage,
          form.decodeQueue,
          {"A.MP3", "b.Mpga", "f.mp1", "g.MP2", "h.mpa"}},
-        {TMainForm::ConvertPage, form.convPage, form.convertQueue, {"A.MP3"}},
+        {MainWindow::ConvertPage, form.convPage, form.convertQueue, {"A.MP3"}},
     };
     for (const Case &c : cases) {
         ASSERT_TRUE(c.browser->dirList->setDirectory(dir));
@@ -320,13 +320,13 @@ TEST_F(MainWindowTest, AddAndRemoveKeepQueueCounterAndPendingTagsAligned)
 {
     for (const char *name : {"a.wav", "b.wav", "c.WAV", "d.wav", "e.wav", "skip.mp3"})
         touch(QStringLiteral("music/") + QLatin1String(name));
-    TMainForm &form = start();
+    MainWindow &form = start();
     QueuePage &page = *form.encPage;
     ASSERT_TRUE(page.dirList->setDirectory(scratch.filePath(QStringLiteral("music"))));
     EXPECT_EQ(page.fileList->count(), 5); // the mask leaves out skip.mp3
 
     // One of three selected files is already queued (in another letter case).
-    form.AddFile(TMainForm::Queue::Encode, scratch.filePath(QStringLiteral("MUSIC/B.WAV")),
+    form.AddFile(MainWindow::Queue::Encode, scratch.filePath(QStringLiteral("MUSIC/B.WAV")),
                  QStringLiteral("B.WAV"));
     selectFiles(*page.fileList, {QStringLiteral("a.wav"), QStringLiteral("b.wav"), QStringLiteral("c.WAV")});
     page.addButton->click();
@@ -375,7 +375,7 @@ TEST_F(MainWindowTest, RemovingFromTheDecodeQueueTouchesNoTagSet)
 {
     touch(QStringLiteral("x/one.mp3"));
     touch(QStringLiteral("x/two.mp2"));
-    TMainForm &form = start();
+    MainWindow &form = start();
     QueuePage &page = *form.decPage;
     ASSERT_TRUE(page.dirList->setDirectory(scratch.filePath(QStringLiteral("x"))));
     page.fileList->selectAll();
@@ -390,7 +390,7 @@ TEST_F(MainWindowTest, RemovingFromTheDecodeQueueTouchesNoTagSet)
 
 TEST_F(MainWindowTest, PointerOverAQueueChoosesTheTagPopupsQueue)
 {
-    TMainForm &form = start();
+    MainWindow &form = start();
     EXPECT_EQ(form.TagMenuSource, 0);
     QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
@@ -404,7 +404,7 @@ TEST_F(MainWindowTest, PointerOverAQueueChoosesTheTagPopupsQueue)
 
 TEST_F(MainWindowTest, CloseWaitsWhileABatchRuns)
 {
-    TMainForm &form = start();
+    MainWindow &form = start();
     form.show();
     form.beginBatch();
     EXPECT_FALSE(form.close());
@@ -417,8 +417,8 @@ TEST_F(MainWindowTest, TagPopupEditsTheFocusedEntryOfTheQueueUnderThePointer)
 {
     touch(QStringLiteral("t/(Band) One.wav"));
     touch(QStringLiteral("t/(Band) Two.wav"));
-    TMainForm &form = start();
-    TMP3TagForm editor(&form);
+    MainWindow &form = start();
+    TagEditor editor(&form);
     form.setTagForm(&editor);
     ASSERT_TRUE(form.encPage->dirList->setDirectory(scratch.filePath(QStringLiteral("t"))));
     form.encPage->fileList->selectAll();
@@ -428,7 +428,7 @@ TEST_F(MainWindowTest, TagPopupEditsTheFocusedEntryOfTheQueueUnderThePointer)
 
     QString shown;
     QTimer::singleShot(0, [&] {
-        if (auto *dialog = qobject_cast<TMP3TagForm *>(QApplication::activeModalWidget())) {
+        if (auto *dialog = qobject_cast<TagEditor *>(QApplication::activeModalWidget())) {
             shown = dialog->findChild<QLabel *>(QStringLiteral("MP3Filename"))->text();
             auto *artist = dialog->findChild<QLineEdit *>(QStringLiteral("MP3Artist"));
             artist->selectAll();
@@ -451,7 +451,7 @@ TEST_F(MainWindowTest, TagPopupEditsTheFocusedEntryOfTheQueueUnderThePointer)
 TEST_F(MainWindowTest, OpeningADirectoryThatWentAwayNamesItInAnErrorBox)
 {
     ASSERT_TRUE(QDir(scratch.path()).mkdir(QStringLiteral("gone")));
-    TMainForm &form = start();
+    MainWindow &form = start();
     DirectoryList &list = *form.encPage->dirList;
     ASSERT_TRUE(list.setDirectory(scratch.path()));
     const QString gone = scratch.filePath(QStringLiteral("gone"));
@@ -470,7 +470,7 @@ TEST_F(MainWindowTest, OpeningADirectoryThatWentAwayNamesItInAnErrorBox)
 TEST_F(MainWindowTest, RefreshReReadsEveryBrowser)
 {
     touch(QStringLiteral("r/old.wav"));
-    TMainForm &form = start();
+    MainWindow &form = start();
     for (QueuePage *page : {form.encPage, form.decPage, form.convPage})
         ASSERT_TRUE(page->dirList->setDirectory(scratch.filePath(QStringLiteral("r"))));
     touch(QStringLiteral("r/new.wav"));
@@ -486,10 +486,10 @@ TEST_F(MainWindowTest, RefreshReReadsEveryBrowser)
 
 TEST_F(MainWindowTest, DropsOverAnyControlArriveOnTheWindowOrNowhere)
 {
-    TMainForm &form = start();
+    MainWindow &form = start();
     for (int page = 0; page < form.MainBoard->count(); ++page) {
         form.MainBoard->setCurrentIndex(page);
-        QWidget *expected = page <= TMainForm::ConvertPage ? &form : nullptr;
+        QWidget *expected = page <= MainWindow::ConvertPage ? &form : nullptr;
         for (QWidget *child : form.MainBoard->findChildren<QWidget *>()) {
             if (child->window() != &form)
                 continue; // the drop-down lists of the boxes are windows of their own
@@ -503,7 +503,7 @@ TEST_F(MainWindowTest, DropsOverAnyControlArriveOnTheWindowOrNowhere)
 
 TEST_F(MainWindowTest, RightClickOpensThePopupOfTheControlOrElseOfThePageControl)
 {
-    TMainForm &form = start();
+    MainWindow &form = start();
     form.show();
     const struct {
         QWidget *target;

@@ -1,8 +1,8 @@
 #include "QtPrinting.h"
 
 #include "app/ConfigurePage.h"
-#include "encode/EncForm.h"
-#include "tags/MP3TagForm.h"
+#include "encode/EncodeProgressWindow.h"
+#include "tags/TagEditor.h"
 #include "tags/core/PendingTagSet.h"
 #include "ui/PathLabel.h"
 
@@ -52,9 +52,9 @@ Shown ConfigureField(QLabel *ConfigurePage::*field, const QString &path)
     return {std::move(page), label};
 }
 
-Shown EncFormLabel(QLabel *TEncForm::*field, const QString &path)
+Shown EncFormLabel(QLabel *EncodeProgressWindow::*field, const QString &path)
 {
-    auto form = std::make_unique<TEncForm>();
+    auto form = std::make_unique<EncodeProgressWindow>();
     QLabel *label = form.get()->*field;
     label->setText(path);
     form->adjustSize();
@@ -68,7 +68,7 @@ Shown TagFormFileName(const QString &path)
     set = PendingTagSet();
     set.append({path, "album", "artist", "title", "comment", 12, "1999"});
     set.append({path + QStringLiteral(".second"), {}, {}, {}, {}, 0, {}});
-    auto form = std::make_unique<TMP3TagForm>();
+    auto form = std::make_unique<TagEditor>();
     EXPECT_TRUE(form->BeginEdit(set, 0));
     form->show();
     QLabel *label = form->findChild<QLabel *>(QStringLiteral("MP3Filename"));
@@ -136,9 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
             LabelCase{"ConverterOutput", "Converter output directory",
                       [](const QString &p) { return ConfigureField(&ConfigurePage::convout, p); }},
             LabelCase{"EncodingSource", "Source file",
-                      [](const QString &p) { return EncFormLabel(&TEncForm::encinfile, p); }},
+                      [](const QString &p) { return EncFormLabel(&EncodeProgressWindow::encinfile, p); }},
             LabelCase{"EncodingTarget", "Target file",
-                      [](const QString &p) { return EncFormLabel(&TEncForm::encoutfile, p); }},
+                      [](const QString &p) { return EncFormLabel(&EncodeProgressWindow::encoutfile, p); }},
             LabelCase{"TagEditorFileName", "File name", [](const QString &p) { return TagFormFileName(p); }}),
         ::testing::Values(160, 1000)),
     [](const ::testing::TestParamInfo<std::tuple<LabelCase, int>> &info) {

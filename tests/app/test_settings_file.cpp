@@ -10,10 +10,10 @@
 #include "app/SettingsStore.h"
 #include "app/core/CodecOptions.h"
 #include "app/core/SettingsFile.h"
+#include "files/core/PathHelpers.h"
 #include "queues/DirectoryList.h"
 #include "queues/QueuePage.h"
 #include "queues/core/JobList.h"
-#include "files/core/PathHelpers.h"
 #include "settings/core/IniFile.h"
 
 #include <QCheckBox>
@@ -121,8 +121,8 @@ TEST_P(SavedSettingsFileBytes, TheWindowsSaveGivesTheBytesOfEarlierSaves)
     {
         const CurrentDirectoryKept current;
         JobList queues[3];
-        QueuePage enc("*.wav", "Start", {}, queues[0]), dec("*.mp*", "Start", {}, queues[1]),
-            conv("*.mp3", "Start", {}, queues[2]);
+        QueuePage enc({"*.wav"}, "Start", {}, queues[0]), dec({"*.mp3"}, "Start", {}, queues[1]),
+            conv({"*.mp3"}, "Start", {}, queues[2]);
         ConfigurePage page;
         const SettingsControls controls{
             &page, {enc.drive, enc.dirList}, {dec.drive, dec.dirList}, {conv.drive, conv.dirList}, "/"};

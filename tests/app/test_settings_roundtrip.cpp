@@ -5,12 +5,12 @@
 #include "app/ConfigurePage.h"
 #include "app/SettingsStore.h"
 #include "app/core/SourceKinds.h"
+#include "files/core/PathHelpers.h"
 #include "queues/DirectoryList.h"
 #include "queues/DriveBox.h"
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
 #include "queues/core/JobList.h"
-#include "files/core/PathHelpers.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -350,7 +350,7 @@ TEST_F(SettingsRoundTrip, AFileThatCannotBeReadIsNotReplaced)
 
 namespace {
 
-QStringList Snapshot(TMainForm &form)
+QStringList Snapshot(MainWindow &form)
 {
     return Snapshot(*form.configure, *form.encPage->dirList, *form.encPage->fileList, *form.decPage->dirList,
                     *form.convPage->dirList);
@@ -366,7 +366,7 @@ TEST_F(MainWindowTest, ClosingSavesAndTheNextStartRestoresEveryControl)
     touch("enc 'a'/song.WAV");
     QStringList before;
     {
-        TMainForm &form = start();
+        MainWindow &form = start();
         form.show();
         ConfigurePage &p = *form.configure;
         p.Codec->setCurrentIndex(p.Codec->findText("BladeEnc   (c) Valtorren"));
@@ -388,12 +388,12 @@ TEST_F(MainWindowTest, ClosingSavesAndTheNextStartRestoresEveryControl)
     ASSERT_TRUE(QFile::exists(settingsPath()));
     QDir::setCurrent(root);
 
-    TMainForm &again = start();
+    MainWindow &again = start();
     QStringList after = Snapshot(again);
     EXPECT_EQ(after[2], " 128 Kbit/s");
     after[2] = before[2];
     EXPECT_EQ(after, before);
-    EXPECT_EQ(again.MainBoard->currentIndex(), int(TMainForm::EncodePage));
+    EXPECT_EQ(again.MainBoard->currentIndex(), int(MainWindow::EncodePage));
     EXPECT_FALSE(again.configure->Layer->isEnabled()); // the codec change ran
     ASSERT_EQ(again.encPage->fileList->count(), 1);
     EXPECT_EQ(again.encPage->fileList->item(0)->text(), "song.WAV");
@@ -408,7 +408,7 @@ TEST_F(MainWindowTest, CurrentSettingsAreWhatTheControlsShow)
     const QString root = QFileInfo(scratch.path()).canonicalFilePath();
     for (const char *name : {"enc", "dec", "conv"})
         ASSERT_TRUE(QDir(root).mkdir(name));
-    TMainForm &form = start();
+    MainWindow &form = start();
     ConfigurePage &p = *form.configure;
     p.Codec->setCurrentIndex(0);
     p.Mode->setEditText("Dual Mono");
@@ -482,13 +482,13 @@ TEST_F(MainWindowTest, AStoredDirectoryThatIsGoneStopsTheStartUpLoad)
                + "\nLeaveinsource=1\n");
     file.close();
 
-    TMainForm &form = start();
+    MainWindow &form = start();
     ASSERT_EQ(boxes.texts().size(), 1);
     EXPECT_TRUE(boxes.texts()[0].contains(gone));
     // The keys after it and the codec change did not run; the window works.
     EXPECT_FALSE(form.configure->leavesource->isChecked());
     EXPECT_EQ(form.configure->Layer->currentText(), "Layer II");
-    EXPECT_EQ(form.MainBoard->currentIndex(), int(TMainForm::EncodePage));
+    EXPECT_EQ(form.MainBoard->currentIndex(), int(MainWindow::EncodePage));
     form.configure->Codec->setCurrentIndex(1);
     EXPECT_EQ(form.configure->Layer->currentText(), "Layer III");
 }
@@ -501,7 +501,7 @@ TEST_F(MainWindowTest, AFailedSaveKeepsTheWindowOpen)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.close();
 
-    TMainForm &form = start();
+    MainWindow &form = start();
     form.show();
     qputenv("XDG_CONFIG_HOME", (blocker + "/config").toLocal8Bit());
     EXPECT_FALSE(form.close());
@@ -546,10 +546,10 @@ TEST_P(ClosingWithoutSettings, AsksAfterTheErrorBoxAndLeavesTheFileAlone)
         QFile file(blocker);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     }
-    TMainForm &form = start();
+    MainWindow &form = start();
     form.show();
     if (c.unreadableFile)
-        EXPECT_EQ(form.MainBoard->currentIndex(), int(TMainForm::ConfigurePageIndex));
+        EXPECT_EQ(form.MainBoard->currentIndex(), int(MainWindow::ConfigurePageIndex));
     else
         qputenv("XDG_CONFIG_HOME", (blocker + "/config").toLocal8Bit());
     EXPECT_TRUE(boxes.texts().isEmpty());

@@ -28,13 +28,13 @@ TEST(ConfigureChoose, EscInALaterChooserKeepsTheFieldAfterAnEarlierOk)
     ConfigurePage page;
     const QString before = page.decout->text();
     {
-        fixtures::NextChooser ok([](Tchoosedirform &form) { form.btnOK->click(); });
+        fixtures::NextChooser ok([](DirectoryChooser &form) { form.btnOK->click(); });
         page.encgetdir->click();
         EXPECT_TRUE(ok.ran());
     }
     EXPECT_EQ(page.encout->text(), root + "/first/");
     {
-        fixtures::NextChooser esc([&](Tchoosedirform &form) {
+        fixtures::NextChooser esc([&](DirectoryChooser &form) {
             ASSERT_TRUE(form.cdirlist->setDirectory(root + "/second"));
             QTest::keyClick(form.focusWidget() ? form.focusWidget() : &form, Qt::Key_Escape);
             EXPECT_FALSE(form.isVisible());

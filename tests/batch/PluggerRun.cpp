@@ -1,8 +1,8 @@
 #include "PluggerRun.h"
 
+#include "batch/core/RunQuestions.h"
 #include "files/core/PathHelpers.h"
 #include "files/core/PublishFile.h"
-#include "batch/core/RunQuestions.h"
 #include "files/core/StagingDirectory.h"
 
 #include <QFileInfo>

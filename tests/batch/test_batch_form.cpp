@@ -1,6 +1,6 @@
 #include "QtPrinting.h"
 #include "RunnerBed.h"
-#include "batch/BatchForm.h"
+#include "batch/BatchWindow.h"
 #include "batch/WindowBatch.h"
 
 #include <QApplication>
@@ -41,7 +41,7 @@ TEST_F(BatchFormTest, RowsFollowTheRunningFilesAndCancelStopsThemAll)
     held_ = {sources[0], sources[1], sources[2]};
     mainWindow_.setWindowTitle(QStringLiteral("Tonewright"));
     BatchRunner runner(queue_, factory(), 2, FailureRule::StopAtFirstFailure);
-    TBatchForm form(runner, QStringLiteral("Encoding"), &mainWindow_);
+    BatchWindow form(runner, QStringLiteral("Encoding"), &mainWindow_);
     QSignalSpy ended(&runner, &BatchRunner::batchFinished);
     form.show();
     runner.start();
@@ -76,10 +76,10 @@ TEST_F(BatchFormTest, RowsFollowTheRunningFilesAndCancelStopsThemAll)
 
 TEST(BatchFormCaption, NamesTheLowestAndHighestRunningFile)
 {
-    EXPECT_EQ(TBatchForm::Caption(QStringLiteral("Encoding"), {1, 2}, 5),
+    EXPECT_EQ(BatchWindow::Caption(QStringLiteral("Encoding"), {1, 2}, 5),
               QStringLiteral("Encoding 1-2 of 5"));
-    EXPECT_EQ(TBatchForm::Caption(QStringLiteral("Decoding"), {4}, 5), QStringLiteral("Decoding 4 of 5"));
-    EXPECT_EQ(TBatchForm::Caption(QStringLiteral("Converting"), {2, 7, 5}, 9),
+    EXPECT_EQ(BatchWindow::Caption(QStringLiteral("Decoding"), {4}, 5), QStringLiteral("Decoding 4 of 5"));
+    EXPECT_EQ(BatchWindow::Caption(QStringLiteral("Converting"), {2, 7, 5}, 9),
               QStringLiteral("Converting 2-7 of 9"));
 }
 
@@ -114,7 +114,7 @@ TEST_F(WindowBatchTest, CancelInTheModalWindowEndsTheBatchCanceled)
     bool modal = false;
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
-        auto *form = qobject_cast<TBatchForm *>(QApplication::activeModalWidget());
+        auto *form = qobject_cast<BatchWindow *>(QApplication::activeModalWidget());
         if (!form || !runOf(sources[1]) || !runOf(sources[1])->processRunning()
             || !runOf(sources[0])->processRunning())
             return;

@@ -8,7 +8,7 @@
 
 #include "encode/core/EncoderTable.h"
 #include "tags/core/GenreNames.h"
-#include "tags/core/MP3Tag.h"
+#include "tags/core/Id3v1File.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -114,8 +114,8 @@ TEST_F(CliSettings, TagOptionsGoOverTheFieldsGatheredFromTheName)
 
     ASSERT_EQ(result.status, 0) << result.err.constData();
     TagRecord tag;
-    ASSERT_EQ(TMP3Tag::ReadTagFromBytes(Contents(out + QStringLiteral("(Someone) Song.mp3")), &tag),
-              TMP3Tag::BlockFound::Tag);
+    ASSERT_EQ(Id3v1File::ReadTagFromBytes(Contents(out + QStringLiteral("(Someone) Song.mp3")), &tag),
+              Id3v1File::BlockFound::Tag);
     // The texts are read at their field's full width.
     const auto field = [](const char *text) { return QByteArray(text).leftJustified(30, '\0'); };
     EXPECT_EQ(tag.title, field("Song"));

@@ -8,12 +8,12 @@
 #include "RunToEnd.h"
 
 #include "app/core/CodecOptions.h"
+#include "batch/core/QuestionQueue.h"
 #include "decode/core/DecodeRun.h"
 #include "encode/core/EncodeRun.h"
 #include "encode/core/EncoderTable.h"
-#include "batch/core/QuestionQueue.h"
+#include "tags/core/Id3v1File.h"
 #include "tags/core/Id3v1TagWriter.h"
-#include "tags/core/MP3Tag.h"
 #include "tags/core/PendingTags.h"
 
 #include <QFile>
@@ -55,7 +55,7 @@ TEST_F(CliSameAsWindow, EncodeGivesTheWindowsMp3DataAndTags)
     settings.outputDir = windowOut;
     PendingTagSet tags;
     AddEncodePendingTags(tags, source);
-    TMP3Tag tag;
+    Id3v1File tag;
     Id3v1TagWriter writer(tag);
     EncodeRunOptions options;
     options.beforePublish = [&](const QString &staged, const QString &finalPath) {

@@ -4,7 +4,7 @@
 // rate fails with the place where it changes; mono and stereo parts give a
 // stereo file; previews never get two formats either.
 #include "DecodeInWindow.h"
-#include "decode/DecForm.h"
+#include "decode/DecodeProgressWindow.h"
 
 #include "AudioFixtures.h"
 #include "EngineFixtures.h"
@@ -93,7 +93,7 @@ protected:
         ASSERT_TRUE(scratch.isValid());
         source = scratch.filePath(QStringLiteral("song.mp3"));
         ASSERT_TRUE(WriteBytes(source, GetParam().make()));
-        form = std::make_unique<TDecForm>(&mainWindow);
+        form = std::make_unique<DecodeProgressWindow>(&mainWindow);
         ASSERT_NE(form->XPlayer(), nullptr);
     }
 
@@ -106,7 +106,7 @@ protected:
     QTemporaryDir scratch;
     QWidget mainWindow;
     QString source;
-    std::unique_ptr<TDecForm> form;
+    std::unique_ptr<DecodeProgressWindow> form;
 };
 
 TEST_P(DamagedSources, DecodeFileAsksAboutDamageAndYesDecodesWhatCanBeDecoded)

@@ -2,7 +2,7 @@
 // question, the modal wait that ends on the end of the input, Cancel or a
 // failure, and the clean-up after each.
 #include "DecodeInWindow.h"
-#include "decode/DecForm.h"
+#include "decode/DecodeProgressWindow.h"
 #include "decode/core/DecodeRun.h"
 
 #include "AudioFixtures.h"
@@ -67,7 +67,7 @@ public: // the tables' cases prepare through it
         ASSERT_TRUE(scratch.isValid());
         source = scratch.filePath(QStringLiteral("song one.mp3"));
         ASSERT_TRUE(fixtures::WriteMp3(source, 2.0));
-        form = std::make_unique<TDecForm>(&mainWindow);
+        form = std::make_unique<DecodeProgressWindow>(&mainWindow);
         ASSERT_NE(form->XPlayer(), nullptr);
     }
 
@@ -102,21 +102,22 @@ public: // the tables' cases prepare through it
     void onFirstPosition(std::function<void()> act)
     {
         auto done = std::make_shared<bool>(false);
-        QObject::connect(form.get(), &TDecForm::runStarting, form.get(), [this, done, act](DecodeRun *run) {
-            QObject::connect(run, &FileRun::progressed, form.get(), [done, act](qint64 offset, qint64) {
-                if (*done || offset == 0)
-                    return;
-                *done = true;
-                act();
+        QObject::connect(
+            form.get(), &DecodeProgressWindow::runStarting, form.get(), [this, done, act](DecodeRun *run) {
+                QObject::connect(run, &FileRun::progressed, form.get(), [done, act](qint64 offset, qint64) {
+                    if (*done || offset == 0)
+                        return;
+                    *done = true;
+                    act();
+                });
             });
-        });
     }
 
     ScriptedPrompter boxes;
     QTemporaryDir scratch;
     QWidget mainWindow;
     QString source;
-    std::unique_ptr<TDecForm> form;
+    std::unique_ptr<DecodeProgressWindow> form;
 };
 
 TEST_F(DecodeFileTest, DecodesToTheEndAndLeavesTheEngineIdle)
@@ -168,7 +169,7 @@ TEST_F(DecodeFileTest, ExistingOutputIsReplacedOnYesOrWithoutQuestionWhenAlwaysO
 
 struct CancelCase {
     const char *name;
-    std::function<void(TDecForm &)> act;
+    std::function<void(DecodeProgressWindow &)> act;
 };
 
 class DecodeCancelTest : public DecodeFileTest, public ::testing::WithParamInterface<CancelCase> {};
@@ -202,8 +203,9 @@ TEST_P(DecodeCancelTest, EndsTheWaitMidFileAndLeavesAValidShorterFile)
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, DecodeCancelTest,
-    ::testing::Values(CancelCase{"CancelButton", [](TDecForm &form) { form.DecCancel->click(); }},
-                      CancelCase{"Escape", [](TDecForm &form) { QTest::keyClick(&form, Qt::Key_Escape); }}),
+    ::testing::Values(CancelCase{"CancelButton", [](DecodeProgressWindow &form) { form.DecCancel->click(); }},
+                      CancelCase{"Escape",
+                                 [](DecodeProgressWindow &form) { QTest::keyClick(&form, Qt::Key_Escape); }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // An earlier output, replaced without a question, stays byte for byte under
@@ -250,7 +252,7 @@ struct KeptOutputCases {
         self.volume.emplace(small);
         EXPECT_TRUE(self.volume->mounted()) << self.volume->error().toStdString();
         // The engine's thread must be one that sees the volume.
-        test.form = std::make_unique<TDecForm>(&test.mainWindow);
+        test.form = std::make_unique<DecodeProgressWindow>(&test.mainWindow);
         target = small + QStringLiteral("/long.wav");
         return input;
     }
@@ -460,7 +462,7 @@ TEST_F(DecodeFileTest, AFullDiskFailsWithTheSystemsReasonAndLeavesNoPartialFile)
     ASSERT_TRUE(volume.mounted()) << volume.error().toStdString();
     // The volume is private to the thread that mounted it and the threads it
     // starts from now on: the engine's thread must be one of them.
-    form = std::make_unique<TDecForm>(&mainWindow);
+    form = std::make_unique<DecodeProgressWindow>(&mainWindow);
     const QString target = small + QStringLiteral("/long.wav");
     EXPECT_EQ(decode(input, target).outcome, RunOutcome::Failed);
     ASSERT_EQ(boxes.texts(ScriptedPrompter::Kind::Error).size(), 1);

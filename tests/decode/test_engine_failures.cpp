@@ -15,8 +15,8 @@
 #include <QRandomGenerator>
 #include <QTemporaryDir>
 
-#include "files/core/PartialName.h"
 #include "decode/sound/SinkOutputs.h"
+#include "files/core/PartialName.h"
 
 #include <gtest/gtest.h>
 #include <sched.h>

@@ -4,8 +4,8 @@
 #include "AudioFixtures.h"
 #include "QtPrinting.h"
 
-#include "files/core/PartialName.h"
 #include "decode/core/PcmFileOutput.h"
+#include "files/core/PartialName.h"
 
 #include <QFile>
 #include <QFileInfo>

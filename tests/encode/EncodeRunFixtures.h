@@ -6,9 +6,9 @@
 // that waits for the run's end.
 #include "AudioFixtures.h"
 
+#include "batch/core/RunQuestions.h"
 #include "encode/core/EncodeRun.h"
 #include "encode/core/EncoderTable.h"
-#include "batch/core/RunQuestions.h"
 #include "files/core/StagingDirectory.h"
 
 #include <QDir>

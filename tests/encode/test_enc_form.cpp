@@ -3,7 +3,7 @@
 #include "AudioFixtures.h"
 #include "EncodeRunFixtures.h"
 
-#include "encode/EncForm.h"
+#include "encode/EncodeProgressWindow.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -24,7 +24,7 @@ namespace {
 
 TEST(EncForm, LooksAsDescribed)
 {
-    TEncForm form;
+    EncodeProgressWindow form;
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Encoding..."));
     EXPECT_EQ(form.GroupBox1->title(), QStringLiteral("Source : "));
     EXPECT_EQ(form.Label1->text(), QStringLiteral("Encoding:"));
@@ -42,7 +42,7 @@ TEST(EncForm, LooksAsDescribed)
 
 TEST(EncForm, PathLabelsShowTheirWholeTextAsToolTip)
 {
-    TEncForm form;
+    EncodeProgressWindow form;
     const QString longPath = QStringLiteral("/a/very/long/path/").repeated(10) + QStringLiteral("x.wav");
     form.encinfile->setText(longPath);
     form.encoutfile->setText(longPath + QStringLiteral(".mp3"));
@@ -68,7 +68,7 @@ TEST(EncForm, OnlyTheEndOfTheRunClosesTheWindowAndCancelStopsTheEncoder)
     const QString outputDir = dir.filePath(QStringLiteral("out/"));
     QDir().mkpath(outputDir);
     EncodeRun run(source, outputDir, SettingsFor(EncoderKind::Plugger, outputDir), startDir, questions);
-    TEncForm form;
+    EncodeProgressWindow form;
     form.Show(&run);
     EXPECT_EQ(form.encinfile->text(), source);
     EXPECT_EQ(form.encoutfile->text(), outputDir + QStringLiteral("a.mp3"));
@@ -131,7 +131,7 @@ TEST_P(EncFormBar, LinesSetTheBar)
     file.close();
     const QString outputDir = dir.path() + QLatin1Char('/');
     EncodeRun run(source, outputDir, SettingsFor(c.kind, outputDir), startDir, questions);
-    TEncForm form;
+    EncodeProgressWindow form;
     form.Show(&run, false);
 
     RunToEnd(run);

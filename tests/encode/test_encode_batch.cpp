@@ -7,7 +7,7 @@
 #include "ScriptedPrompter.h"
 #include "test_encode_batch_bed.h"
 
-#include "encode/EncForm.h"
+#include "encode/EncodeProgressWindow.h"
 #include "encode/core/ConsoleRunner.h"
 #include "files/core/StagingDirectory.h"
 #include "ui/core/ApplicationTitle.h"
@@ -50,7 +50,7 @@ private:
     void poll()
     {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *form = qobject_cast<TEncForm *>(widget);
+            auto *form = qobject_cast<EncodeProgressWindow *>(widget);
             if (!form || !form->isVisible() || form->finished())
                 continue;
             if (form != current_) { // a new window (it may reuse a gone one's address)
@@ -65,7 +65,7 @@ private:
     }
     int window_;
     QTimer timer_;
-    QPointer<TEncForm> current_;
+    QPointer<EncodeProgressWindow> current_;
     int seen_ = 0;
     bool pressed_ = false;
 };
@@ -254,7 +254,7 @@ TEST(EncodeBatch, ProgressWindowShowsSourceAndTargetOverTheMiddleOfTheMainWindow
     QTimer watch;
     QObject::connect(&watch, &QTimer::timeout, [&] {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *form = qobject_cast<TEncForm *>(widget);
+            auto *form = qobject_cast<EncodeProgressWindow *>(widget);
             if (!form || !form->isVisible() || !shownSource.isEmpty())
                 continue;
             shownSource = form->encinfile->text();

@@ -2,9 +2,9 @@
 
 #include "app/RunWindows.h"
 #include "app/core/BatchRuns.h"
-#include "encode/core/EncoderTable.h"
 #include "batch/WindowBatch.h"
 #include "batch/core/FileRun.h"
+#include "encode/core/EncoderTable.h"
 #include "files/core/PathHelpers.h"
 
 #include "AudioFixtures.h"
@@ -92,7 +92,7 @@ void EncodeTestBed::run()
     Settings all;
     all.encoder = settings;
     BatchRuns runs(
-        BatchKind::Encode, all, startDir, 1, [this] { return jobs.fullPaths() + otherQueued; }, pending);
+        WorkingPage::Encode, all, startDir, 1, [this] { return jobs.fullPaths() + otherQueued; }, pending);
 
     WindowBatch batch;
     batch.verb = QStringLiteral("Encoding");

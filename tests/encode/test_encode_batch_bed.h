@@ -5,8 +5,8 @@
 // the encoding batch without the main window.
 #include "encode/core/EncoderSettings.h"
 #include "queues/core/JobList.h"
+#include "tags/core/Id3v1File.h"
 #include "tags/core/Id3v1TagWriter.h"
-#include "tags/core/MP3Tag.h"
 #include "tags/core/PendingTagSet.h"
 
 #include <QStringList>
@@ -35,7 +35,7 @@ public:
     EncoderSettings settings;
     JobList jobs;
     PendingTagSet tags; // aligned with jobs; written after each file done
-    TMP3Tag mp3Tag;
+    Id3v1File mp3Tag;
     Id3v1TagWriter tagWriter{mp3Tag};
     QWidget mainWindow;
     QStringList tagWrites;   // the directories of the files the tag writer wrote into

@@ -11,7 +11,7 @@
 #include "ScriptedPrompter.h"
 #include "test_encode_batch_bed.h"
 
-#include "encode/EncForm.h"
+#include "encode/EncodeProgressWindow.h"
 #include "files/core/StagingDirectory.h"
 
 #include <QApplication>
@@ -50,7 +50,7 @@ void CancelWhenTheBarMoves(QTimer &timer)
 {
     QObject::connect(&timer, &QTimer::timeout, [] {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *form = qobject_cast<TEncForm *>(widget);
+            auto *form = qobject_cast<EncodeProgressWindow *>(widget);
             if (form && form->isVisible() && !form->finished() && form->EncProgress->value() > 0)
                 form->EncCancel->click();
         }

@@ -1,8 +1,8 @@
 #include "AudioFixtures.h"
 #include "QtPrinting.h"
-#include "files/core/PartialName.h"
 #include "encode/core/EncoderLineRules.h"
 #include "encode/core/OutputCheck.h"
+#include "files/core/PartialName.h"
 #include "files/core/PathHelpers.h"
 
 #include <QDir>

@@ -2,10 +2,10 @@
 #include "QtPrinting.h"
 
 #include "app/core/CodecOptions.h"
-#include "files/core/PartialName.h"
 #include "encode/core/EncoderCommandLine.h"
 #include "encode/core/EncoderTable.h"
 #include "encode/core/OutputCheck.h"
+#include "files/core/PartialName.h"
 
 #include <QFileInfo>
 #include <QProcess>

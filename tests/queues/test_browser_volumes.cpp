@@ -4,14 +4,14 @@
 #include "QtPrinting.h"
 #include "ScriptedPrompter.h"
 
-#include "queues/ChooseDirForm.h"
+#include "files/core/PathHelpers.h"
+#include "files/core/Volumes.h"
+#include "queues/DirectoryChooser.h"
 #include "queues/DirectoryList.h"
 #include "queues/DriveBox.h"
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
 #include "queues/core/JobList.h"
-#include "files/core/PathHelpers.h"
-#include "files/core/Volumes.h"
 
 #include <QDir>
 #include <QFile>
@@ -51,7 +51,7 @@ Browser MakeBrowser(Kind kind, JobList &queue, ChosenDirectory &result)
         b.files = page->fileList;
         b.owner = std::move(page);
     } else {
-        auto form = std::make_unique<Tchoosedirform>(result);
+        auto form = std::make_unique<DirectoryChooser>(result);
         b.drive = form->cdrive;
         b.list = form->cdirlist;
         b.owner = std::move(form);

@@ -2,10 +2,10 @@
 #include "QtPrinting.h"
 #include "ScriptedPrompter.h"
 
+#include "files/core/DriveCheck.h"
 #include "queues/DirectoryList.h"
 #include "queues/DriveBox.h"
 #include "queues/FileList.h"
-#include "files/core/DriveCheck.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,10 +3,10 @@
 #include "QtPrinting.h"
 #include "ScriptedPrompter.h"
 
-#include "queues/ChooseDirForm.h"
+#include "files/core/PathHelpers.h"
+#include "queues/DirectoryChooser.h"
 #include "queues/DirectoryList.h"
 #include "queues/DriveBox.h"
-#include "files/core/PathHelpers.h"
 #include "settings/core/StoredValue.h"
 
 #include <QDir>
@@ -40,7 +40,7 @@ protected:
     void TearDown() override { QDir::setCurrent(saved); }
 
     // Runs ChooseDirectory, letting act work on the open chooser.
-    ChosenDirectory Choose(std::function<void(Tchoosedirform &)> act)
+    ChosenDirectory Choose(std::function<void(DirectoryChooser &)> act)
     {
         fixtures::NextChooser next(std::move(act));
         const ChosenDirectory result = ChooseDirectory(nullptr);
@@ -59,7 +59,7 @@ TEST_F(ChooseDirTest, OpensAtTheCurrentDirectoryAndOkGivesItWithASeparator)
 {
     ASSERT_TRUE(QDir::setCurrent(root + "/music"));
     QString opened;
-    const ChosenDirectory result = Choose([&](Tchoosedirform &form) {
+    const ChosenDirectory result = Choose([&](DirectoryChooser &form) {
         EXPECT_EQ(form.windowTitle(), "Choose directory");
         EXPECT_EQ(form.btnOK->text(), "OK");
         EXPECT_EQ(form.btnCancel->text(), "Cancel");
@@ -76,7 +76,7 @@ TEST_F(ChooseDirTest, OpensAtTheCurrentDirectoryAndOkGivesItWithASeparator)
 TEST_F(ChooseDirTest, OkOnTheRootKeepsOneSeparator)
 {
     ASSERT_TRUE(QDir::setCurrent("/"));
-    const ChosenDirectory result = Choose([](Tchoosedirform &form) { form.btnOK->click(); });
+    const ChosenDirectory result = Choose([](DirectoryChooser &form) { form.btnOK->click(); });
     EXPECT_TRUE(result.chosen);
     EXPECT_EQ(result.directory, "/");
 }
@@ -84,7 +84,7 @@ TEST_F(ChooseDirTest, OkOnTheRootKeepsOneSeparator)
 TEST_F(ChooseDirTest, CancelGivesTheDirectoryShownWithoutASeparator)
 {
     ASSERT_TRUE(QDir::setCurrent(root));
-    const ChosenDirectory result = Choose([&](Tchoosedirform &form) {
+    const ChosenDirectory result = Choose([&](DirectoryChooser &form) {
         ASSERT_TRUE(form.cdirlist->setDirectory(root + "/other"));
         form.btnCancel->click();
     });
@@ -99,7 +99,7 @@ namespace {
 // The ways of leaving the chooser without "OK".
 enum class Leave { CancelButton, EscKey, WindowClose };
 
-void LeaveWithout(Tchoosedirform &form, Leave how)
+void LeaveWithout(DirectoryChooser &form, Leave how)
 {
     switch (how) {
     case Leave::CancelButton:
@@ -126,10 +126,10 @@ class ChooseDirLeaveTest : public ChooseDirTest, public ::testing::WithParamInte
 TEST_P(ChooseDirLeaveTest, EveryCloseButOkIsCancelEvenAfterAnEarlierOk)
 {
     ASSERT_TRUE(QDir::setCurrent(root + "/music"));
-    const ChosenDirectory first = Choose([](Tchoosedirform &form) { form.btnOK->click(); });
+    const ChosenDirectory first = Choose([](DirectoryChooser &form) { form.btnOK->click(); });
     ASSERT_TRUE(first.chosen);
     bool closed = false;
-    const ChosenDirectory result = Choose([&](Tchoosedirform &form) {
+    const ChosenDirectory result = Choose([&](DirectoryChooser &form) {
         ASSERT_TRUE(form.cdirlist->setDirectory(root + "/other"));
         LeaveWithout(form, GetParam());
         closed = !form.isVisible();
@@ -159,7 +159,7 @@ TEST_F(ChooseDirTest, MakedirCreatesAndOpensANewDirectory)
     ScriptedPrompter boxes;
     const QString awkward = QString::fromUtf8("new dir 'ü'");
     boxes.answerInput(awkward);
-    ChosenDirectory result = Choose([](Tchoosedirform &form) {
+    ChosenDirectory result = Choose([](DirectoryChooser &form) {
         form.btnMakeDir->click();
         form.btnOK->click();
     });
@@ -187,7 +187,7 @@ TEST_F(ChooseDirTest, MakedirRefusesAnExistingNameAndIgnoresCancelAndEmpty)
         ASSERT_TRUE(QDir::setCurrent(root));
         ScriptedPrompter boxes;
         boxes.answerInput(c.answer);
-        const ChosenDirectory result = Choose([](Tchoosedirform &form) {
+        const ChosenDirectory result = Choose([](DirectoryChooser &form) {
             form.btnMakeDir->click();
             form.btnOK->click();
         });
@@ -201,7 +201,7 @@ TEST_F(ChooseDirTest, AVolumeThatIsNotReadyPutsTheSelectorBack)
 {
     ASSERT_TRUE(QDir::setCurrent(root + "/music"));
     ScriptedPrompter boxes;
-    const ChosenDirectory result = Choose([&](Tchoosedirform &form) {
+    const ChosenDirectory result = Choose([&](DirectoryChooser &form) {
         const QString before = form.cdrive->drive();
         form.cdrive->setDrive("/media/no-such-volume/");
         EXPECT_EQ(form.cdrive->drive(), before);
@@ -222,7 +222,7 @@ TEST_F(ChooseDirTest, PickingAnotherVolumeOpensItsRootAndLeavesNothingBehind)
         ASSERT_TRUE(QDir::setCurrent(root + "/music/deeper"));
         const QString picked = DriveBox::driveOf(root);
         QString shownAtStart, opened, shownAfter;
-        const ChosenDirectory result = Choose([&](Tchoosedirform &form) {
+        const ChosenDirectory result = Choose([&](DirectoryChooser &form) {
             shownAtStart = form.cdrive->drive();
             form.cdrive->setDrive(picked);
             opened = form.cdirlist->directory();
@@ -307,13 +307,13 @@ TEST_P(ChooseDirStoreTest, OkRefusesADirectoryTheSettingsCannotHoldExactly)
     }
     // An earlier OK: a refusal must not hand its directory back either.
     ASSERT_TRUE(QDir::setCurrent(root + "/music"));
-    ASSERT_TRUE(Choose([](Tchoosedirform &form) { form.btnOK->click(); }).chosen);
+    ASSERT_TRUE(Choose([](DirectoryChooser &form) { form.btnOK->click(); }).chosen);
     ASSERT_TRUE(QDir::setCurrent(directory));
 
     ScriptedPrompter boxes;
     bool stayedOpen = false;
     QString shown;
-    const ChosenDirectory result = Choose([&](Tchoosedirform &form) {
+    const ChosenDirectory result = Choose([&](DirectoryChooser &form) {
         form.btnOK->click();
         stayedOpen = form.isVisible();
         shown = ShownPath(form.cdirlist->directory());

@@ -7,7 +7,7 @@
 // the action; a failed assertion inside the action only ends the action, and
 // the chooser still closes, so a failing test ends at once instead of leaving
 // a modal window open.
-#include "queues/ChooseDirForm.h"
+#include "queues/DirectoryChooser.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -20,7 +20,7 @@ namespace fixtures {
 
 class NextChooser : public QObject {
 public:
-    explicit NextChooser(std::function<void(Tchoosedirform &)> act)
+    explicit NextChooser(std::function<void(DirectoryChooser &)> act)
         : act_(std::move(act))
     {
         QCoreApplication::instance()->installEventFilter(this);
@@ -35,11 +35,11 @@ protected:
     {
         if (event->type() != QEvent::Show || started_)
             return false;
-        auto *form = qobject_cast<Tchoosedirform *>(watched);
+        auto *form = qobject_cast<DirectoryChooser *>(watched);
         if (!form)
             return false;
         started_ = true;
-        QPointer<Tchoosedirform> guard(form);
+        QPointer<DirectoryChooser> guard(form);
         QTimer::singleShot(0, form, [this, guard] {
             act_(*guard);
             ran_ = true;
@@ -50,7 +50,7 @@ protected:
     }
 
 private:
-    std::function<void(Tchoosedirform &)> act_;
+    std::function<void(DirectoryChooser &)> act_;
     bool started_ = false;
     bool ran_ = false;
 };

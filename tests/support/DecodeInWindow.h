@@ -4,13 +4,13 @@
 // shows it: the window follows the run, whose boxes come one at a time.
 #include "RunToEnd.h"
 
-#include "decode/DecForm.h"
-#include "decode/core/DecodeRun.h"
 #include "batch/core/QuestionQueue.h"
+#include "decode/DecodeProgressWindow.h"
+#include "decode/core/DecodeRun.h"
 
 namespace fixtures {
 
-inline RunResult DecodeInWindow(TDecForm &window, const QString &input, const QString &output,
+inline RunResult DecodeInWindow(DecodeProgressWindow &window, const QString &input, const QString &output,
                                 const QString &format, int priority, bool alwaysOverwrite)
 {
     QuestionQueue questions;

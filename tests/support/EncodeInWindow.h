@@ -5,8 +5,8 @@
 #include "RunToEnd.h"
 
 #include "app/RunWindows.h"
-#include "encode/core/EncodeRun.h"
 #include "batch/core/QuestionQueue.h"
+#include "encode/core/EncodeRun.h"
 
 namespace fixtures {
 

@@ -3,8 +3,8 @@
 // Runs one file's run on its own, as a batch of one file does: started, then
 // waited for in an event loop (boxes and windows work meanwhile) until it has
 // finished.
-#include "batch/core/RunResult.h"
 #include "batch/core/FileRun.h"
+#include "batch/core/RunResult.h"
 
 #include <QEventLoop>
 

@@ -1,4 +1,4 @@
-#include "tags/core/MP3Tag.h"
+#include "tags/core/Id3v1File.h"
 
 #include "QtPrinting.h"
 #include "TagFixtures.h"
@@ -32,7 +32,7 @@ protected:
         return path(name);
     }
     QTemporaryDir dir;
-    TMP3Tag tag;
+    Id3v1File tag;
 };
 } // namespace
 
@@ -84,7 +84,7 @@ TEST_F(MP3TagFile, ReadDependsOnSizeAndExactMarker)
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        TMP3Tag fresh;
+        Id3v1File fresh;
         fresh.setFilename(make(QString::fromLatin1(c.name), c.bytes));
         EXPECT_EQ(fresh.Valid(), c.valid);
         EXPECT_EQ(fresh.Error(), c.error);
@@ -172,7 +172,7 @@ TEST_F(MP3TagFile, GenreBytesAboveTheTableAreKept)
 TEST_F(MP3TagFile, SettersCutToTheFieldAndRaiseOnChange)
 {
     int changes = 0;
-    tag.onChange = [&](TMP3Tag &sender) {
+    tag.onChange = [&](Id3v1File &sender) {
         EXPECT_EQ(&sender, &tag);
         ++changes;
     };
@@ -193,10 +193,10 @@ TEST_F(MP3TagFile, SettersCutToTheFieldAndRaiseOnChange)
 TEST_F(MP3TagFile, CallbacksFollowEveryFilenameAssignment)
 {
     QStringList events;
-    tag.onFileNameChange = [&](TMP3Tag &t) {
+    tag.onFileNameChange = [&](Id3v1File &t) {
         events << QStringLiteral("name:") + (t.Valid() ? "valid" : "invalid");
     };
-    tag.onError = [&](TMP3Tag &, const QString &error) { events << QStringLiteral("error:") + error; };
+    tag.onError = [&](Id3v1File &, const QString &error) { events << QStringLiteral("error:") + error; };
     const QString file = make(QStringLiteral("a.mp3"), Body(300) + Block("TAG", "", "", "", "", "", 1));
     tag.setFilename(file);
     tag.setFilename(file); // same name: read again
@@ -233,7 +233,7 @@ TEST_F(MP3TagFile, WriteAppendsWhereNoTagIsFound)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         const QString file = make(QString::fromLatin1(c.name), c.bytes);
-        TMP3Tag fresh;
+        Id3v1File fresh;
         fresh.setFilename(file);
         fresh.setArtist("Artist");
         EXPECT_TRUE(fresh.WriteTag());
@@ -270,7 +270,7 @@ TEST_F(MP3TagFile, WriteNeverCreatesAFile)
     for (const QString &name : {QString(), path(QStringLiteral("missing.mp3")), dir.path()}) {
         SCOPED_TRACE(name.toStdString());
         QStringList errors;
-        tag.onError = [&](TMP3Tag &, const QString &error) { errors << error; };
+        tag.onError = [&](Id3v1File &, const QString &error) { errors << error; };
         tag.clearFilename();
         if (!name.isEmpty())
             tag.setFilename(name);
@@ -293,7 +293,7 @@ TEST_F(MP3TagFile, WriteToAReadOnlyFileReportsTheReasonAndLeavesTheFile)
     if (!readOnly.active())
         GTEST_SKIP() << "cannot make a file read-only here";
     QStringList errors;
-    tag.onError = [&](TMP3Tag &, const QString &error) { errors << error; };
+    tag.onError = [&](Id3v1File &, const QString &error) { errors << error; };
     EXPECT_FALSE(tag.WriteTag());
     EXPECT_FALSE(tag.FileError().isEmpty());
     EXPECT_TRUE(tag.Error().isEmpty());
@@ -323,7 +323,7 @@ TEST_F(MP3TagFile, ClearFilenameEmptiesNameAndErrorsWithoutARead)
     tag.setFilename(path(QStringLiteral("missing.mp3")));
     tag.setTitle("kept");
     int reads = 0;
-    tag.onFileNameChange = [&](TMP3Tag &) { ++reads; };
+    tag.onFileNameChange = [&](Id3v1File &) { ++reads; };
     tag.clearFilename();
     EXPECT_EQ(reads, 0);
     EXPECT_TRUE(tag.Filename().isEmpty());
@@ -425,7 +425,7 @@ TEST_P(ShortTagWrite, CutsTheFileBackAndReportsTheSystemsReason)
     tag.setFilename(file);
     tag.setTitle("Title");
     QStringList errors;
-    tag.onError = [&](TMP3Tag &, const QString &error) { errors << error; };
+    tag.onError = [&](Id3v1File &, const QString &error) { errors << error; };
 
     {
         std::optional<FileSizeLimit> sizeLimit;
@@ -484,16 +484,16 @@ TEST_F(MP3TagFile, TheByteInterfaceReadsAndWritesAsTheFileDoes)
         const QString file = make(QStringLiteral("song%1.mp3").arg(index++), bytes);
         tag.setFilename(file);
         TagRecord fromBytes;
-        const TMP3Tag::BlockFound found = TMP3Tag::ReadTagFromBytes(bytes, &fromBytes);
-        EXPECT_EQ(found == TMP3Tag::BlockFound::Tag, tag.Valid());
+        const Id3v1File::BlockFound found = Id3v1File::ReadTagFromBytes(bytes, &fromBytes);
+        EXPECT_EQ(found == Id3v1File::BlockFound::Tag, tag.Valid());
         if (tag.Valid()) {
             EXPECT_EQ(fromBytes, tag.record());
         }
-        EXPECT_EQ(found == TMP3Tag::BlockFound::TooSmall, tag.Error() == kTooSmall);
+        EXPECT_EQ(found == Id3v1File::BlockFound::TooSmall, tag.Error() == kTooSmall);
 
         tag.setTitle("New title");
         tag.setGenreID(80);
         ASSERT_TRUE(tag.WriteTag());
-        EXPECT_EQ(Read(file), TMP3Tag::WriteTagToBytes(bytes, tag.record()));
+        EXPECT_EQ(Read(file), Id3v1File::WriteTagToBytes(bytes, tag.record()));
     }
 }

@@ -88,7 +88,7 @@ protected:
     }
     QString outDir() const { return dir.path() + QLatin1Char('/'); }
     QTemporaryDir dir;
-    TMP3Tag tag;
+    Id3v1File tag;
     Id3v1TagWriter writer{tag};
     ScriptedPrompter boxes;
 };

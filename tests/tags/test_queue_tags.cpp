@@ -35,7 +35,7 @@ TEST(QueueTags, ConvertAddsReadTheSourceTagAndSurviveMissingFiles)
     fixtures::Write(a, fixtures::Body(300) + fixtures::Block("TAG", "Song", "", "", "", "", 5, ' '));
     JobList queue;
     PendingTagSet set;
-    TMP3Tag tag;
+    Id3v1File tag;
     EXPECT_TRUE(AddToConvertQueue(queue, set, tag, a, QStringLiteral("a.mp3")));
     EXPECT_TRUE(AddToConvertQueue(queue, set, tag, dir.filePath(QStringLiteral("gone.mp3")),
                                   QStringLiteral("gone.mp3")));

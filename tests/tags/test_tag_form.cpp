@@ -1,4 +1,4 @@
-#include "tags/MP3TagForm.h"
+#include "tags/TagEditor.h"
 
 #include "tags/core/GenreNames.h"
 
@@ -81,7 +81,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     }
 
-    TMP3TagForm form;
+    TagEditor form;
 };
 
 } // namespace

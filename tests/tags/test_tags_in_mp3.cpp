@@ -1,7 +1,7 @@
 // A queued WAV file's fields, edited in the dialog, end up in a real MP3 file:
 // libmpg123 reads them back from the ID3v1 block and still decodes every
 // frame of the audio before it.
-#include "tags/MP3TagForm.h"
+#include "tags/TagEditor.h"
 #include "tags/core/Id3v1TagWriter.h"
 #include "tags/core/PendingTags.h"
 
@@ -99,7 +99,7 @@ TEST(TagsInMp3, EditedFieldsReachARealMp3File)
     PendingTagSet set;
     AddEncodePendingTags(set, QStringLiteral("/src/(Band) Song.wav"), 2026);
 
-    TMP3TagForm form;
+    TagEditor form;
     ASSERT_TRUE(form.BeginEdit(set, 0));
     form.show();
     auto *album = form.findChild<QLineEdit *>(QStringLiteral("MP3Album"));
@@ -108,7 +108,7 @@ TEST(TagsInMp3, EditedFieldsReachARealMp3File)
     QTest::mouseClick(form.findChild<QPushButton *>(QStringLiteral("MP3Ok")), Qt::LeftButton);
     ASSERT_FALSE(form.cancelled());
 
-    TMP3Tag tag;
+    Id3v1File tag;
     Id3v1TagWriter writer(tag);
     ASSERT_TRUE(WritePendingTags(set, writer, dir.path() + QLatin1Char('/')));
     EXPECT_TRUE(boxes.texts().isEmpty());

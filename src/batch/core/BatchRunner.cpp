@@ -1,7 +1,7 @@
 #include "batch/core/BatchRunner.h"
 
-#include "files/core/FileKey.h"
 #include "batch/core/FileRun.h"
+#include "files/core/FileKey.h"
 #include "queues/core/JobList.h"
 
 #include <QTimer>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "batch/core/RunResult.h"
 #include "batch/core/QuestionQueue.h"
+#include "batch/core/RunResult.h"
 
 #include <QHash>
 #include <QList>

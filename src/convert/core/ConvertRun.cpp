@@ -1,9 +1,9 @@
 #include "convert/core/ConvertRun.h"
 
+#include "batch/core/RunQuestions.h"
 #include "convert/core/ConvertWorkspace.h"
 #include "decode/core/DecodeRun.h"
 #include "encode/core/EncodeRun.h"
-#include "batch/core/RunQuestions.h"
 
 #include <QTimer>
 

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "batch/core/FileRun.h"
 #include "encode/core/EncodeRunOptions.h"
 #include "encode/core/EncoderSettings.h"
-#include "batch/core/FileRun.h"
 
 #include <memory>
 

@@ -1,10 +1,10 @@
 #include "decode/core/DecodeRun.h"
 
+#include "batch/core/RunQuestions.h"
 #include "decode/core/DecoderFormats.h"
 #include "decode/core/SoundTime.h"
 #include "files/core/FileKey.h"
 #include "files/core/InputFile.h"
-#include "batch/core/RunQuestions.h"
 
 #include <QFileInfo>
 #include <QPointer>

@@ -1,8 +1,8 @@
 #pragma once
 
+#include "batch/core/FileRun.h"
 #include "batch/core/RunResult.h"
 #include "decode/core/DecodeEngine.h"
-#include "batch/core/FileRun.h"
 
 #include <QString>
 

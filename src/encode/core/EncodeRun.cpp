@@ -1,5 +1,6 @@
 #include "encode/core/EncodeRun.h"
 
+#include "batch/core/RunQuestions.h"
 #include "encode/core/BackgroundOutputCheck.h"
 #include "encode/core/ConsoleRunner.h"
 #include "encode/core/EncodeFailure.h"
@@ -13,7 +14,6 @@
 #include "files/core/Leftovers.h"
 #include "files/core/PathHelpers.h"
 #include "files/core/PublishFile.h"
-#include "batch/core/RunQuestions.h"
 #include "files/core/StagingDirectory.h"
 
 #include <QFile>

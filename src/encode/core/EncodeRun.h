@@ -1,10 +1,10 @@
 #pragma once
 
+#include "batch/core/FileRun.h"
 #include "encode/core/EncodeRunOptions.h"
 #include "encode/core/EncoderCommandLine.h"
 #include "encode/core/EncoderSettings.h"
 #include "encode/core/EncoderTable.h"
-#include "batch/core/FileRun.h"
 
 #include <QThread>
 

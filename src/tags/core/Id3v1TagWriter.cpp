@@ -1,6 +1,6 @@
 #include "tags/core/Id3v1TagWriter.h"
 
-#include "tags/core/MP3Tag.h"
+#include "tags/core/Id3v1File.h"
 #include "tags/core/PendingTags.h"
 
 QString Id3v1TagWriter::write(const PendingTagEntry &entry, const QString &file, const QString &shownAs)

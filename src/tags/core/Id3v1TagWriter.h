@@ -2,9 +2,9 @@
 
 #include "tags/core/TagWriter.h"
 
-class TMP3Tag;
+class Id3v1File;
 
-// The pending fields written as an ID3v1 block (tags/core/MP3Tag.h) at the
+// The pending fields written as an ID3v1 block (tags/core/Id3v1File.h) at the
 // end of an MPEG audio file: over its old block when it has one, else
 // appended. Texts are cut to their fields' widths, the genre is taken modulo
 // 256 (GenreByte). A failure reads "Could not write the MP3 tag into
@@ -16,12 +16,12 @@ class TMP3Tag;
 // reads the convert queue's tags in between.
 class Id3v1TagWriter final : public TagWriter {
 public:
-    explicit Id3v1TagWriter(TMP3Tag &component)
+    explicit Id3v1TagWriter(Id3v1File &component)
         : tag_(component)
     {}
 
     QString write(const PendingTagEntry &entry, const QString &file, const QString &shownAs) override;
 
 private:
-    TMP3Tag &tag_;
+    Id3v1File &tag_;
 };

@@ -49,7 +49,7 @@ void AddEncodePendingTags(PendingTagSet &set, const QString &fullPath, int year)
     set.append(std::move(entry));
 }
 
-void AddConvertPendingTags(PendingTagSet &set, TMP3Tag &tag, const QString &fullPath)
+void AddConvertPendingTags(PendingTagSet &set, Id3v1File &tag, const QString &fullPath)
 {
     tag.clearFilename();
     tag.setFilename(fullPath);

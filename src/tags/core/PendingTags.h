@@ -1,6 +1,6 @@
 #pragma once
 
-#include "tags/core/MP3Tag.h"
+#include "tags/core/Id3v1File.h"
 #include "tags/core/PendingTagSet.h"
 #include "tags/core/TagWriter.h"
 
@@ -9,7 +9,7 @@
 // Gathering and writing the pending tag fields of the encode and convert queues.
 //
 // The main window owns two sets, one aligned with the encode queue and one with
-// the convert queue, and one TMP3Tag that reads the convert queue's tags and
+// the convert queue, and one Id3v1File that reads the convert queue's tags and
 // that its tag writer (tags/core/Id3v1TagWriter.h) writes through. Every way
 // a file joins one of those queues (the add button, a double-click in the
 // browser, a drop) calls the matching Add function right after the queue took
@@ -36,7 +36,7 @@ void AddEncodePendingTags(PendingTagSet &set, const QString &fullPath, int year)
 // from its tag through `tag`. A file without a tag, or one that cannot be read,
 // gets its own name as title, genre 12 and the default comment; an empty
 // comment is replaced by the default. Always appends exactly one entry.
-void AddConvertPendingTags(PendingTagSet &set, TMP3Tag &tag, const QString &fullPath);
+void AddConvertPendingTags(PendingTagSet &set, Id3v1File &tag, const QString &fullPath);
 
 // Writes `entry` into `file` through `writer`. A write that fails is shown in
 // an error box, the writer's text (it names `shownAs`, the file's final path,

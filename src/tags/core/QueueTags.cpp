@@ -12,7 +12,7 @@ bool AddToEncodeQueue(JobList &queue, PendingTagSet &set, const QString &fullPat
     return true;
 }
 
-bool AddToConvertQueue(JobList &queue, PendingTagSet &set, TMP3Tag &tag, const QString &fullPath,
+bool AddToConvertQueue(JobList &queue, PendingTagSet &set, Id3v1File &tag, const QString &fullPath,
                        const QString &shortName)
 {
     if (!queue.addFile(fullPath, shortName))

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "queues/core/JobList.h"
-#include "tags/core/MP3Tag.h"
+#include "tags/core/Id3v1File.h"
 #include "tags/core/PendingTagSet.h"
 
 #include <QList>
@@ -16,7 +16,7 @@ bool AddToEncodeQueue(JobList &queue, PendingTagSet &set, const QString &fullPat
 
 // Appends an MP3 file to the convert queue and, when it was added, its pending
 // tag entry read through `tag`. True when added.
-bool AddToConvertQueue(JobList &queue, PendingTagSet &set, TMP3Tag &tag, const QString &fullPath,
+bool AddToConvertQueue(JobList &queue, PendingTagSet &set, Id3v1File &tag, const QString &fullPath,
                        const QString &shortName);
 
 // Removes the given queue rows (any order, duplicates and rows outside the

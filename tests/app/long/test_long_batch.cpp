@@ -12,7 +12,7 @@
 #include "MainWindowFixture.h"
 
 #include "app/ConfigurePage.h"
-#include "decode/DecForm.h"
+#include "decode/DecodeProgressWindow.h"
 #include "queues/QueuePage.h"
 
 #include <QApplication>
@@ -147,10 +147,10 @@ protected:
         return scratch.filePath(QString::fromLatin1(name)) + QLatin1Char('/');
     }
 
-    TMainForm &startAll()
+    MainWindow &startAll()
     {
-        TMainForm &form = start();
-        decForm = std::make_unique<TDecForm>(&form);
+        MainWindow &form = start();
+        decForm = std::make_unique<DecodeProgressWindow>(&form);
         form.setDecForm(decForm.get());
         ConfigurePage &page = *form.configure;
         page.FilesAtOnce->setValue(GetParam());
@@ -167,10 +167,10 @@ protected:
     }
 
     // Runs one batch of each kind over the given numbers of files.
-    void runBatches(TMainForm &form, const QStringList &wavs, int decoded, int converted)
+    void runBatches(MainWindow &form, const QStringList &wavs, int decoded, int converted)
     {
         for (const QString &wav : wavs)
-            ASSERT_TRUE(form.AddFile(TMainForm::Queue::Encode, wav, QFileInfo(wav).fileName()));
+            ASSERT_TRUE(form.AddFile(MainWindow::Queue::Encode, wav, QFileInfo(wav).fileName()));
         boxes.clear();
         form.encPage->startButton->click();
         ASSERT_EQ(boxes.texts(), QStringList{QStringLiteral("Encoding Done")});
@@ -180,14 +180,14 @@ protected:
         for (const QString &wav : wavs)
             mp3s << dir("mp3") + QFileInfo(wav).completeBaseName() + QStringLiteral(".mp3");
         for (const QString &mp3 : mp3s.mid(0, decoded))
-            ASSERT_TRUE(form.AddFile(TMainForm::Queue::Decode, mp3, QFileInfo(mp3).fileName()));
+            ASSERT_TRUE(form.AddFile(MainWindow::Queue::Decode, mp3, QFileInfo(mp3).fileName()));
         boxes.clear();
         form.decPage->startButton->click();
         ASSERT_EQ(boxes.texts(), QStringList{QStringLiteral("Decoding Done")});
         ASSERT_TRUE(form.decodeQueue.isEmpty());
 
         for (const QString &mp3 : mp3s.mid(mp3s.size() - converted))
-            ASSERT_TRUE(form.AddFile(TMainForm::Queue::Convert, mp3, QFileInfo(mp3).fileName()));
+            ASSERT_TRUE(form.AddFile(MainWindow::Queue::Convert, mp3, QFileInfo(mp3).fileName()));
         boxes.clear();
         form.convPage->startButton->click();
         ASSERT_EQ(boxes.texts().last(), QStringLiteral("Converting Done"))
@@ -195,7 +195,7 @@ protected:
         ASSERT_TRUE(form.convertQueue.isEmpty());
     }
 
-    std::unique_ptr<TDecForm> decForm;
+    std::unique_ptr<DecodeProgressWindow> decForm;
 };
 
 TEST_P(LongBatchTest, FiveHundredFilesLeaveNoDescriptorThreadProcessOrMemoryBehind)
@@ -212,7 +212,7 @@ TEST_P(LongBatchTest, FiveHundredFilesLeaveNoDescriptorThreadProcessOrMemoryBehi
     };
     const QStringList warmUp = makeWavs(QStringLiteral("warm-up %1.wav"), 4);
     const QStringList wavs = makeWavs(QStringLiteral("song %1.wav"), kEncoded);
-    TMainForm &form = startAll();
+    MainWindow &form = startAll();
     ASSERT_EQ(form.configure->FilesAtOnce->value(), GetParam());
 
     // A first small round lets every library open what it keeps for good.

@@ -21,13 +21,13 @@ TEST_F(PreviewsWithoutSound, WavPlayShowsThatNoDeviceIsAvailableAndMp3PlayIsSile
 {
     const QString tone = wav("tone.wav");
     const QString song = mp3("song.mp3", 1.0);
-    TMainForm &form = startWithDecoder();
+    MainWindow &form = startWithDecoder();
     pickInBrowser(form.encPage, "tone.wav");
     click("encplay");
     EXPECT_EQ(boxes.texts(ScriptedPrompter::Kind::Error),
               QStringList({"The WAV preview failed\r" + tone + ": no audio output device is available"}));
     EXPECT_EQ(form.WavPreviewSource, 0);
-    queueAndPick(TMainForm::Queue::Encode, form.encPage, {tone}, 0);
+    queueAndPick(MainWindow::Queue::Encode, form.encPage, {tone}, 0);
     click("encplay2");
     EXPECT_EQ(boxes.texts(ScriptedPrompter::Kind::Error).size(), 2);
     EXPECT_EQ(form.WavPreviewSource, 0);
@@ -36,16 +36,16 @@ TEST_F(PreviewsWithoutSound, WavPlayShowsThatNoDeviceIsAvailableAndMp3PlayIsSile
     EXPECT_EQ(boxes.boxes().size(), 2);
 
     boxes.clear();
-    form.MainBoard->setCurrentIndex(TMainForm::DecodePage);
+    form.MainBoard->setCurrentIndex(MainWindow::DecodePage);
     pickInBrowser(form.decPage, "song.mp3");
     click("decplay");
     EXPECT_EQ(form.DecPreviewSource, 1);
     click("decpause");
     click("decstop");
     EXPECT_EQ(form.DecPreviewSource, 0);
-    queueAndPick(TMainForm::Queue::Decode, form.decPage, {song}, 0);
+    queueAndPick(MainWindow::Queue::Decode, form.decPage, {song}, 0);
     click("decplay1");
-    form.MainBoard->setCurrentIndex(TMainForm::ConvertPage);
+    form.MainBoard->setCurrentIndex(MainWindow::ConvertPage);
     EXPECT_EQ(form.DecPreviewSource, 0);
     QTest::qWait(300);
     EXPECT_FALSE(decForm->XPlayer()->soundActive());

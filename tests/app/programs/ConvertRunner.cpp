@@ -11,8 +11,8 @@
 #include "PrintingPrompter.h"
 
 #include "app/ConfigurePage.h"
-#include "app/MainForm.h"
-#include "decode/DecForm.h"
+#include "app/MainWindow.h"
+#include "decode/DecodeProgressWindow.h"
 #include "queues/QueuePage.h"
 
 #include <QApplication>
@@ -33,8 +33,8 @@ int main(int argc, char **argv)
     PrintingPrompter boxes(args.at(3) == QLatin1String("box"));
     setPrompter(&boxes);
 
-    TMainForm form(nullptr, args.at(1));
-    TDecForm decoder(&form);
+    MainWindow form(nullptr, args.at(1));
+    DecodeProgressWindow decoder(&form);
     form.setDecForm(&decoder);
     ConfigurePage &page = *form.configure;
     page.Codec->setCurrentIndex(2);
@@ -46,7 +46,7 @@ int main(int argc, char **argv)
     page.convtmpdir->setText(args.at(2));
     page.convout->setText(QFileInfo(args.at(4)).absolutePath() + QLatin1Char('/'));
     for (int i = 4; i < args.size(); ++i)
-        form.AddFile(TMainForm::Queue::Convert, args.at(i), QFileInfo(args.at(i)).fileName());
+        form.AddFile(MainWindow::Queue::Convert, args.at(i), QFileInfo(args.at(i)).fileName());
     form.ConvertClick();
     Say(QStringLiteral("converted"));
     return 0;

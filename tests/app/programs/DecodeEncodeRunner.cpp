@@ -13,12 +13,12 @@
 #include "PrintingPrompter.h"
 #include "RunToEnd.h"
 
+#include "batch/core/QuestionQueue.h"
 #include "decode/core/DecodeRun.h"
 #include "encode/core/EncodeRun.h"
 #include "encode/core/EncoderTable.h"
 #include "files/core/Leftovers.h"
 #include "files/core/PathHelpers.h"
-#include "batch/core/QuestionQueue.h"
 
 #include <QApplication>
 #include <QFileInfo>

@@ -40,14 +40,14 @@ TEST_F(Previews, EncodeQueuePlayReplacesTheBrowserPreviewAndOnlyTheQueueRowActsT
 {
     const QString browserFile = wav("browser.wav", 20.0);
     const QString queuedFile = wav("queued.wav", 20.0);
-    TMainForm &form = startWithDecoder();
+    MainWindow &form = startWithDecoder();
     pickInBrowser(form.encPage, "browser.wav");
     click("encplay");
     EXPECT_EQ(form.WavPreviewSource, 1);
     EXPECT_EQ(form.wavplayer->fileName(), browserFile);
     EXPECT_EQ(form.wavplayer->mode(), Mode::Playing);
 
-    queueAndPick(TMainForm::Queue::Encode, form.encPage, {queuedFile}, 0);
+    queueAndPick(MainWindow::Queue::Encode, form.encPage, {queuedFile}, 0);
     click("encplay2");
     EXPECT_EQ(form.WavPreviewSource, 2);
     EXPECT_EQ(form.wavplayer->fileName(), queuedFile);
@@ -73,8 +73,8 @@ TEST_F(Previews, EncodeBrowserPlayWithTheFocusedEntryUnselectedStopsThePreviewAn
     wav("a.wav");
     wav("b.wav");
     const QString queuedFile = wav("queued.wav", 20.0);
-    TMainForm &form = startWithDecoder();
-    queueAndPick(TMainForm::Queue::Encode, form.encPage, {queuedFile}, 0);
+    MainWindow &form = startWithDecoder();
+    queueAndPick(MainWindow::Queue::Encode, form.encPage, {queuedFile}, 0);
     click("encplay2");
     ASSERT_EQ(form.WavPreviewSource, 2);
 
@@ -104,7 +104,7 @@ TEST_F(Previews, EncodeBrowserPlayWithTheFocusedEntryUnselectedStopsThePreviewAn
 TEST_F(Previews, EncodeButtonsWithNothingToPlayDoNothing)
 {
     wav("a.wav");
-    TMainForm &form = startWithDecoder();
+    MainWindow &form = startWithDecoder();
     form.encPage->fileList->clearSelection();
     click("encplay");
     click("encplay2"); // empty queue
@@ -121,16 +121,16 @@ TEST_F(Previews, EncodeButtonsWithNothingToPlayDoNothing)
 struct EnginePage {
     const char *name;
     int pageIndex;
-    TMainForm::Queue queue;
+    MainWindow::Queue queue;
     const char *play, *pause, *stop, *play2, *pause2, *stop2;
-    int TMainForm::*marker;
+    int MainWindow::*marker;
 };
 
 class EnginePreviews : public Previews, public ::testing::WithParamInterface<EnginePage> {
 protected:
     QueuePage *page()
     {
-        return GetParam().pageIndex == TMainForm::DecodePage ? window->decPage : window->convPage;
+        return GetParam().pageIndex == MainWindow::DecodePage ? window->decPage : window->convPage;
     }
     int &marker() { return (*window).*(GetParam().marker); }
 };
@@ -140,7 +140,7 @@ TEST_P(EnginePreviews, QueuePlayReplacesTheBrowserFileAndTheBrowserRowGoesQuiet)
     const EnginePage &p = GetParam();
     mp3("long.mp3", 30.0);
     const QString shortFile = mp3("short.mp3", 0.5);
-    TMainForm &form = startWithDecoder();
+    MainWindow &form = startWithDecoder();
     form.MainBoard->setCurrentIndex(p.pageIndex);
     QSignalSpy states(&engine(), &DecodeEngine::OnNotifyPlayerState);
     pickInBrowser(page(), "long.mp3");
@@ -176,7 +176,7 @@ TEST_P(EnginePreviews, PauseTwicePausesThenPlaysOnFromTheSamePlace)
 {
     const EnginePage &p = GetParam();
     mp3("song.mp3", 20.0);
-    TMainForm &form = startWithDecoder();
+    MainWindow &form = startWithDecoder();
     form.MainBoard->setCurrentIndex(p.pageIndex);
     pickInBrowser(page(), "song.mp3");
     click(p.play);
@@ -207,7 +207,7 @@ TEST_P(EnginePreviews, NothingToPlayDoesNothing)
     const EnginePage &p = GetParam();
     mp3("a.mp3");
     mp3("b.mp3");
-    TMainForm &form = startWithDecoder();
+    MainWindow &form = startWithDecoder();
     form.MainBoard->setCurrentIndex(p.pageIndex);
     focusUnselected(page(), "a.mp3", "b.mp3");
     click(p.play);
@@ -227,7 +227,7 @@ TEST_P(EnginePreviews, ADecodeTakesTheEngineOverMidPreview)
     const EnginePage &p = GetParam();
     mp3("song.mp3", 20.0);
     const QString source = mp3("source.mp3", 0.5);
-    TMainForm &form = startWithDecoder();
+    MainWindow &form = startWithDecoder();
     form.MainBoard->setCurrentIndex(p.pageIndex);
     pickInBrowser(page(), "song.mp3");
     click(p.play);
@@ -258,7 +258,7 @@ TEST_P(EnginePreviews, APlayThatFailedIsToldAndTheNextPlayIsHeard)
     const QString pipePath = scratch.filePath("pipe.mp3");
     const NamedPipe pipe(pipePath);
     ASSERT_TRUE(pipe.made());
-    TMainForm &form = startWithDecoder();
+    MainWindow &form = startWithDecoder();
     form.MainBoard->setCurrentIndex(p.pageIndex);
     const QList<QPair<QString, QString>> failures = {
         {pipePath, "it is a named pipe, not a regular file"},
@@ -294,27 +294,27 @@ TEST_P(EnginePreviews, APlayThatFailedIsToldAndTheNextPlayIsHeard)
 
 INSTANTIATE_TEST_SUITE_P(
     Pages, EnginePreviews,
-    ::testing::Values(EnginePage{"Decode", TMainForm::DecodePage, TMainForm::Queue::Decode, "decplay",
+    ::testing::Values(EnginePage{"Decode", MainWindow::DecodePage, MainWindow::Queue::Decode, "decplay",
                                  "decpause", "decstop", "decplay1", "decpause1", "decstop1",
-                                 &TMainForm::DecPreviewSource},
-                      EnginePage{"Convert", TMainForm::ConvertPage, TMainForm::Queue::Convert, "convplay",
+                                 &MainWindow::DecPreviewSource},
+                      EnginePage{"Convert", MainWindow::ConvertPage, MainWindow::Queue::Convert, "convplay",
                                  "convpause", "convstop", "ConvPlay2", "ConvPause3", "ConvStop2",
-                                 &TMainForm::ConvPreviewSource}),
+                                 &MainWindow::ConvPreviewSource}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Previews, MovingBetweenWorkingPagesStopsEnginePreviewsButConfigureAndAboutStopNothing)
 {
     wav("tone.wav", 20.0);
     mp3("song.mp3", 20.0);
-    TMainForm &form = startWithDecoder();
-    form.MainBoard->setCurrentIndex(TMainForm::EncodePage);
+    MainWindow &form = startWithDecoder();
+    form.MainBoard->setCurrentIndex(MainWindow::EncodePage);
     pickInBrowser(form.encPage, "tone.wav");
     click("encplay");
     ASSERT_EQ(form.WavPreviewSource, 1);
 
     // Encode -> Configure -> Decode: the WAV preview plays on.
-    form.MainBoard->setCurrentIndex(TMainForm::ConfigurePageIndex);
-    form.MainBoard->setCurrentIndex(TMainForm::DecodePage);
+    form.MainBoard->setCurrentIndex(MainWindow::ConfigurePageIndex);
+    form.MainBoard->setCurrentIndex(MainWindow::DecodePage);
     EXPECT_EQ(form.WavPreviewSource, 1);
     EXPECT_EQ(form.wavplayer->mode(), Mode::Playing);
 
@@ -327,7 +327,7 @@ TEST_F(Previews, MovingBetweenWorkingPagesStopsEnginePreviewsButConfigureAndAbou
     EXPECT_EQ(form.wavplayer->mode(), Mode::Playing);
     form.ConvPreviewSource = 2;
 
-    form.MainBoard->setCurrentIndex(TMainForm::ConvertPage);
+    form.MainBoard->setCurrentIndex(MainWindow::ConvertPage);
     EXPECT_EQ(form.WavPreviewSource, 0);
     EXPECT_EQ(form.wavplayer->mode(), Mode::NotOpen);
     EXPECT_EQ(form.DecPreviewSource, 0);
@@ -340,14 +340,14 @@ TEST_F(Previews, StopPreviewsEndsAtAFailingWavStopAndLeavesTheEnginePreview)
 {
     wav("tone.wav", 20.0);
     mp3("song.mp3", 20.0);
-    TMainForm &form = startWithDecoder();
-    form.MainBoard->setCurrentIndex(TMainForm::DecodePage);
+    MainWindow &form = startWithDecoder();
+    form.MainBoard->setCurrentIndex(MainWindow::DecodePage);
     pickInBrowser(form.decPage, "song.mp3");
     click("decplay");
     ASSERT_TRUE(WaitForEngineSound());
     form.WavPreviewSource = 1; // the marker set, the player closed (after a failed open)
 
-    form.MainBoard->setCurrentIndex(TMainForm::EncodePage);
+    form.MainBoard->setCurrentIndex(MainWindow::EncodePage);
     EXPECT_EQ(boxes.texts(ScriptedPrompter::Kind::Error),
               QStringList({"The WAV preview failed\r" + WavPlayer::notOpenText()}));
     EXPECT_EQ(form.WavPreviewSource, 1);
@@ -369,13 +369,13 @@ TEST_P(PlayHeard, TheToneReachesTheSoundDevice)
 {
     const PlayButton &b = GetParam();
     const QString file = QString::fromLatin1(b.file).endsWith(".wav") ? wav(b.file, 1.0) : mp3(b.file, 1.0);
-    TMainForm &form = startWithDecoder();
+    MainWindow &form = startWithDecoder();
     form.MainBoard->setCurrentIndex(b.pageIndex);
     auto *page = static_cast<QueuePage *>(form.MainBoard->widget(b.pageIndex));
     if (b.queueRow) {
-        const auto queue = b.pageIndex == TMainForm::EncodePage ? TMainForm::Queue::Encode
-            : b.pageIndex == TMainForm::DecodePage              ? TMainForm::Queue::Decode
-                                                                : TMainForm::Queue::Convert;
+        const auto queue = b.pageIndex == MainWindow::EncodePage ? MainWindow::Queue::Encode
+            : b.pageIndex == MainWindow::DecodePage              ? MainWindow::Queue::Decode
+                                                                 : MainWindow::Queue::Convert;
         queueAndPick(queue, page, {file}, 0);
     } else {
         pickInBrowser(page, b.file);
@@ -383,7 +383,7 @@ TEST_P(PlayHeard, TheToneReachesTheSoundDevice)
     MonitorRecording heard(pulse.path("heard.raw"));
     ASSERT_TRUE(heard.started());
     click(b.name);
-    if (b.pageIndex == TMainForm::EncodePage) {
+    if (b.pageIndex == MainWindow::EncodePage) {
         QSignalSpy ended(form.wavplayer, &WavPlayer::ended);
         ASSERT_TRUE(ended.wait(20000));
     } else {
@@ -397,12 +397,13 @@ TEST_P(PlayHeard, TheToneReachesTheSoundDevice)
 }
 
 INSTANTIATE_TEST_SUITE_P(Buttons, PlayHeard,
-                         ::testing::Values(PlayButton{"encplay", TMainForm::EncodePage, false, "tone.wav"},
-                                           PlayButton{"encplay2", TMainForm::EncodePage, true, "tone.wav"},
-                                           PlayButton{"decplay", TMainForm::DecodePage, false, "song.mp3"},
-                                           PlayButton{"decplay1", TMainForm::DecodePage, true, "song.mp3"},
-                                           PlayButton{"convplay", TMainForm::ConvertPage, false, "song.mp3"},
-                                           PlayButton{"ConvPlay2", TMainForm::ConvertPage, true, "song.mp3"}),
+                         ::testing::Values(PlayButton{"encplay", MainWindow::EncodePage, false, "tone.wav"},
+                                           PlayButton{"encplay2", MainWindow::EncodePage, true, "tone.wav"},
+                                           PlayButton{"decplay", MainWindow::DecodePage, false, "song.mp3"},
+                                           PlayButton{"decplay1", MainWindow::DecodePage, true, "song.mp3"},
+                                           PlayButton{"convplay", MainWindow::ConvertPage, false, "song.mp3"},
+                                           PlayButton{"ConvPlay2", MainWindow::ConvertPage, true,
+                                                      "song.mp3"}),
                          [](const auto &info) { return std::string(info.param.name); });
 
 // The sound server restarts under the application: while it is away a WAV
@@ -412,7 +413,7 @@ TEST_F(Previews, AfterTheSoundServerRestartsThePreviewsAreHeardAgain)
 {
     const QString tone = wav("tone.wav", 1.0);
     mp3("song.mp3", 1.0);
-    TMainForm &form = startWithDecoder();
+    MainWindow &form = startWithDecoder();
     pickInBrowser(form.encPage, "tone.wav");
     click("encplay");
     ASSERT_TRUE(WaitForWavFrames());
@@ -450,7 +451,7 @@ TEST_F(Previews, AfterTheSoundServerRestartsThePreviewsAreHeardAgain)
         QTest::qWait(200);
         EXPECT_GT(heard.Peak(), 3000) << "the WAV preview";
     }
-    form.MainBoard->setCurrentIndex(TMainForm::DecodePage);
+    form.MainBoard->setCurrentIndex(MainWindow::DecodePage);
     pickInBrowser(form.decPage, "song.mp3");
     {
         MonitorRecording heard(pulse.path("heard.raw"));
@@ -469,11 +470,11 @@ TEST_F(Previews, ClosingTheWindowWhilePreviewsPlayEndsThemCleanly)
 {
     wav("tone.wav", 20.0);
     mp3("song.mp3", 20.0);
-    TMainForm &form = startWithDecoder();
+    MainWindow &form = startWithDecoder();
     pickInBrowser(form.encPage, "tone.wav");
     click("encplay");
-    form.MainBoard->setCurrentIndex(TMainForm::ConfigurePageIndex);
-    form.MainBoard->setCurrentIndex(TMainForm::DecodePage);
+    form.MainBoard->setCurrentIndex(MainWindow::ConfigurePageIndex);
+    form.MainBoard->setCurrentIndex(MainWindow::DecodePage);
     pickInBrowser(form.decPage, "song.mp3");
     click("decplay");
     ASSERT_TRUE(WaitForEngineSound());

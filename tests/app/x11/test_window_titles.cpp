@@ -9,8 +9,8 @@
 #include "StandInStage.h"
 
 #include "app/ConfigurePage.h"
-#include "decode/DecForm.h"
-#include "encode/EncForm.h"
+#include "decode/DecodeProgressWindow.h"
+#include "encode/EncodeProgressWindow.h"
 #include "queues/QueuePage.h"
 
 #include <QAbstractButton>
@@ -115,10 +115,10 @@ protected:
     }
 
     // The main window with its decoding window, shown on the server.
-    TMainForm &startShown()
+    MainWindow &startShown()
     {
-        TMainForm &form = start();
-        decForm = std::make_unique<TDecForm>(&form);
+        MainWindow &form = start();
+        decForm = std::make_unique<DecodeProgressWindow>(&form);
         form.setDecForm(decForm.get());
         form.show();
         EXPECT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -140,7 +140,7 @@ protected:
         timer.stop();
     }
 
-    std::unique_ptr<TDecForm> decForm;
+    std::unique_ptr<DecodeProgressWindow> decForm;
     QString outputDir;
 };
 
@@ -150,10 +150,10 @@ TEST_F(WindowTitlesOnX11, ADecodingBatchShowsExactlyTheTitlesItSets)
     ASSERT_TRUE(fixtures::WriteMp3(piece, 2.0));
     const QString source = scratch.filePath(QStringLiteral("long.mp3"));
     ASSERT_TRUE(fixtures::WriteRepeatedMp3(source, piece, 300));
-    TMainForm &form = startShown();
+    MainWindow &form = startShown();
     form.configure->decout->setText(outputDir);
     form.configure->DecOpF->setCurrentIndex(form.configure->DecOpF->findText(QStringLiteral("wav")));
-    ASSERT_TRUE(form.AddFile(TMainForm::Queue::Decode, source, QStringLiteral("long.mp3")));
+    ASSERT_TRUE(form.AddFile(MainWindow::Queue::Decode, source, QStringLiteral("long.mp3")));
     const QString caption = form.windowTitle();
     EXPECT_EQ(TitleOnTheServer(form), Both(caption));
 
@@ -179,21 +179,21 @@ TEST_F(WindowTitlesOnX11, AnEncodingBatchShowsExactlyTheTitlesItSets)
 {
     const QString source = scratch.filePath(QStringLiteral("long.wav"));
     ASSERT_TRUE(fixtures::WriteWavSeconds(source, 60.0));
-    TMainForm &form = startShown();
+    MainWindow &form = startShown();
     ConfigurePage &page = *form.configure;
     page.Codec->setCurrentIndex(2);
     page.Bitrate->setCurrentIndex(page.Bitrate->findText(QStringLiteral("128 Kbit/s")));
     page.Mode->setCurrentIndex(page.Mode->findText(QStringLiteral("Stereo")));
     page.EncPrio->setCurrentIndex(3);
     page.encout->setText(outputDir);
-    ASSERT_TRUE(form.AddFile(TMainForm::Queue::Encode, source, QStringLiteral("long.wav")));
+    ASSERT_TRUE(form.AddFile(MainWindow::Queue::Encode, source, QStringLiteral("long.wav")));
     const QString caption = form.windowTitle();
 
     std::optional<ServerTitle> mainDuring;
     std::optional<ServerTitle> encodingDuring;
     RunWhile(form.encPage->startButton, [&] {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
-            auto *enc = qobject_cast<TEncForm *>(widget);
+            auto *enc = qobject_cast<EncodeProgressWindow *>(widget);
             if (!enc || !enc->isVisible() || enc->finished() || enc->EncProgress->value() == 0)
                 continue;
             mainDuring = TitleOnTheServer(form);

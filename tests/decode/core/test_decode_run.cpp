@@ -8,8 +8,8 @@
 #include "QtPrinting.h"
 #include "QuestionsDouble.h"
 
-#include "files/core/PartialName.h"
 #include "decode/core/DecodeRun.h"
+#include "files/core/PartialName.h"
 
 #include <QDir>
 #include <QFile>

@@ -15,11 +15,11 @@ class QPushButton;
 // the run. It shows itself once the run starts its encoder and closes when
 // the run publishes its output or ends. It holds nothing of the run but the
 // pointer; a fresh window is made for every run.
-class TEncForm : public QDialog {
+class EncodeProgressWindow : public QDialog {
     Q_OBJECT
 public:
-    explicit TEncForm(QWidget *parent = nullptr);
-    ~TEncForm() override;
+    explicit EncodeProgressWindow(QWidget *parent = nullptr);
+    ~EncodeProgressWindow() override;
 
     // Shows `run`: its source and output paths, its progress; Cancel cancels
     // it. With `modal` the window opens application-modal when the run

@@ -21,10 +21,10 @@ class QPushButton;
 // them included); a changed field is stored as the Latin-1 bytes of its text.
 // The length limits (30, 4 for the year) bind typing only: a longer stored
 // text is shown whole and stays whole unless the user shortens it.
-class TMP3TagForm : public QDialog {
+class TagEditor : public QDialog {
     Q_OBJECT
 public:
-    explicit TMP3TagForm(QWidget *parent = nullptr);
+    explicit TagEditor(QWidget *parent = nullptr);
 
     // Opens the dialog modally on the set at entry `start` and returns when it
     // is closed; the stored edits are then in the set. A start below 0 (an

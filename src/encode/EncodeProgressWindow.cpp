@@ -1,4 +1,4 @@
-#include "encode/EncForm.h"
+#include "encode/EncodeProgressWindow.h"
 
 #include "encode/core/EncodeRun.h"
 #include "ui/PathLabel.h"
@@ -30,7 +30,7 @@ int ClampToInt(qint64 value)
 
 } // namespace
 
-TEncForm::TEncForm(QWidget *parent)
+EncodeProgressWindow::EncodeProgressWindow(QWidget *parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("EncForm"));
@@ -69,12 +69,12 @@ TEncForm::TEncForm(QWidget *parent)
 
     encinfile->installEventFilter(this);
     encoutfile->installEventFilter(this);
-    connect(EncCancel, &QPushButton::clicked, this, &TEncForm::EncCancelClick);
+    connect(EncCancel, &QPushButton::clicked, this, &EncodeProgressWindow::EncCancelClick);
 }
 
-TEncForm::~TEncForm() = default;
+EncodeProgressWindow::~EncodeProgressWindow() = default;
 
-void TEncForm::Show(EncodeRun *run, bool modal)
+void EncodeProgressWindow::Show(EncodeRun *run, bool modal)
 {
     run_ = run;
     encinfile->setText(run->source());
@@ -84,46 +84,46 @@ void TEncForm::Show(EncodeRun *run, bool modal)
     if (modal)
         setWindowModality(Qt::ApplicationModal);
     connect(run, &EncodeRun::encoderStarting, this, [this] { show(); });
-    connect(run, &FileRun::progressed, this, &TEncForm::ShowProgress);
-    connect(run, &EncodeRun::publishing, this, &TEncForm::Finish);
-    connect(run, &FileRun::finished, this, &TEncForm::Finish);
+    connect(run, &FileRun::progressed, this, &EncodeProgressWindow::ShowProgress);
+    connect(run, &EncodeRun::publishing, this, &EncodeProgressWindow::Finish);
+    connect(run, &FileRun::finished, this, &EncodeProgressWindow::Finish);
 }
 
-void TEncForm::PlaceOver(QWidget *window)
+void EncodeProgressWindow::PlaceOver(QWidget *window)
 {
     placeOver_ = window;
     CentreOverTarget();
 }
 
-void TEncForm::CentreOverTarget()
+void EncodeProgressWindow::CentreOverTarget()
 {
     CentreOver(this, placeOver_);
 }
 
-void TEncForm::showEvent(QShowEvent *event)
+void EncodeProgressWindow::showEvent(QShowEvent *event)
 {
     // The frame is known now: centre again with the final outer size.
     CentreOverTarget();
     QDialog::showEvent(event);
 }
 
-void TEncForm::encinfileMouseMove()
+void EncodeProgressWindow::encinfileMouseMove()
 {
     encinfile->setToolTip(encinfile->text());
 }
 
-void TEncForm::encoutfileMouseMove()
+void EncodeProgressWindow::encoutfileMouseMove()
 {
     encoutfile->setToolTip(encoutfile->text());
 }
 
-void TEncForm::EncCancelClick()
+void EncodeProgressWindow::EncCancelClick()
 {
     if (run_)
         run_->cancel();
 }
 
-void TEncForm::ShowProgress(qint64 done, qint64 total)
+void EncodeProgressWindow::ShowProgress(qint64 done, qint64 total)
 {
     EncProgress->setMaximum(ClampToInt(total));
     EncProgress->setValue(std::clamp(ClampToInt(done), EncProgress->minimum(), EncProgress->maximum()));
@@ -132,7 +132,7 @@ void TEncForm::ShowProgress(qint64 done, qint64 total)
         QCoreApplication::processEvents();
 }
 
-void TEncForm::Finish()
+void EncodeProgressWindow::Finish()
 {
     if (closed_)
         return;
@@ -140,7 +140,7 @@ void TEncForm::Finish()
     accept();
 }
 
-bool TEncForm::eventFilter(QObject *watched, QEvent *event)
+bool EncodeProgressWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
         if (watched == encinfile)
@@ -151,7 +151,7 @@ bool TEncForm::eventFilter(QObject *watched, QEvent *event)
     return QDialog::eventFilter(watched, event);
 }
 
-void TEncForm::closeEvent(QCloseEvent *event)
+void EncodeProgressWindow::closeEvent(QCloseEvent *event)
 {
     // Only the end of the run closes the window; Cancel asks the runner to stop.
     if (closed_)
@@ -160,7 +160,7 @@ void TEncForm::closeEvent(QCloseEvent *event)
         event->ignore();
 }
 
-void TEncForm::reject()
+void EncodeProgressWindow::reject()
 {
     if (closed_)
         QDialog::reject();

@@ -1,4 +1,4 @@
-#include "batch/BatchForm.h"
+#include "batch/BatchWindow.h"
 
 #include "batch/core/BatchRunner.h"
 
@@ -24,7 +24,7 @@ QString Duration(qint64 milliseconds)
 
 } // namespace
 
-TBatchForm::TBatchForm(BatchRunner &runner, const QString &verb, QWidget *captioned, QWidget *parent)
+BatchWindow::BatchWindow(BatchRunner &runner, const QString &verb, QWidget *captioned, QWidget *parent)
     : QDialog(parent)
     , runner_(runner)
     , verb_(verb)
@@ -70,28 +70,28 @@ TBatchForm::TBatchForm(BatchRunner &runner, const QString &verb, QWidget *captio
         cancelButton->setEnabled(false);
         runner_.cancel();
     });
-    connect(&runner_, &BatchRunner::fileStarted, this, &TBatchForm::fileStarted);
-    connect(&runner_, &BatchRunner::fileProgressed, this, &TBatchForm::fileProgressed);
+    connect(&runner_, &BatchRunner::fileStarted, this, &BatchWindow::fileStarted);
+    connect(&runner_, &BatchRunner::fileProgressed, this, &BatchWindow::fileProgressed);
     connect(&runner_, &BatchRunner::fileFinished, this,
             [this](int number, const QString &, const RunResult &) { fileFinished(number); });
 
     // The clock moves on while no file reports.
     clock_ = new QTimer(this);
     clock_->setInterval(1000);
-    connect(clock_, &QTimer::timeout, this, &TBatchForm::showTimes);
+    connect(clock_, &QTimer::timeout, this, &BatchWindow::showTimes);
     clock_->start();
     redraw_ = new QTimer(this);
     redraw_->setSingleShot(true);
     redraw_->setInterval(40);
-    connect(redraw_, &QTimer::timeout, this, &TBatchForm::showRows);
+    connect(redraw_, &QTimer::timeout, this, &BatchWindow::showRows);
     elapsed_.start();
     showOverall();
     showTimes();
 }
 
-TBatchForm::~TBatchForm() = default;
+BatchWindow::~BatchWindow() = default;
 
-QString TBatchForm::Caption(const QString &verb, const QList<int> &running, int total)
+QString BatchWindow::Caption(const QString &verb, const QList<int> &running, int total)
 {
     const int lowest = *std::min_element(running.begin(), running.end());
     const int highest = *std::max_element(running.begin(), running.end());
@@ -101,24 +101,24 @@ QString TBatchForm::Caption(const QString &verb, const QList<int> &running, int 
     return verb + QLatin1Char(' ') + numbers + QStringLiteral(" of ") + QString::number(total);
 }
 
-QString TBatchForm::RowBarName(const QString &fileName)
+QString BatchWindow::RowBarName(const QString &fileName)
 {
     return QStringLiteral("Progress of ") + fileName;
 }
 
-QProgressBar *TBatchForm::rowBar(int number) const
+QProgressBar *BatchWindow::rowBar(int number) const
 {
     const auto it = rows_.find(number);
     return it == rows_.end() ? nullptr : it->second.bar;
 }
 
-void TBatchForm::reject()
+void BatchWindow::reject()
 {
     if (cancelButton->isEnabled())
         cancelButton->click();
 }
 
-void TBatchForm::weighSources()
+void BatchWindow::weighSources()
 {
     if (!weights_.isEmpty() || runner_.total() == 0)
         return;
@@ -131,7 +131,7 @@ void TBatchForm::weighSources()
     }
 }
 
-void TBatchForm::fileStarted(int number, const QString &fullPath)
+void BatchWindow::fileStarted(int number, const QString &fullPath)
 {
     weighSources();
     const QString name = QFileInfo(fullPath).fileName();
@@ -158,7 +158,7 @@ void TBatchForm::fileStarted(int number, const QString &fullPath)
     showCaption();
 }
 
-void TBatchForm::fileProgressed(int number, qint64 done, qint64 total)
+void BatchWindow::fileProgressed(int number, qint64 done, qint64 total)
 {
     const auto it = rows_.find(number);
     if (it == rows_.end() || total <= 0)
@@ -168,14 +168,14 @@ void TBatchForm::fileProgressed(int number, qint64 done, qint64 total)
         redraw_->start();
 }
 
-void TBatchForm::showRows()
+void BatchWindow::showRows()
 {
     for (const auto &[number, row] : rows_)
         row.bar->setValue(int(row.fraction * kBarSteps));
     showOverall();
 }
 
-void TBatchForm::fileFinished(int number)
+void BatchWindow::fileFinished(int number)
 {
     weighSources();
     const auto it = rows_.find(number);
@@ -191,7 +191,7 @@ void TBatchForm::fileFinished(int number)
     showCaption();
 }
 
-void TBatchForm::showOverall()
+void BatchWindow::showOverall()
 {
     doneLabel->setText(QStringLiteral("%1 of %2 files done").arg(runner_.doneCount()).arg(runner_.total()));
     double worked = double(endedWeight_);
@@ -202,7 +202,7 @@ void TBatchForm::showOverall()
     overallBar->setValue(int(progress_ * kBarSteps));
 }
 
-void TBatchForm::showTimes()
+void BatchWindow::showTimes()
 {
     const qint64 spent = elapsed_.elapsed();
     elapsedLabel->setText(QStringLiteral("Elapsed: ") + Duration(spent));
@@ -214,7 +214,7 @@ void TBatchForm::showTimes()
         leftLabel->setText(QStringLiteral("Time left: estimating"));
 }
 
-void TBatchForm::showCaption()
+void BatchWindow::showCaption()
 {
     const QList<int> running = runner_.runningNumbers();
     if (captioned_ && !running.isEmpty())

@@ -1,7 +1,7 @@
 // The preview buttons of the three working pages and StopPreviews.
-#include "app/MainForm.h"
+#include "app/MainWindow.h"
 
-#include "decode/DecForm.h"
+#include "decode/DecodeProgressWindow.h"
 #include "decode/sound/WavPlayer.h"
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
@@ -25,7 +25,7 @@ void ShowWavPlayerError(const QString &fileName, const QString &reason)
 
 } // namespace
 
-void TMainForm::connectPreviews()
+void MainWindow::connectPreviews()
 {
     // Qt keeps one connection to the sound server for the whole process;
     // when the server goes away, it tries again a few seconds later on the
@@ -64,7 +64,7 @@ void TMainForm::connectPreviews()
 }
 
 // Open, then play; a failed open leaves the marker as it was.
-void TMainForm::wavPlay(const QString &path, int row)
+void MainWindow::wavPlay(const QString &path, int row)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     wavplayer->setFileName(path);
@@ -78,7 +78,7 @@ void TMainForm::wavPlay(const QString &path, int row)
     WavPreviewSource = row;
 }
 
-void TMainForm::wavPause(int row)
+void MainWindow::wavPause(int row)
 {
     if (WavPreviewSource != row)
         return;
@@ -88,7 +88,7 @@ void TMainForm::wavPause(int row)
 }
 
 // A stop that fails (no device open) leaves the marker set.
-void TMainForm::wavStop(int row)
+void MainWindow::wavStop(int row)
 {
     if (WavPreviewSource != row)
         return;
@@ -101,14 +101,14 @@ void TMainForm::wavStop(int row)
     WavPreviewSource = 0;
 }
 
-void TMainForm::enginePlay(const QString &path, int &marker, int row)
+void MainWindow::enginePlay(const QString &path, int &marker, int row)
 {
     if (decForm_)
         decForm_->PreviewCommand(path, QStringLiteral("PLAY"));
     marker = row;
 }
 
-void TMainForm::engineCommand(const QString &command, int &marker, int row)
+void MainWindow::engineCommand(const QString &command, int &marker, int row)
 {
     if (marker != row)
         return;
@@ -122,7 +122,7 @@ void TMainForm::engineCommand(const QString &command, int &marker, int row)
 // entry, when the side has one selected; none when the Play does nothing. The
 // Encode page asks only for some selected entry; the path it gets is the WAV
 // player's to judge (an unselected focused entry gives an empty name).
-std::optional<QString> TMainForm::previewFile(Queue queue, PreviewSide side) const
+std::optional<QString> MainWindow::previewFile(Queue queue, PreviewSide side) const
 {
     const QueuePage *page = pageOf(queue);
     const bool wav = queue == Queue::Encode;
@@ -142,7 +142,7 @@ std::optional<QString> TMainForm::previewFile(Queue queue, PreviewSide side) con
 // The Encode page plays WAV files through the WAV player, the others MPEG
 // audio through the decoding window's engine; each page's marker remembers
 // which side's Play started its preview.
-void TMainForm::onPreviewButton(Queue queue, PreviewSide side, PreviewAction action)
+void MainWindow::onPreviewButton(Queue queue, PreviewSide side, PreviewAction action)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     const int row = int(side);
@@ -176,7 +176,7 @@ void TMainForm::onPreviewButton(Queue queue, PreviewSide side, PreviewAction act
     }
 }
 
-void TMainForm::StopPreviews()
+void MainWindow::StopPreviews()
 {
     if (WavPreviewSource > 0) {
         const QString reason = wavplayer->stop();

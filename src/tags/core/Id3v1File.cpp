@@ -1,4 +1,4 @@
-#include "tags/core/MP3Tag.h"
+#include "tags/core/Id3v1File.h"
 
 #include "tags/core/TagText.h"
 
@@ -39,12 +39,12 @@ bool WriteWhole(QFile &file, const QByteArray &bytes)
 }
 } // namespace
 
-TMP3Tag::TMP3Tag()
+Id3v1File::Id3v1File()
 {
     // A new component holds empty texts and genre 0 (not the cleared 12).
 }
 
-void TMP3Tag::setFilename(const QString &path)
+void Id3v1File::setFilename(const QString &path)
 {
     filename_ = path;
     ReadTag();
@@ -52,56 +52,56 @@ void TMP3Tag::setFilename(const QString &path)
         onFileNameChange(*this);
 }
 
-void TMP3Tag::clearFilename()
+void Id3v1File::clearFilename()
 {
     filename_.clear();
     error_.clear();
     fileError_.clear();
 }
 
-void TMP3Tag::setTitle(const QByteArray &text)
+void Id3v1File::setTitle(const QByteArray &text)
 {
     record_.title = text.left(TagBlock::TextSize);
     changed();
 }
 
-void TMP3Tag::setArtist(const QByteArray &text)
+void Id3v1File::setArtist(const QByteArray &text)
 {
     record_.artist = text.left(TagBlock::TextSize);
     changed();
 }
 
-void TMP3Tag::setAlbum(const QByteArray &text)
+void Id3v1File::setAlbum(const QByteArray &text)
 {
     record_.album = text.left(TagBlock::TextSize);
     changed();
 }
 
-void TMP3Tag::setYear(const QByteArray &text)
+void Id3v1File::setYear(const QByteArray &text)
 {
     record_.year = text.left(TagBlock::YearSize);
     changed();
 }
 
-void TMP3Tag::setComment(const QByteArray &text)
+void Id3v1File::setComment(const QByteArray &text)
 {
     record_.comment = text.left(TagBlock::TextSize);
     changed();
 }
 
-void TMP3Tag::setGenreID(std::uint8_t genre)
+void Id3v1File::setGenreID(std::uint8_t genre)
 {
     record_.genreId = genre;
     changed();
 }
 
-QByteArray TMP3Tag::NameTitle(const QString &path)
+QByteArray Id3v1File::NameTitle(const QString &path)
 {
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     return Latin1TagBytes(name, TagBlock::TextSize);
 }
 
-TMP3Tag::BlockFound TMP3Tag::ReadTagBlock(qint64 size, const QByteArray &lastBlock, TagRecord *record)
+Id3v1File::BlockFound Id3v1File::ReadTagBlock(qint64 size, const QByteArray &lastBlock, TagRecord *record)
 {
     if (size <= TagBlock::Size)
         return BlockFound::TooSmall;
@@ -112,25 +112,25 @@ TMP3Tag::BlockFound TMP3Tag::ReadTagBlock(qint64 size, const QByteArray &lastBlo
     return BlockFound::Tag;
 }
 
-qint64 TMP3Tag::TagPosition(qint64 size, const QByteArray &lastBlock)
+qint64 Id3v1File::TagPosition(qint64 size, const QByteArray &lastBlock)
 {
     if (size > TagBlock::Size && lastBlock.startsWith(TagBlock::Marker()))
         return size - TagBlock::Size;
     return size;
 }
 
-TMP3Tag::BlockFound TMP3Tag::ReadTagFromBytes(const QByteArray &file, TagRecord *record)
+Id3v1File::BlockFound Id3v1File::ReadTagFromBytes(const QByteArray &file, TagRecord *record)
 {
     return ReadTagBlock(file.size(), file.right(TagBlock::Size), record);
 }
 
-QByteArray TMP3Tag::WriteTagToBytes(const QByteArray &file, const TagRecord &record)
+QByteArray Id3v1File::WriteTagToBytes(const QByteArray &file, const TagRecord &record)
 {
     const qint64 position = TagPosition(file.size(), file.right(TagBlock::Size));
     return file.left(position) + BuildTagBlock(record);
 }
 
-bool TMP3Tag::ReadTag()
+bool Id3v1File::ReadTag()
 {
     valid_ = false;
     ClearTagRecord(record_);
@@ -174,7 +174,7 @@ bool TMP3Tag::ReadTag()
     return valid_;
 }
 
-bool TMP3Tag::WriteTag()
+bool Id3v1File::WriteTag()
 {
     error_.clear();
     fileError_.clear();
@@ -236,20 +236,20 @@ bool TMP3Tag::WriteTag()
     return true;
 }
 
-void TMP3Tag::setTagless()
+void Id3v1File::setTagless()
 {
     ClearTagRecord(record_);
     record_.marker = TagBlock::Marker();
     record_.title = NameTitle(filename_);
 }
 
-void TMP3Tag::changed()
+void Id3v1File::changed()
 {
     if (onChange)
         onChange(*this);
 }
 
-void TMP3Tag::raiseError(const QString &text)
+void Id3v1File::raiseError(const QString &text)
 {
     if (onError)
         onError(*this, text);

@@ -26,14 +26,14 @@
 //    such a read the record holds what a file without a tag gives: the marker
 //    "TAG", the file's own name as title, genre 12, the other texts empty.
 // Both kinds raise onError with their text.
-class TMP3Tag {
+class Id3v1File {
 public:
-    using NotifyEvent = std::function<void(TMP3Tag &sender)>;
-    using ErrorEvent = std::function<void(TMP3Tag &sender, const QString &error)>;
+    using NotifyEvent = std::function<void(Id3v1File &sender)>;
+    using ErrorEvent = std::function<void(Id3v1File &sender, const QString &error)>;
 
-    TMP3Tag();
-    TMP3Tag(const TMP3Tag &) = delete;
-    TMP3Tag &operator=(const TMP3Tag &) = delete;
+    Id3v1File();
+    Id3v1File(const Id3v1File &) = delete;
+    Id3v1File &operator=(const Id3v1File &) = delete;
 
     // The file whose tag is read and written. Setting it (even to the same
     // text) stores the path, runs ReadTag and then raises onFileNameChange.

@@ -23,13 +23,13 @@ class QPushButton;
 // stays hidden except while a decode runs. It cannot be closed from its
 // frame; Esc acts as Cancel. Everything here runs on the user-interface
 // thread; the engines' notifications arrive there one at a time, in order.
-class TDecForm : public QDialog {
+class DecodeProgressWindow : public QDialog {
     Q_OBJECT
 public:
     // Starts the preview engine; when that fails, one error box says why and
     // the window carries on without previews.
-    explicit TDecForm(QWidget *mainWindow);
-    ~TDecForm() override;
+    explicit DecodeProgressWindow(QWidget *mainWindow);
+    ~DecodeProgressWindow() override;
 
     // Shows `run`, a decode about to start: any preview is stopped first;
     // the window shows the run's paths and progress, modally, from the moment

@@ -1,4 +1,4 @@
-#include "decode/DecForm.h"
+#include "decode/DecodeProgressWindow.h"
 
 #include "decode/core/DecodeRun.h"
 #include "decode/core/PreviewPlan.h"
@@ -21,7 +21,7 @@
 #include <algorithm>
 #include <limits>
 
-TDecForm::TDecForm(QWidget *mainWindow)
+DecodeProgressWindow::DecodeProgressWindow(QWidget *mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("DecForm"));
@@ -61,7 +61,7 @@ TDecForm::TDecForm(QWidget *mainWindow)
 
     decinfile->installEventFilter(this);
     decoutfile->installEventFilter(this);
-    connect(DecCancel, &QPushButton::clicked, this, &TDecForm::DecCancelClick);
+    connect(DecCancel, &QPushButton::clicked, this, &DecodeProgressWindow::DecCancelClick);
 
     QString why;
     engine_ = DecodeEngine::Create(&why, MakeSinkOutputs());
@@ -70,17 +70,18 @@ TDecForm::TDecForm(QWidget *mainWindow)
         return;
     }
     engine_->Priority(2);
-    connect(engine_.get(), &DecodeEngine::OnNotifyPlayerState, this, &TDecForm::XPlayerNotifyPlayerState);
-    connect(engine_.get(), &DecodeEngine::OnNotifyError, this, &TDecForm::XPlayerNotifyError);
+    connect(engine_.get(), &DecodeEngine::OnNotifyPlayerState, this,
+            &DecodeProgressWindow::XPlayerNotifyPlayerState);
+    connect(engine_.get(), &DecodeEngine::OnNotifyError, this, &DecodeProgressWindow::XPlayerNotifyError);
 }
 
 // The engine goes first: its sound output must end before the application does.
-TDecForm::~TDecForm()
+DecodeProgressWindow::~DecodeProgressWindow()
 {
     engine_.reset();
 }
 
-void TDecForm::Follow(DecodeRun *run)
+void DecodeProgressWindow::Follow(DecodeRun *run)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     DecodeActive = true;
@@ -92,7 +93,7 @@ void TDecForm::Follow(DecodeRun *run)
         CentreOverMainWindow();
         show(); // modal
     });
-    connect(run, &FileRun::progressed, this, &TDecForm::ShowProgress);
+    connect(run, &FileRun::progressed, this, &DecodeProgressWindow::ShowProgress);
     connect(run, &DecodeRun::decodingEnded, this, [this] {
         decprogress->setValue(0);
         hide(); // before any box about the decode
@@ -114,7 +115,7 @@ void TDecForm::Follow(DecodeRun *run)
 }
 
 // A decode ends any preview first, as it always took the engine over.
-void TDecForm::StopPreview()
+void DecodeProgressWindow::StopPreview()
 {
     PreviewPaused = false;
     if (!engine_ || !engineHasInput_)
@@ -124,7 +125,7 @@ void TDecForm::StopPreview()
     engineHasInput_ = false;
 }
 
-void TDecForm::PreviewCommand(const QString &FileName, const QString &Command)
+void DecodeProgressWindow::PreviewCommand(const QString &FileName, const QString &Command)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     if (!engine_)
@@ -155,7 +156,7 @@ void TDecForm::PreviewCommand(const QString &FileName, const QString &Command)
     PreviewPaused = plan.pausedAfter;
 }
 
-void TDecForm::XPlayerNotifyPlayerState(int State)
+void DecodeProgressWindow::XPlayerNotifyPlayerState(int State)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     if (State != DecodeEngine::StateEndOfInput)
@@ -165,7 +166,7 @@ void TDecForm::XPlayerNotifyPlayerState(int State)
     PreviewPaused = false; // the next Play of a preview plays again
 }
 
-void TDecForm::ShowProgress(qint64 done, qint64 total)
+void DecodeProgressWindow::ShowProgress(qint64 done, qint64 total)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     // The bar counts in int: halve both until the range fits.
@@ -179,7 +180,7 @@ void TDecForm::ShowProgress(qint64 done, qint64 total)
 
 // A preview that cannot sound stays silent. One whose file cannot be read
 // says so; the engine then holds no input, so the next Play opens its file.
-void TDecForm::XPlayerNotifyError(DecodeEngine::Failure failure, const QString &reason)
+void DecodeProgressWindow::XPlayerNotifyError(DecodeEngine::Failure failure, const QString &reason)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     if (failure != DecodeEngine::Failure::Input)
@@ -190,52 +191,52 @@ void TDecForm::XPlayerNotifyError(DecodeEngine::Failure failure, const QString &
                      + reason);
 }
 
-void TDecForm::DecCancelClick()
+void DecodeProgressWindow::DecCancelClick()
 {
     if (run_)
         run_->cancel();
 }
 
-void TDecForm::reject()
+void DecodeProgressWindow::reject()
 {
     DecCancelClick();
 }
 
-void TDecForm::closeEvent(QCloseEvent *event)
+void DecodeProgressWindow::closeEvent(QCloseEvent *event)
 {
     // Only the run's end closes the window.
     event->ignore();
 }
 
-void TDecForm::showEvent(QShowEvent *event)
+void DecodeProgressWindow::showEvent(QShowEvent *event)
 {
     // The frame is known now: centre again with the final outer size.
     CentreOverMainWindow();
     QDialog::showEvent(event);
 }
 
-void TDecForm::ShowPaths(const QString &in, const QString &out)
+void DecodeProgressWindow::ShowPaths(const QString &in, const QString &out)
 {
     decinfile->setText(in);
     decoutfile->setText(out);
 }
 
-void TDecForm::CentreOverMainWindow()
+void DecodeProgressWindow::CentreOverMainWindow()
 {
     CentreOver(this, parentWidget());
 }
 
-void TDecForm::decinfileMouseMove()
+void DecodeProgressWindow::decinfileMouseMove()
 {
     decinfile->setToolTip(decinfile->text());
 }
 
-void TDecForm::decoutfileMouseMove()
+void DecodeProgressWindow::decoutfileMouseMove()
 {
     decoutfile->setToolTip(decoutfile->text());
 }
 
-bool TDecForm::eventFilter(QObject *watched, QEvent *event)
+bool DecodeProgressWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
         if (watched == decinfile)

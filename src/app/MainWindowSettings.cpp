@@ -1,4 +1,4 @@
-#include "app/MainForm.h"
+#include "app/MainWindow.h"
 
 #include "app/SettingsStore.h"
 #include "queues/QueuePage.h"
@@ -8,7 +8,7 @@
 
 namespace {
 
-SettingsControls controlsOf(const TMainForm &form)
+SettingsControls controlsOf(const MainWindow &form)
 {
     SettingsControls controls;
     controls.configure = form.configure;
@@ -21,7 +21,7 @@ SettingsControls controlsOf(const TMainForm &form)
 
 } // namespace
 
-bool TMainForm::LoadSettings()
+bool MainWindow::LoadSettings()
 {
     const SettingsControls controls = controlsOf(*this);
     switch (LoadSettingsFile(SettingsFilePath(), controls)) {
@@ -37,12 +37,12 @@ bool TMainForm::LoadSettings()
     return false;
 }
 
-bool TMainForm::SaveSettings()
+bool MainWindow::SaveSettings()
 {
     return SaveSettingsFile(SettingsFilePath(), controlsOf(*this));
 }
 
-Settings TMainForm::currentSettings() const
+Settings MainWindow::currentSettings() const
 {
     return SettingsShown(controlsOf(*this));
 }

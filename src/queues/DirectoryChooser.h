@@ -17,10 +17,10 @@ struct ChosenDirectory {
 // A small modal dialog in which the user picks a directory (and may create
 // one). It opens at the process's current directory and its drive; the drive
 // box always shows the volume of the directory the list shows.
-class Tchoosedirform : public QDialog {
+class DirectoryChooser : public QDialog {
     Q_OBJECT
 public:
-    explicit Tchoosedirform(ChosenDirectory &result, QWidget *parent = nullptr);
+    explicit DirectoryChooser(ChosenDirectory &result, QWidget *parent = nullptr);
 
     DriveBox *cdrive;
     DirectoryList *cdirlist;

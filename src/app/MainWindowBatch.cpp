@@ -1,4 +1,4 @@
-#include "app/MainForm.h"
+#include "app/MainWindow.h"
 
 #include "app/ConfigurePage.h"
 #include "app/RunWindows.h"
@@ -13,14 +13,14 @@
 
 namespace {
 
-QString VerbOf(TMainForm::Queue queue)
+QString VerbOf(MainWindow::Queue queue)
 {
     switch (queue) {
-    case TMainForm::Queue::Encode:
+    case MainWindow::Queue::Encode:
         return QStringLiteral("Encoding");
-    case TMainForm::Queue::Decode:
+    case MainWindow::Queue::Decode:
         return QStringLiteral("Decoding");
-    case TMainForm::Queue::Convert:
+    case MainWindow::Queue::Convert:
         return QStringLiteral("Converting");
     }
     return {};
@@ -28,7 +28,7 @@ QString VerbOf(TMainForm::Queue queue)
 
 } // namespace
 
-QueuedPendingTags TMainForm::pendingTagsOf(const JobList &queue, PendingTagSet &tags)
+QueuedPendingTags MainWindow::pendingTagsOf(const JobList &queue, PendingTagSet &tags)
 {
     // The files at work stand near the top of the queue: the search ends early.
     const auto rowOf = [&queue](const QString &source) { return int(queue.fullPaths().indexOf(source)); };
@@ -45,7 +45,7 @@ QueuedPendingTags TMainForm::pendingTagsOf(const JobList &queue, PendingTagSet &
     return pending;
 }
 
-void TMainForm::runBatch(Queue which)
+void MainWindow::runBatch(Queue which)
 {
     // One batch at a time; the decoding window is there from start-up.
     if (batchRunning() || (which != Queue::Encode && !decForm_))
@@ -89,17 +89,17 @@ void TMainForm::runBatch(Queue which)
     endBatch();
 }
 
-void TMainForm::encstartClick()
+void MainWindow::encstartClick()
 {
     runBatch(Queue::Encode);
 }
 
-void TMainForm::decstartClick()
+void MainWindow::decstartClick()
 {
     runBatch(Queue::Decode);
 }
 
-void TMainForm::ConvertClick()
+void MainWindow::ConvertClick()
 {
     runBatch(Queue::Convert);
 }

@@ -1,4 +1,4 @@
-#include "tags/MP3TagForm.h"
+#include "tags/TagEditor.h"
 
 #include "tags/TypingLimitValidator.h"
 #include "tags/core/GenreNames.h"
@@ -67,7 +67,7 @@ QPushButton *MakeButton(const char *name, const QString &text, QWidget *parent)
 }
 } // namespace
 
-TMP3TagForm::TMP3TagForm(QWidget *parent)
+TagEditor::TagEditor(QWidget *parent)
     : QDialog(parent,
               Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint
                   | Qt::MSWindowsFixedSizeDialogHint)
@@ -148,13 +148,13 @@ TMP3TagForm::TMP3TagForm(QWidget *parent)
     setTabOrder(MP3Cancel, MP3Next);
     setTabOrder(MP3Next, MP3Genres);
 
-    connect(MP3Prev, &QPushButton::clicked, this, &TMP3TagForm::MP3PrevClick);
-    connect(MP3Next, &QPushButton::clicked, this, &TMP3TagForm::MP3NextClick);
-    connect(MP3Ok, &QPushButton::clicked, this, &TMP3TagForm::MP3OkClick);
-    connect(MP3Cancel, &QPushButton::clicked, this, &TMP3TagForm::MP3CancelClick);
+    connect(MP3Prev, &QPushButton::clicked, this, &TagEditor::MP3PrevClick);
+    connect(MP3Next, &QPushButton::clicked, this, &TagEditor::MP3NextClick);
+    connect(MP3Ok, &QPushButton::clicked, this, &TagEditor::MP3OkClick);
+    connect(MP3Cancel, &QPushButton::clicked, this, &TagEditor::MP3CancelClick);
 }
 
-bool TMP3TagForm::BeginEdit(PendingTagSet &set, int start)
+bool TagEditor::BeginEdit(PendingTagSet &set, int start)
 {
     cancelled_ = true;
     set_ = &set;
@@ -168,14 +168,14 @@ bool TMP3TagForm::BeginEdit(PendingTagSet &set, int start)
     return true;
 }
 
-void TMP3TagForm::EditPendingTags(PendingTagSet &set, int start)
+void TagEditor::EditPendingTags(PendingTagSet &set, int start)
 {
     if (!BeginEdit(set, start))
         return;
     exec();
 }
 
-void TMP3TagForm::ShowEntry()
+void TagEditor::ShowEntry()
 {
     const PendingTagEntry &entry = set_->at(current_);
     MP3Filename->setText(entry.sourcePath);
@@ -190,7 +190,7 @@ void TMP3TagForm::ShowEntry()
     MP3Prev->setEnabled(current_ != 0);
 }
 
-void TMP3TagForm::StoreEntry()
+void TagEditor::StoreEntry()
 {
     PendingTagEntry &entry = (*set_)[current_];
     entry.album = Stored(MP3Album, entry.album);
@@ -204,7 +204,7 @@ void TMP3TagForm::StoreEntry()
     entry.year = Stored(MP3Year, entry.year);
 }
 
-void TMP3TagForm::MP3PrevClick()
+void TagEditor::MP3PrevClick()
 {
     if (!set_ || current_ <= 0)
         return;
@@ -214,7 +214,7 @@ void TMP3TagForm::MP3PrevClick()
     MP3Album->setFocus();
 }
 
-void TMP3TagForm::MP3NextClick()
+void TagEditor::MP3NextClick()
 {
     if (!set_ || current_ >= set_->count() - 1)
         return;
@@ -224,7 +224,7 @@ void TMP3TagForm::MP3NextClick()
     MP3Album->setFocus();
 }
 
-void TMP3TagForm::MP3OkClick()
+void TagEditor::MP3OkClick()
 {
     if (set_)
         StoreEntry();
@@ -232,13 +232,13 @@ void TMP3TagForm::MP3OkClick()
     accept();
 }
 
-void TMP3TagForm::MP3CancelClick()
+void TagEditor::MP3CancelClick()
 {
     cancelled_ = true;
     reject();
 }
 
-void TMP3TagForm::keyPressEvent(QKeyEvent *event)
+void TagEditor::keyPressEvent(QKeyEvent *event)
 {
     switch (event->key()) {
     case Qt::Key_Escape:
@@ -257,13 +257,13 @@ void TMP3TagForm::keyPressEvent(QKeyEvent *event)
     }
 }
 
-void TMP3TagForm::done(int result)
+void TagEditor::done(int result)
 {
     QDialog::done(result);
     Unbind();
 }
 
-void TMP3TagForm::Unbind()
+void TagEditor::Unbind()
 {
     // Between openings the dialog holds no entry data of its own.
     set_ = nullptr;

@@ -1,9 +1,9 @@
-#include "queues/ChooseDirForm.h"
+#include "queues/DirectoryChooser.h"
 
-#include "queues/DirectoryList.h"
-#include "queues/DriveBox.h"
 #include "files/core/DriveCheck.h"
 #include "files/core/PathHelpers.h"
+#include "queues/DirectoryList.h"
+#include "queues/DriveBox.h"
 #include "settings/core/StoredValue.h"
 #include "ui/core/Prompter.h"
 
@@ -13,7 +13,7 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-Tchoosedirform::Tchoosedirform(ChosenDirectory &result, QWidget *parent)
+DirectoryChooser::DirectoryChooser(ChosenDirectory &result, QWidget *parent)
     : QDialog(parent, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
     , result_(result)
 {
@@ -47,10 +47,10 @@ Tchoosedirform::Tchoosedirform(ChosenDirectory &result, QWidget *parent)
     layout->addLayout(buttons);
     resize(200, 260);
 
-    connect(btnOK, &QPushButton::clicked, this, &Tchoosedirform::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &Tchoosedirform::btnCancelClick);
-    connect(btnMakeDir, &QPushButton::clicked, this, &Tchoosedirform::btnMakeDirClick);
-    connect(cdrive, &DriveBox::driveChanged, this, &Tchoosedirform::cdriveChange);
+    connect(btnOK, &QPushButton::clicked, this, &DirectoryChooser::btnOKClick);
+    connect(btnCancel, &QPushButton::clicked, this, &DirectoryChooser::btnCancelClick);
+    connect(btnMakeDir, &QPushButton::clicked, this, &DirectoryChooser::btnMakeDirClick);
+    connect(cdrive, &DriveBox::driveChanged, this, &DirectoryChooser::cdriveChange);
     // Moving into another volume shows that volume in the selector.
     connect(cdirlist, &DirectoryList::directoryChanged, this,
             [this] { cdrive->showVolumeOf(cdirlist->directory()); });
@@ -88,7 +88,7 @@ QString UnstorableText(const QString &directory, const QString &value, StoredVal
 
 } // namespace
 
-void Tchoosedirform::btnOKClick()
+void DirectoryChooser::btnOKClick()
 {
     const QString directory = WithTrailingSeparator(cdirlist->directory());
     const StoredValueFault fault = StoredValueFaultOf(directory);
@@ -101,19 +101,19 @@ void Tchoosedirform::btnOKClick()
     accept();
 }
 
-void Tchoosedirform::btnCancelClick()
+void DirectoryChooser::btnCancelClick()
 {
     reject();
 }
 
-void Tchoosedirform::reject()
+void DirectoryChooser::reject()
 {
     result_.chosen = false;
     result_.directory = cdirlist->directory();
     QDialog::reject();
 }
 
-void Tchoosedirform::cdriveChange()
+void DirectoryChooser::cdriveChange()
 {
     QString drive = cdrive->drive();
     const QString current = DriveBox::driveOf(QDir::currentPath());
@@ -128,7 +128,7 @@ void Tchoosedirform::cdriveChange()
     }
 }
 
-void Tchoosedirform::btnMakeDirClick()
+void DirectoryChooser::btnMakeDirClick()
 {
     const std::optional<QString> name = prompter().input(QStringLiteral("Make new directory"),
                                                          QStringLiteral("Enter directory name:"), QString());
@@ -151,7 +151,7 @@ ChosenDirectory ChooseDirectory(QWidget *parent)
 {
     // The pair keeps its values between uses, like the window's own fields.
     static ChosenDirectory result;
-    Tchoosedirform form(result, parent);
+    DirectoryChooser form(result, parent);
     form.exec();
     return result;
 }

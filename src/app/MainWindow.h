@@ -3,8 +3,8 @@
 #include "app/core/BatchRuns.h"
 #include "app/core/Settings.h"
 #include "queues/core/JobList.h"
+#include "tags/core/Id3v1File.h"
 #include "tags/core/Id3v1TagWriter.h"
-#include "tags/core/MP3Tag.h"
 #include "tags/core/PendingTagSet.h"
 
 #include <QMainWindow>
@@ -17,14 +17,14 @@ class QMediaDevices;
 class QMenu;
 class QTabWidget;
 class QueuePage;
-class TDecForm;
-class TMP3TagForm;
+class DecodeProgressWindow;
+class TagEditor;
 class WavPlayer;
 
 // The main window: five pages (three queue pages, "Configure", "About"), the
 // menus, the popup menus and the file drops. It owns the three queues, the
 // two pending tag sets, the tag component and the tag writer.
-class TMainForm : public QMainWindow {
+class MainWindow : public QMainWindow {
     Q_OBJECT
 public:
     using Queue = WorkingPage;
@@ -32,13 +32,13 @@ public:
 
     // startDir: the start directory ending in a separator; empty for the
     // directory that holds the program.
-    explicit TMainForm(QWidget *parent = nullptr, const QString &startDir = QString());
-    ~TMainForm() override;
+    explicit MainWindow(QWidget *parent = nullptr, const QString &startDir = QString());
+    ~MainWindow() override;
 
     // The windows made after the main window at start-up.
-    void setTagForm(TMP3TagForm *form) { tagForm_ = form; }
-    void setDecForm(TDecForm *form) { decForm_ = form; }
-    TDecForm *decForm() const { return decForm_; }
+    void setTagForm(TagEditor *form) { tagForm_ = form; }
+    void setDecForm(DecodeProgressWindow *form) { decForm_ = form; }
+    DecodeProgressWindow *decForm() const { return decForm_; }
 
     QTabWidget *MainBoard;
     QueuePage *encPage;
@@ -54,7 +54,7 @@ public:
     JobList convertQueue;
     PendingTagSet encodeTags;
     PendingTagSet convertTags;
-    TMP3Tag MP3Tag;
+    Id3v1File MP3Tag;
 
     // The directory that holds the program, ending in a separator; the
     // encoder programs and the information file are looked for below it.
@@ -167,8 +167,8 @@ private:
     bool closeRequestedDuringBatch_ = false;
     bool centred_ = false;
     int shownPage_ = EncodePage; // the page the page-change hook saw last
-    TMP3TagForm *tagForm_ = nullptr;
-    TDecForm *decForm_ = nullptr;
+    TagEditor *tagForm_ = nullptr;
+    DecodeProgressWindow *decForm_ = nullptr;
     // What the batches write the pending tags through (tags/core/TagWriter.h).
     Id3v1TagWriter tagWriter_{MP3Tag};
 };

@@ -21,11 +21,11 @@ struct RunResult;
 // one Cancel for the whole batch. It only shows the runner; while the runner
 // runs, the main window's caption (when given) names the running files:
 // "Encoding A-B of M", or "Encoding A of M" while one runs.
-class TBatchForm : public QDialog {
+class BatchWindow : public QDialog {
     Q_OBJECT
 public:
-    TBatchForm(BatchRunner &runner, const QString &verb, QWidget *captioned, QWidget *parent = nullptr);
-    ~TBatchForm() override;
+    BatchWindow(BatchRunner &runner, const QString &verb, QWidget *captioned, QWidget *parent = nullptr);
+    ~BatchWindow() override;
 
     // The caption for the running files' numbers (ascending, not empty) of `total`.
     static QString Caption(const QString &verb, const QList<int> &running, int total);

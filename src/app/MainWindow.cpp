@@ -1,4 +1,4 @@
-#include "app/MainForm.h"
+#include "app/MainWindow.h"
 
 #include "app/AboutPage.h"
 #include "app/AppIdentity.h"
@@ -8,12 +8,12 @@
 #include "app/core/StartDirectory.h"
 #include "convert/core/ConvertWorkspace.h"
 #include "encode/core/Mf98EncRunCopy.h"
+#include "files/core/Leftovers.h"
+#include "files/core/PathHelpers.h"
 #include "queues/DirectoryList.h"
 #include "queues/FileList.h"
 #include "queues/QueuePage.h"
-#include "files/core/Leftovers.h"
-#include "files/core/PathHelpers.h"
-#include "tags/MP3TagForm.h"
+#include "tags/TagEditor.h"
 #include "tags/core/QueueTags.h"
 #include "ui/core/ApplicationTitle.h"
 #include "ui/core/Prompter.h"
@@ -61,7 +61,7 @@ QueuePage::Names convertNames()
 
 } // namespace
 
-TMainForm::TMainForm(QWidget *parent, const QString &startDir)
+MainWindow::MainWindow(QWidget *parent, const QString &startDir)
     : QMainWindow(parent,
                   Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                       | Qt::WindowCloseButtonHint)
@@ -84,7 +84,7 @@ TMainForm::TMainForm(QWidget *parent, const QString &startDir)
     MainBoard->addTab(configure, QStringLiteral("Configure"));
     MainBoard->addTab(about, QStringLiteral("About"));
     setCentralWidget(MainBoard);
-    connect(MainBoard, &QTabWidget::currentChanged, this, &TMainForm::MainBoardChange);
+    connect(MainBoard, &QTabWidget::currentChanged, this, &MainWindow::MainBoardChange);
 
     buildMenus();
 
@@ -94,22 +94,22 @@ TMainForm::TMainForm(QWidget *parent, const QString &startDir)
     for (QWidget *child : MainBoard->findChildren<QWidget *>())
         child->setAcceptDrops(false);
 
-    connect(encPage->addButton, &QToolButton::clicked, this, &TMainForm::encFileaddClick);
-    connect(decPage->addButton, &QToolButton::clicked, this, &TMainForm::decFileaddClick);
-    connect(convPage->addButton, &QToolButton::clicked, this, &TMainForm::ConvFileAddClick);
-    connect(encPage->removeButton, &QToolButton::clicked, this, &TMainForm::EncFileRemClick);
-    connect(decPage->removeButton, &QToolButton::clicked, this, &TMainForm::DecFileRemClick);
-    connect(convPage->removeButton, &QToolButton::clicked, this, &TMainForm::ConvFileRemClick);
-    connect(encPage->fileList, &QListWidget::itemDoubleClicked, this, &TMainForm::encFileaddClick);
-    connect(decPage->fileList, &QListWidget::itemDoubleClicked, this, &TMainForm::decFileaddClick);
-    connect(convPage->fileList, &QListWidget::itemDoubleClicked, this, &TMainForm::ConvFileAddClick);
-    connect(encPage->queueList, &QListView::doubleClicked, this, &TMainForm::EncFileRemClick);
-    connect(decPage->queueList, &QListView::doubleClicked, this, &TMainForm::DecFileRemClick);
-    connect(convPage->queueList, &QListView::doubleClicked, this, &TMainForm::ConvFileRemClick);
-    connect(encPage->startButton, &QToolButton::clicked, this, &TMainForm::encstartClick);
-    connect(decPage->startButton, &QToolButton::clicked, this, &TMainForm::decstartClick);
-    connect(convPage->startButton, &QToolButton::clicked, this, &TMainForm::ConvertClick);
-    connect(about, &AboutPage::eeggDoubleClicked, this, &TMainForm::eeggDblClick);
+    connect(encPage->addButton, &QToolButton::clicked, this, &MainWindow::encFileaddClick);
+    connect(decPage->addButton, &QToolButton::clicked, this, &MainWindow::decFileaddClick);
+    connect(convPage->addButton, &QToolButton::clicked, this, &MainWindow::ConvFileAddClick);
+    connect(encPage->removeButton, &QToolButton::clicked, this, &MainWindow::EncFileRemClick);
+    connect(decPage->removeButton, &QToolButton::clicked, this, &MainWindow::DecFileRemClick);
+    connect(convPage->removeButton, &QToolButton::clicked, this, &MainWindow::ConvFileRemClick);
+    connect(encPage->fileList, &QListWidget::itemDoubleClicked, this, &MainWindow::encFileaddClick);
+    connect(decPage->fileList, &QListWidget::itemDoubleClicked, this, &MainWindow::decFileaddClick);
+    connect(convPage->fileList, &QListWidget::itemDoubleClicked, this, &MainWindow::ConvFileAddClick);
+    connect(encPage->queueList, &QListView::doubleClicked, this, &MainWindow::EncFileRemClick);
+    connect(decPage->queueList, &QListView::doubleClicked, this, &MainWindow::DecFileRemClick);
+    connect(convPage->queueList, &QListView::doubleClicked, this, &MainWindow::ConvFileRemClick);
+    connect(encPage->startButton, &QToolButton::clicked, this, &MainWindow::encstartClick);
+    connect(decPage->startButton, &QToolButton::clicked, this, &MainWindow::decstartClick);
+    connect(convPage->startButton, &QToolButton::clicked, this, &MainWindow::ConvertClick);
+    connect(about, &AboutPage::eeggDoubleClicked, this, &MainWindow::eeggDblClick);
     connectPreviews();
 
     // The tag popup's queue is the one the pointer last moved over (or whose
@@ -122,28 +122,28 @@ TMainForm::TMainForm(QWidget *parent, const QString &startDir)
     FormCreate();
 }
 
-TMainForm::~TMainForm() = default;
+MainWindow::~MainWindow() = default;
 
-void TMainForm::buildMenus()
+void MainWindow::buildMenus()
 {
     QMenu *fileMenu = menuBar()->addMenu(tr("File"));
     QAction *exitAction = fileMenu->addAction(QStringLiteral("E&xit"));
     exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-    connect(exitAction, &QAction::triggered, this, &TMainForm::ExitprogClick);
+    connect(exitAction, &QAction::triggered, this, &MainWindow::ExitprogClick);
 
     QMenu *helpMenu = menuBar()->addMenu(tr("Help"));
     QAction *nfoAction = helpMenu->addAction(QStringLiteral(".nfo file"));
     nfoAction->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(nfoAction, &QAction::triggered, this, &TMainForm::nfofile1Click);
+    connect(nfoAction, &QAction::triggered, this, &MainWindow::nfofile1Click);
     QAction *aboutAction = helpMenu->addAction(QStringLiteral("About"));
-    connect(aboutAction, &QAction::triggered, this, &TMainForm::About1Click);
+    connect(aboutAction, &QAction::triggered, this, &MainWindow::About1Click);
 
     FileBoxPop = new QMenu(this);
     FileBoxPop->setObjectName(QStringLiteral("FileBoxPop"));
-    FileBoxPop->addAction(QStringLiteral("Refresh"), this, &TMainForm::Refresh1Click);
+    FileBoxPop->addAction(QStringLiteral("Refresh"), this, &MainWindow::Refresh1Click);
     TagPopup = new QMenu(this);
     TagPopup->setObjectName(QStringLiteral("TagPopup"));
-    TagPopup->addAction(QStringLiteral("Edit MP3 Tag (ID3)"), this, &TMainForm::EditMP3Tag1Click);
+    TagPopup->addAction(QStringLiteral("Edit MP3 Tag (ID3)"), this, &MainWindow::EditMP3Tag1Click);
 
     auto attach = [](QWidget *widget, QMenu *menu) {
         widget->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -161,7 +161,7 @@ void TMainForm::buildMenus()
     attach(convPage->queueList, TagPopup);
 }
 
-void TMainForm::FormCreate()
+void MainWindow::FormCreate()
 {
     setAcceptDrops(true);
     SetApplicationTitle(windowTitle());
@@ -172,12 +172,12 @@ void TMainForm::FormCreate()
     TidyKnownDirectories();
 }
 
-QStringList TMainForm::queuedSources() const
+QStringList MainWindow::queuedSources() const
 {
     return encodeQueue.fullPaths() + decodeQueue.fullPaths() + convertQueue.fullPaths();
 }
 
-void TMainForm::TidyKnownDirectories()
+void MainWindow::TidyKnownDirectories()
 {
     const Settings settings = currentSettings();
     QStringList directories = {settings.browsers.encoder,      settings.browsers.decoder,
@@ -191,7 +191,7 @@ void TMainForm::TidyKnownDirectories()
     Mf98EncRunCopy::RemoveLeftovers();
 }
 
-void TMainForm::showEvent(QShowEvent *event)
+void MainWindow::showEvent(QShowEvent *event)
 {
     QMainWindow::showEvent(event);
     if (centred_)
@@ -204,7 +204,7 @@ void TMainForm::showEvent(QShowEvent *event)
     }
 }
 
-QueuePage *TMainForm::pageOf(Queue queue) const
+QueuePage *MainWindow::pageOf(Queue queue) const
 {
     switch (queue) {
     case Queue::Encode:
@@ -217,7 +217,7 @@ QueuePage *TMainForm::pageOf(Queue queue) const
     return encPage;
 }
 
-JobList &TMainForm::queueOf(Queue queue)
+JobList &MainWindow::queueOf(Queue queue)
 {
     switch (queue) {
     case Queue::Encode:
@@ -230,7 +230,7 @@ JobList &TMainForm::queueOf(Queue queue)
     return encodeQueue;
 }
 
-PendingTagSet *TMainForm::tagsOf(Queue queue)
+PendingTagSet *MainWindow::tagsOf(Queue queue)
 {
     switch (queue) {
     case Queue::Encode:
@@ -243,7 +243,7 @@ PendingTagSet *TMainForm::tagsOf(Queue queue)
     return nullptr;
 }
 
-bool TMainForm::AddFile(Queue queue, const QString &fullPath, const QString &shortName)
+bool MainWindow::AddFile(Queue queue, const QString &fullPath, const QString &shortName)
 {
     bool added = false;
     switch (queue) {
@@ -261,7 +261,7 @@ bool TMainForm::AddFile(Queue queue, const QString &fullPath, const QString &sho
     return added;
 }
 
-void TMainForm::addFromBrowser(Queue queue)
+void MainWindow::addFromBrowser(Queue queue)
 {
     if (batchRunning_)
         return;
@@ -272,7 +272,7 @@ void TMainForm::addFromBrowser(Queue queue)
     page->updateCounter();
 }
 
-void TMainForm::removeSelected(Queue queue)
+void MainWindow::removeSelected(Queue queue)
 {
     if (batchRunning_)
         return;
@@ -281,32 +281,32 @@ void TMainForm::removeSelected(Queue queue)
     page->updateCounter();
 }
 
-void TMainForm::encFileaddClick()
+void MainWindow::encFileaddClick()
 {
     addFromBrowser(Queue::Encode);
 }
-void TMainForm::decFileaddClick()
+void MainWindow::decFileaddClick()
 {
     addFromBrowser(Queue::Decode);
 }
-void TMainForm::ConvFileAddClick()
+void MainWindow::ConvFileAddClick()
 {
     addFromBrowser(Queue::Convert);
 }
-void TMainForm::EncFileRemClick()
+void MainWindow::EncFileRemClick()
 {
     removeSelected(Queue::Encode);
 }
-void TMainForm::DecFileRemClick()
+void MainWindow::DecFileRemClick()
 {
     removeSelected(Queue::Decode);
 }
-void TMainForm::ConvFileRemClick()
+void MainWindow::ConvFileRemClick()
 {
     removeSelected(Queue::Convert);
 }
 
-void TMainForm::QueueDroppedFile(const QString &path)
+void MainWindow::QueueDroppedFile(const QString &path)
 {
     const std::optional<DropRoute> route = RouteDroppedFile(MainBoard->currentIndex(), path);
     if (!route)
@@ -317,13 +317,13 @@ void TMainForm::QueueDroppedFile(const QString &path)
     AddFile(queue, path, route->shortName);
 }
 
-void TMainForm::dragEnterEvent(QDragEnterEvent *event)
+void MainWindow::dragEnterEvent(QDragEnterEvent *event)
 {
     if (!batchRunning_ && event->mimeData()->hasUrls())
         event->acceptProposedAction();
 }
 
-void TMainForm::dropEvent(QDropEvent *event)
+void MainWindow::dropEvent(QDropEvent *event)
 {
     if (batchRunning_ || !acceptDrops())
         return;
@@ -334,7 +334,7 @@ void TMainForm::dropEvent(QDropEvent *event)
             QueueDroppedFile(url.toLocalFile());
 }
 
-bool TMainForm::eventFilter(QObject *watched, QEvent *event)
+bool MainWindow::eventFilter(QObject *watched, QEvent *event)
 {
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseMove || type == QEvent::ContextMenu) {
@@ -346,7 +346,7 @@ bool TMainForm::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void TMainForm::Refresh1Click()
+void MainWindow::Refresh1Click()
 {
     decPage->dirList->update();
     decPage->fileList->update();
@@ -356,7 +356,7 @@ void TMainForm::Refresh1Click()
     convPage->fileList->update();
 }
 
-void TMainForm::EditMP3Tag1Click()
+void MainWindow::EditMP3Tag1Click()
 {
     if (!tagForm_ || batchRunning_)
         return;
@@ -366,7 +366,7 @@ void TMainForm::EditMP3Tag1Click()
         tagForm_->EditPendingTags(convertTags, convPage->currentQueueRow());
 }
 
-void TMainForm::MainBoardChange(int newPage)
+void MainWindow::MainBoardChange(int newPage)
 {
     // The queue pages accept dropped files; "Configure" and "About" refuse them.
     const auto working = [](int page) { return page >= EncodePage && page <= ConvertPage; };
@@ -377,32 +377,32 @@ void TMainForm::MainBoardChange(int newPage)
         StopPreviews();
 }
 
-void TMainForm::ExitprogClick()
+void MainWindow::ExitprogClick()
 {
     close();
 }
 
-void TMainForm::About1Click()
+void MainWindow::About1Click()
 {
     MainBoard->setCurrentIndex(AboutPageIndex);
 }
 
-void TMainForm::nfofile1Click()
+void MainWindow::nfofile1Click()
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(StartDir + QStringLiteral("marrow.nfo")));
 }
 
-void TMainForm::eeggDblClick()
+void MainWindow::eeggDblClick()
 {
     prompter().information(QStringLiteral("Mess with the best\rDie like the rest"));
 }
 
-void TMainForm::beginBatch()
+void MainWindow::beginBatch()
 {
     batchRunning_ = true;
 }
 
-void TMainForm::endBatch()
+void MainWindow::endBatch()
 {
     batchRunning_ = false;
     if (closeRequestedDuringBatch_) {
@@ -411,7 +411,7 @@ void TMainForm::endBatch()
     }
 }
 
-void TMainForm::closeEvent(QCloseEvent *event)
+void MainWindow::closeEvent(QCloseEvent *event)
 {
     if (batchRunning_) {
         // The close waits until the batch has ended.

@@ -146,7 +146,7 @@ int main(int argc, char **argv)
         {"encoding",
          0.55,
          MainWindow::Queue::Encode,
-         [&] { form.encstartClick(); },
+         [&] { form.onEncodeStart(); },
          &form.encodeQueue,
          wavs,
          page.encout->text(),
@@ -154,7 +154,7 @@ int main(int argc, char **argv)
         {"conversion",
          0.59,
          MainWindow::Queue::Convert,
-         [&] { form.ConvertClick(); },
+         [&] { form.onConvertStart(); },
          &form.convertQueue,
          mp3s,
          page.convout->text(),
@@ -162,7 +162,7 @@ int main(int argc, char **argv)
         {"decoding",
          0.63,
          MainWindow::Queue::Decode,
-         [&] { form.decstartClick(); },
+         [&] { form.onDecodeStart(); },
          &form.decodeQueue,
          mp3s,
          page.decout->text(),
@@ -176,7 +176,7 @@ int main(int argc, char **argv)
                 const int setting = (half == 0) == twoFirst ? 1 : 0;
                 page.FilesAtOnce->setValue(setting + 1);
                 for (const QString &source : batch.sources)
-                    form.AddFile(batch.queue, source, QFileInfo(source).fileName());
+                    form.addFile(batch.queue, source, QFileInfo(source).fileName());
                 QElapsedTimer clock;
                 const double cpuBefore = CpuSeconds();
                 clock.start();

@@ -121,8 +121,8 @@ int main(int argc, char **argv)
                 for (int half = 0; half < 2; ++half) {
                     if ((half == 0) == applicationFirst) {
                         clock.start();
-                        form.AddFile(MainWindow::Queue::Convert, file, QFileInfo(file).fileName());
-                        form.ConvertClick();
+                        form.addFile(MainWindow::Queue::Convert, file, QFileInfo(file).fileName());
+                        form.onConvertStart();
                         applicationNs += clock.nsecsElapsed();
                         if (silent.failed || !form.convertQueue.isEmpty())
                             return 1;

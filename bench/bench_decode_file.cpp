@@ -69,7 +69,7 @@ int DecodeOneAndReport(const QString &input, const QString &output)
 {
     QWidget mainWindow;
     DecodeProgressWindow form(&mainWindow);
-    if (!form.XPlayer() || !AppDecode(form, input, output))
+    if (!form.previewEngine() || !AppDecode(form, input, output))
         return 1;
     std::printf("%ld\n", PeakResidentKiB());
     return 0;
@@ -96,7 +96,7 @@ int Speed(const QDir &dir)
     }
     QWidget mainWindow;
     DecodeProgressWindow form(&mainWindow);
-    if (!form.XPlayer())
+    if (!form.previewEngine())
         return 1;
     const QString out = dir.filePath("out.wav");
     qint64 appNs = 0, mpg123Ns = 0;

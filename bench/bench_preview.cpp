@@ -4,7 +4,7 @@
 // XDG_RUNTIME_DIR; killed at the end), its monitor recorded with parec in
 // 10 ms pieces from before the window starts (the window starts once the
 // first piece is in). Each round picks the file in the
-// page's browser, presses Play ("encplay" for a WAV file, "decplay" for an
+// page's browser, presses play ("encplay" for a WAV file, "decplay" for an
 // MP3 file), lets it sound for a while, presses Stop and waits for silence. A
 // thread watches the recording grow and notes when each piece arrived (one
 // clock with the presses). The delay of a press is from the press to the
@@ -98,9 +98,9 @@ public:
     {
         thread_ = std::thread([this] { Run(); });
     }
-    ~GrowthWatch() { Stop(); }
+    ~GrowthWatch() { stop(); }
 
-    void Stop()
+    void stop()
     {
         stop_ = true;
         if (thread_.joinable())
@@ -141,7 +141,7 @@ public:
     // When the recording's first sample was taken, read from the arrivals
     // as a steady stream of samples: no piece arrives before its last sample
     // was taken, so the earliest arrival less its length in time is closest.
-    Clock::time_point Start() const
+    Clock::time_point start() const
     {
         std::lock_guard lock(mutex_);
         Clock::time_point start = Clock::time_point::max();
@@ -255,7 +255,7 @@ Figures Delays(const std::vector<Press> &presses, const std::vector<qint16> &sam
         figures.delays.push_back(Ms(*arrival - presses[p].at));
         const double sampleMs =
             1000.0 * double(*heard / MonitorRecording::kChannels) / MonitorRecording::kRate;
-        figures.bySampleClock.push_back(Ms(watch.Start() - presses[p].at) + sampleMs);
+        figures.bySampleClock.push_back(Ms(watch.start() - presses[p].at) + sampleMs);
     }
     return figures;
 }
@@ -371,7 +371,7 @@ int Run(const QDir &dir, TerminalPrompter &boxes)
                                                    "decplay", "decstop", watch);
         Spin(200);
         const std::vector<qint16> samples = recording.Samples();
-        watch.Stop();
+        watch.stop();
         if (wav.size() != size_t(kPresses) || mp3.size() != size_t(kPresses))
             return 1;
         const Figures wavFigures = Delays(wav, samples, watch);

@@ -1,5 +1,5 @@
 // Queueing cost: files added one by one through the duplicate test, first into
-// a bare queue, then through the main window's AddFile (queue list shown,
+// a bare queue, then through the main window's addFile (queue list shown,
 // pending tags parsed from the name, counter set). The time per file must stay
 // flat as the queue grows.
 //
@@ -65,7 +65,7 @@ void BM_MainWindowAddFile(benchmark::State &state)
         form->show();
         state.ResumeTiming();
         for (const QString &path : paths)
-            form->AddFile(MainWindow::Queue::Encode, path, path.section(QLatin1Char('/'), -1));
+            form->addFile(MainWindow::Queue::Encode, path, path.section(QLatin1Char('/'), -1));
         QCoreApplication::processEvents();
         benchmark::DoNotOptimize(form->encodeQueue.count());
         state.PauseTiming();
@@ -125,7 +125,7 @@ void BM_MainWindowRemoveEveryOtherEntry(benchmark::State &state)
         auto form = std::make_unique<MainWindow>();
         form->show();
         for (const QString &path : paths)
-            form->AddFile(MainWindow::Queue::Encode, path, path.section(QLatin1Char('/'), -1));
+            form->addFile(MainWindow::Queue::Encode, path, path.section(QLatin1Char('/'), -1));
         QListView *list = form->encPage->queueList;
         QItemSelection selection;
         for (int row : rows)

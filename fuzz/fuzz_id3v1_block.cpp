@@ -49,7 +49,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     const QByteArray file(rest.data(), qsizetype(rest.size()));
 
     TagRecord old;
-    const Id3v1File::BlockFound found = Id3v1File::ReadTagFromBytes(file, &old);
+    const Id3v1File::BlockFound found = Id3v1File::readTagFromBytes(file, &old);
     FUZZ_CHECK((found == Id3v1File::BlockFound::TooSmall) == (file.size() <= TagBlock::Size));
     if (found == Id3v1File::BlockFound::Tag) {
         FUZZ_CHECK(old.marker == TagBlock::Marker());
@@ -58,14 +58,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(file.right(TagBlock::Size).startsWith(TagBlock::Marker()));
     }
 
-    const QByteArray written = Id3v1File::WriteTagToBytes(file, record);
+    const QByteArray written = Id3v1File::writeTagToBytes(file, record);
     const qsizetype growth = written.size() - file.size();
     FUZZ_CHECK(growth == (found == Id3v1File::BlockFound::Tag ? 0 : TagBlock::Size));
     const qsizetype kept = written.size() - TagBlock::Size;
     FUZZ_CHECK(written.left(kept) == file.left(kept));
 
     TagRecord back;
-    FUZZ_CHECK(Id3v1File::ReadTagFromBytes(written, &back) == Id3v1File::BlockFound::Tag
+    FUZZ_CHECK(Id3v1File::readTagFromBytes(written, &back) == Id3v1File::BlockFound::Tag
                || written.size() <= TagBlock::Size);
     if (written.size() <= TagBlock::Size)
         return 0; // a block alone is too small to be a file with a tag
@@ -77,10 +77,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     CheckText(record.comment, back.comment, TagBlock::TextSize);
 
     // What was read back, written again, reads back the same.
-    const QByteArray rewritten = Id3v1File::WriteTagToBytes(written, back);
+    const QByteArray rewritten = Id3v1File::writeTagToBytes(written, back);
     FUZZ_CHECK(rewritten.size() == written.size());
     TagRecord again;
-    FUZZ_CHECK(Id3v1File::ReadTagFromBytes(rewritten, &again) == Id3v1File::BlockFound::Tag);
+    FUZZ_CHECK(Id3v1File::readTagFromBytes(rewritten, &again) == Id3v1File::BlockFound::Tag);
     // The texts are the same up to their NUL padding: a text read without
     // its trailing blanks is padded with NUL bytes when written.
     auto unpadded = [](QByteArray text) {

@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     MemoryFile file(data, size);
     FUZZ_CHECK(file.ok());
     MpegInput input;
-    const QString opened = input.Open(QString::fromStdString(file.path()));
+    const QString opened = input.open(QString::fromStdString(file.path()));
     if (!opened.isEmpty()) {
         FUZZ_CHECK(!input.isOpen());
         return 0;
@@ -34,7 +34,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(step <= int(most / 4) + 16);
         std::size_t got = 0;
         QString reason;
-        const MpegInput::Read read = input.ReadSamples(buffer.data(), buffer.size(), got, &reason);
+        const MpegInput::Read read = input.readSamples(buffer.data(), buffer.size(), got, &reason);
         FUZZ_CHECK(got <= buffer.size());
         FUZZ_CHECK(got % (2 * std::size_t(input.channels())) == 0);
         total += got;
@@ -47,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         if (read == MpegInput::Read::End)
             break;
     }
-    input.Close();
+    input.close();
     FUZZ_CHECK(!input.isOpen());
     return 0;
 }

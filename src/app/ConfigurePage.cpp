@@ -198,16 +198,16 @@ ConfigurePage::ConfigurePage(QWidget *parent)
     layout->addWidget(encoder, 1);
     layout->addLayout(right, 1);
 
-    connect(Codec, &QComboBox::currentTextChanged, this, &ConfigurePage::CodecChange);
-    connect(EncPrio->lineEdit(), &QLineEdit::textEdited, this, &ConfigurePage::EncPrioTyped);
-    connect(leavesource, &QCheckBox::toggled, this, &ConfigurePage::leavesourceClick);
-    connect(encgetdir, &QPushButton::clicked, this, &ConfigurePage::encgetdirClick);
-    connect(decgetdir, &QPushButton::clicked, this, &ConfigurePage::decgetdirClick);
-    connect(convtmpbtn, &QPushButton::clicked, this, &ConfigurePage::convtmpbtnClick);
-    connect(convoutbtn, &QPushButton::clicked, this, &ConfigurePage::convoutbtnClick);
+    connect(Codec, &QComboBox::currentTextChanged, this, &ConfigurePage::onCodecChange);
+    connect(EncPrio->lineEdit(), &QLineEdit::textEdited, this, &ConfigurePage::onEncoderPriorityTyped);
+    connect(leavesource, &QCheckBox::toggled, this, &ConfigurePage::onLeaveInSourceClick);
+    connect(encgetdir, &QPushButton::clicked, this, &ConfigurePage::onChooseEncoderOutput);
+    connect(decgetdir, &QPushButton::clicked, this, &ConfigurePage::onChooseDecoderOutput);
+    connect(convtmpbtn, &QPushButton::clicked, this, &ConfigurePage::onChooseConverterTemporary);
+    connect(convoutbtn, &QPushButton::clicked, this, &ConfigurePage::onChooseConverterOutput);
 }
 
-void ConfigurePage::CodecChange()
+void ConfigurePage::onCodecChange()
 {
     const QString rememberedBitrate = Bitrate->currentText();
     const QString rememberedMode = Mode->currentText();
@@ -237,7 +237,7 @@ void ConfigurePage::CodecChange()
     show(Mode, CodecOptions::KeptOrFirst(rememberedMode, rebuild->modes));
 }
 
-void ConfigurePage::EncPrioTyped(const QString &text)
+void ConfigurePage::onEncoderPriorityTyped(const QString &text)
 {
     // The run reads the selected index: typing selects the item the text
     // names, ignoring case, and nothing when it names none.
@@ -252,7 +252,7 @@ void ConfigurePage::EncPrioTyped(const QString &text)
     edit->setCursorPosition(cursor);
 }
 
-void ConfigurePage::leavesourceClick()
+void ConfigurePage::onLeaveInSourceClick()
 {
     encgetdir->setEnabled(!leavesource->isChecked());
 }
@@ -264,22 +264,22 @@ void ConfigurePage::chooseInto(QLabel *label)
         label->setText(result.directory);
 }
 
-void ConfigurePage::encgetdirClick()
+void ConfigurePage::onChooseEncoderOutput()
 {
     chooseInto(encout);
 }
 
-void ConfigurePage::decgetdirClick()
+void ConfigurePage::onChooseDecoderOutput()
 {
     chooseInto(decout);
 }
 
-void ConfigurePage::convtmpbtnClick()
+void ConfigurePage::onChooseConverterTemporary()
 {
     chooseInto(convtmpdir);
 }
 
-void ConfigurePage::convoutbtnClick()
+void ConfigurePage::onChooseConverterOutput()
 {
     chooseInto(convout);
 }

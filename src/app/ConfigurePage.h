@@ -43,18 +43,18 @@ public:
 
     // Rebuilds the mode, layer and bitrate boxes for the codec shown; a text
     // that equals no codec entry changes nothing.
-    void CodecChange();
+    void onCodecChange();
     // Text typed into the priority box selects the item it equals, ignoring
     // case; a text that equals no item selects nothing.
-    void EncPrioTyped(const QString &text);
+    void onEncoderPriorityTyped(const QString &text);
     // The encoder output directory's "Choose" button is enabled exactly when
     // "Leave in soure dir." is unchecked.
-    void leavesourceClick();
+    void onLeaveInSourceClick();
 
-    void encgetdirClick();
-    void decgetdirClick();
-    void convtmpbtnClick();
-    void convoutbtnClick();
+    void onChooseEncoderOutput();
+    void onChooseDecoderOutput();
+    void onChooseConverterTemporary();
+    void onChooseConverterOutput();
 
 private:
     void chooseInto(QLabel *label);

@@ -84,7 +84,7 @@ MainWindow::MainWindow(QWidget *parent, const QString &startDir)
     MainBoard->addTab(configure, QStringLiteral("Configure"));
     MainBoard->addTab(about, QStringLiteral("About"));
     setCentralWidget(MainBoard);
-    connect(MainBoard, &QTabWidget::currentChanged, this, &MainWindow::MainBoardChange);
+    connect(MainBoard, &QTabWidget::currentChanged, this, &MainWindow::onPageChange);
 
     buildMenus();
 
@@ -94,22 +94,22 @@ MainWindow::MainWindow(QWidget *parent, const QString &startDir)
     for (QWidget *child : MainBoard->findChildren<QWidget *>())
         child->setAcceptDrops(false);
 
-    connect(encPage->addButton, &QToolButton::clicked, this, &MainWindow::encFileaddClick);
-    connect(decPage->addButton, &QToolButton::clicked, this, &MainWindow::decFileaddClick);
-    connect(convPage->addButton, &QToolButton::clicked, this, &MainWindow::ConvFileAddClick);
-    connect(encPage->removeButton, &QToolButton::clicked, this, &MainWindow::EncFileRemClick);
-    connect(decPage->removeButton, &QToolButton::clicked, this, &MainWindow::DecFileRemClick);
-    connect(convPage->removeButton, &QToolButton::clicked, this, &MainWindow::ConvFileRemClick);
-    connect(encPage->fileList, &QListWidget::itemDoubleClicked, this, &MainWindow::encFileaddClick);
-    connect(decPage->fileList, &QListWidget::itemDoubleClicked, this, &MainWindow::decFileaddClick);
-    connect(convPage->fileList, &QListWidget::itemDoubleClicked, this, &MainWindow::ConvFileAddClick);
-    connect(encPage->queueList, &QListView::doubleClicked, this, &MainWindow::EncFileRemClick);
-    connect(decPage->queueList, &QListView::doubleClicked, this, &MainWindow::DecFileRemClick);
-    connect(convPage->queueList, &QListView::doubleClicked, this, &MainWindow::ConvFileRemClick);
-    connect(encPage->startButton, &QToolButton::clicked, this, &MainWindow::encstartClick);
-    connect(decPage->startButton, &QToolButton::clicked, this, &MainWindow::decstartClick);
-    connect(convPage->startButton, &QToolButton::clicked, this, &MainWindow::ConvertClick);
-    connect(about, &AboutPage::eeggDoubleClicked, this, &MainWindow::eeggDblClick);
+    connect(encPage->addButton, &QToolButton::clicked, this, &MainWindow::onEncodeAdd);
+    connect(decPage->addButton, &QToolButton::clicked, this, &MainWindow::onDecodeAdd);
+    connect(convPage->addButton, &QToolButton::clicked, this, &MainWindow::onConvertAdd);
+    connect(encPage->removeButton, &QToolButton::clicked, this, &MainWindow::onEncodeRemove);
+    connect(decPage->removeButton, &QToolButton::clicked, this, &MainWindow::onDecodeRemove);
+    connect(convPage->removeButton, &QToolButton::clicked, this, &MainWindow::onConvertRemove);
+    connect(encPage->fileList, &QListWidget::itemDoubleClicked, this, &MainWindow::onEncodeAdd);
+    connect(decPage->fileList, &QListWidget::itemDoubleClicked, this, &MainWindow::onDecodeAdd);
+    connect(convPage->fileList, &QListWidget::itemDoubleClicked, this, &MainWindow::onConvertAdd);
+    connect(encPage->queueList, &QListView::doubleClicked, this, &MainWindow::onEncodeRemove);
+    connect(decPage->queueList, &QListView::doubleClicked, this, &MainWindow::onDecodeRemove);
+    connect(convPage->queueList, &QListView::doubleClicked, this, &MainWindow::onConvertRemove);
+    connect(encPage->startButton, &QToolButton::clicked, this, &MainWindow::onEncodeStart);
+    connect(decPage->startButton, &QToolButton::clicked, this, &MainWindow::onDecodeStart);
+    connect(convPage->startButton, &QToolButton::clicked, this, &MainWindow::onConvertStart);
+    connect(about, &AboutPage::eeggDoubleClicked, this, &MainWindow::onEasterEggDoubleClick);
     connectPreviews();
 
     // The tag popup's queue is the one the pointer last moved over (or whose
@@ -119,7 +119,7 @@ MainWindow::MainWindow(QWidget *parent, const QString &startDir)
         page->queueList->installEventFilter(this);
     }
 
-    FormCreate();
+    formCreate();
 }
 
 MainWindow::~MainWindow() = default;
@@ -129,21 +129,21 @@ void MainWindow::buildMenus()
     QMenu *fileMenu = menuBar()->addMenu(tr("File"));
     QAction *exitAction = fileMenu->addAction(QStringLiteral("E&xit"));
     exitAction->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_X));
-    connect(exitAction, &QAction::triggered, this, &MainWindow::ExitprogClick);
+    connect(exitAction, &QAction::triggered, this, &MainWindow::onExit);
 
     QMenu *helpMenu = menuBar()->addMenu(tr("Help"));
     QAction *nfoAction = helpMenu->addAction(QStringLiteral(".nfo file"));
     nfoAction->setShortcut(QKeySequence(Qt::Key_F1));
-    connect(nfoAction, &QAction::triggered, this, &MainWindow::nfofile1Click);
+    connect(nfoAction, &QAction::triggered, this, &MainWindow::onInformationFile);
     QAction *aboutAction = helpMenu->addAction(QStringLiteral("About"));
-    connect(aboutAction, &QAction::triggered, this, &MainWindow::About1Click);
+    connect(aboutAction, &QAction::triggered, this, &MainWindow::onAboutMenu);
 
     FileBoxPop = new QMenu(this);
     FileBoxPop->setObjectName(QStringLiteral("FileBoxPop"));
-    FileBoxPop->addAction(QStringLiteral("Refresh"), this, &MainWindow::Refresh1Click);
+    FileBoxPop->addAction(QStringLiteral("Refresh"), this, &MainWindow::onRefresh);
     TagPopup = new QMenu(this);
     TagPopup->setObjectName(QStringLiteral("TagPopup"));
-    TagPopup->addAction(QStringLiteral("Edit MP3 Tag (ID3)"), this, &MainWindow::EditMP3Tag1Click);
+    TagPopup->addAction(QStringLiteral("Edit MP3 Tag (ID3)"), this, &MainWindow::onEditTags);
 
     auto attach = [](QWidget *widget, QMenu *menu) {
         widget->setContextMenuPolicy(Qt::CustomContextMenu);
@@ -161,15 +161,15 @@ void MainWindow::buildMenus()
     attach(convPage->queueList, TagPopup);
 }
 
-void MainWindow::FormCreate()
+void MainWindow::formCreate()
 {
     setAcceptDrops(true);
     SetApplicationTitle(windowTitle());
     about->setRelease(QStringLiteral("Release ") + AppVersion());
     about->setCaption(windowTitle());
-    if (LoadSettings())
-        configure->CodecChange();
-    TidyKnownDirectories();
+    if (loadSettings())
+        configure->onCodecChange();
+    tidyKnownDirectories();
 }
 
 QStringList MainWindow::queuedSources() const
@@ -177,7 +177,7 @@ QStringList MainWindow::queuedSources() const
     return encodeQueue.fullPaths() + decodeQueue.fullPaths() + convertQueue.fullPaths();
 }
 
-void MainWindow::TidyKnownDirectories()
+void MainWindow::tidyKnownDirectories()
 {
     const Settings settings = currentSettings();
     QStringList directories = {settings.browsers.encoder,      settings.browsers.decoder,
@@ -187,8 +187,8 @@ void MainWindow::TidyKnownDirectories()
     directories.removeDuplicates();
     for (const QString &directory : std::as_const(directories))
         TidyLeftovers(directory);
-    ConvertWorkspace::RemoveLeftovers(settings.converter.temporaryDir);
-    Mf98EncRunCopy::RemoveLeftovers();
+    ConvertWorkspace::removeLeftovers(settings.converter.temporaryDir);
+    Mf98EncRunCopy::removeLeftovers();
 }
 
 void MainWindow::showEvent(QShowEvent *event)
@@ -243,7 +243,7 @@ PendingTagSet *MainWindow::tagsOf(Queue queue)
     return nullptr;
 }
 
-bool MainWindow::AddFile(Queue queue, const QString &fullPath, const QString &shortName)
+bool MainWindow::addFile(Queue queue, const QString &fullPath, const QString &shortName)
 {
     bool added = false;
     switch (queue) {
@@ -267,7 +267,7 @@ void MainWindow::addFromBrowser(Queue queue)
         return;
     QueuePage *page = pageOf(queue);
     for (const QString &path : page->selectedSourcePaths())
-        AddFile(queue, path, path.section(QLatin1Char('/'), -1));
+        addFile(queue, path, path.section(QLatin1Char('/'), -1));
     page->fileList->update();
     page->updateCounter();
 }
@@ -281,32 +281,32 @@ void MainWindow::removeSelected(Queue queue)
     page->updateCounter();
 }
 
-void MainWindow::encFileaddClick()
+void MainWindow::onEncodeAdd()
 {
     addFromBrowser(Queue::Encode);
 }
-void MainWindow::decFileaddClick()
+void MainWindow::onDecodeAdd()
 {
     addFromBrowser(Queue::Decode);
 }
-void MainWindow::ConvFileAddClick()
+void MainWindow::onConvertAdd()
 {
     addFromBrowser(Queue::Convert);
 }
-void MainWindow::EncFileRemClick()
+void MainWindow::onEncodeRemove()
 {
     removeSelected(Queue::Encode);
 }
-void MainWindow::DecFileRemClick()
+void MainWindow::onDecodeRemove()
 {
     removeSelected(Queue::Decode);
 }
-void MainWindow::ConvFileRemClick()
+void MainWindow::onConvertRemove()
 {
     removeSelected(Queue::Convert);
 }
 
-void MainWindow::QueueDroppedFile(const QString &path)
+void MainWindow::queueDroppedFile(const QString &path)
 {
     const std::optional<DropRoute> route = RouteDroppedFile(MainBoard->currentIndex(), path);
     if (!route)
@@ -314,7 +314,7 @@ void MainWindow::QueueDroppedFile(const QString &path)
     const Queue queue = route->page == EncodePage ? Queue::Encode
         : route->page == DecodePage               ? Queue::Decode
                                                   : Queue::Convert;
-    AddFile(queue, path, route->shortName);
+    addFile(queue, path, route->shortName);
 }
 
 void MainWindow::dragEnterEvent(QDragEnterEvent *event)
@@ -331,7 +331,7 @@ void MainWindow::dropEvent(QDropEvent *event)
     // Dropped paths are taken whole: a cut path would queue a wrong file.
     for (const QUrl &url : event->mimeData()->urls())
         if (url.isLocalFile())
-            QueueDroppedFile(url.toLocalFile());
+            queueDroppedFile(url.toLocalFile());
 }
 
 bool MainWindow::eventFilter(QObject *watched, QEvent *event)
@@ -346,7 +346,7 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     return QMainWindow::eventFilter(watched, event);
 }
 
-void MainWindow::Refresh1Click()
+void MainWindow::onRefresh()
 {
     decPage->dirList->update();
     decPage->fileList->update();
@@ -356,17 +356,17 @@ void MainWindow::Refresh1Click()
     convPage->fileList->update();
 }
 
-void MainWindow::EditMP3Tag1Click()
+void MainWindow::onEditTags()
 {
     if (!tagForm_ || batchRunning_)
         return;
     if (TagMenuSource == 1)
-        tagForm_->EditPendingTags(encodeTags, encPage->currentQueueRow());
+        tagForm_->editPendingTags(encodeTags, encPage->currentQueueRow());
     else
-        tagForm_->EditPendingTags(convertTags, convPage->currentQueueRow());
+        tagForm_->editPendingTags(convertTags, convPage->currentQueueRow());
 }
 
-void MainWindow::MainBoardChange(int newPage)
+void MainWindow::onPageChange(int newPage)
 {
     // The queue pages accept dropped files; "Configure" and "About" refuse them.
     const auto working = [](int page) { return page >= EncodePage && page <= ConvertPage; };
@@ -374,25 +374,25 @@ void MainWindow::MainBoardChange(int newPage)
     const int left = shownPage_;
     shownPage_ = newPage;
     if (working(left) && working(newPage))
-        StopPreviews();
+        stopPreviews();
 }
 
-void MainWindow::ExitprogClick()
+void MainWindow::onExit()
 {
     close();
 }
 
-void MainWindow::About1Click()
+void MainWindow::onAboutMenu()
 {
     MainBoard->setCurrentIndex(AboutPageIndex);
 }
 
-void MainWindow::nfofile1Click()
+void MainWindow::onInformationFile()
 {
     QDesktopServices::openUrl(QUrl::fromLocalFile(StartDir + QStringLiteral("marrow.nfo")));
 }
 
-void MainWindow::eeggDblClick()
+void MainWindow::onEasterEggDoubleClick()
 {
     prompter().information(QStringLiteral("Mess with the best\rDie like the rest"));
 }
@@ -421,7 +421,7 @@ void MainWindow::closeEvent(QCloseEvent *event)
     }
     // A save that failed (its box has told why) keeps the window open unless
     // the user chooses to leave without the settings; the file stays untouched.
-    if (!SaveSettings() && !prompter().confirm(QStringLiteral("Close without saving the settings?"))) {
+    if (!saveSettings() && !prompter().confirm(QStringLiteral("Close without saving the settings?"))) {
         event->ignore();
         return;
     }

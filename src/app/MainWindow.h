@@ -66,31 +66,31 @@ public:
     // Queues a file unless it is already queued (letter case of a to z
     // ignored), with its pending tags for the encode and convert queues;
     // sets the page's counter. True when added.
-    bool AddFile(Queue queue, const QString &fullPath, const QString &shortName);
+    bool addFile(Queue queue, const QString &fullPath, const QString &shortName);
     // Routes one dropped path to the queue of the page showing.
-    void QueueDroppedFile(const QString &path);
+    void queueDroppedFile(const QString &path);
     // The full paths queued on the three pages.
     QStringList queuedSources() const;
     // Tidies the leftovers of runs that never came back (files/core/Leftovers.h)
     // in the directories the application knows: the browsers' and the output
     // and temporary directories of the settings.
-    void TidyKnownDirectories();
+    void tidyKnownDirectories();
 
-    void encFileaddClick();
-    void decFileaddClick();
-    void ConvFileAddClick();
-    void EncFileRemClick();
-    void DecFileRemClick();
-    void ConvFileRemClick();
-    void Refresh1Click();
-    void EditMP3Tag1Click();
-    void ExitprogClick();
-    void About1Click();
-    void nfofile1Click();
-    void eeggDblClick();
+    void onEncodeAdd();
+    void onDecodeAdd();
+    void onConvertAdd();
+    void onEncodeRemove();
+    void onDecodeRemove();
+    void onConvertRemove();
+    void onRefresh();
+    void onEditTags();
+    void onExit();
+    void onAboutMenu();
+    void onInformationFile();
+    void onEasterEggDoubleClick();
     // The page-change hook, given the index of the new page. Moving from one
     // working page (Encode, Decode, Convert) to another stops the previews.
-    void MainBoardChange(int newPage);
+    void onPageChange(int newPage);
 
     // Previews. The hidden WAV player plays the Encode page's previews; the
     // Decode and Convert pages preview through the decoding window's engine.
@@ -102,14 +102,14 @@ public:
     int DecPreviewSource = 0;
     int ConvPreviewSource = 0;
     // Stops the WAV preview, then the engine's preview, and clears the markers.
-    void StopPreviews();
+    void stopPreviews();
 
     // The encoding batch over the encode queue.
-    void encstartClick();
+    void onEncodeStart();
     // The decoding batch over the decode queue.
-    void decstartClick();
+    void onDecodeStart();
     // The conversion batch over the convert queue.
-    void ConvertClick();
+    void onConvertStart();
 
     // The options as the controls show them now: the Configure page's encoder,
     // decoder and converter options and "Files at once", and the three
@@ -123,9 +123,9 @@ public:
     // Reads the settings file into the controls; false when an error box
     // stopped the load. A first run (no file) opens "Configure" with the
     // decoder's priority and output format of a file without them.
-    bool LoadSettings();
+    bool loadSettings();
     // Writes currentSettings() to the settings file; false after its error box.
-    bool SaveSettings();
+    bool saveSettings();
 
     // While a batch runs the window takes no input of its own: no queue
     // change, no second batch, and a close request waits for the batch's end.
@@ -141,7 +141,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void FormCreate();
+    void formCreate();
     void buildMenus();
     QueuePage *pageOf(Queue queue) const;
     JobList &queueOf(Queue queue);

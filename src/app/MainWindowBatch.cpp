@@ -89,17 +89,17 @@ void MainWindow::runBatch(Queue which)
     endBatch();
 }
 
-void MainWindow::encstartClick()
+void MainWindow::onEncodeStart()
 {
     runBatch(Queue::Encode);
 }
 
-void MainWindow::decstartClick()
+void MainWindow::onDecodeStart()
 {
     runBatch(Queue::Decode);
 }
 
-void MainWindow::ConvertClick()
+void MainWindow::onConvertStart()
 {
     runBatch(Queue::Convert);
 }

@@ -104,7 +104,7 @@ void MainWindow::wavStop(int row)
 void MainWindow::enginePlay(const QString &path, int &marker, int row)
 {
     if (decForm_)
-        decForm_->PreviewCommand(path, QStringLiteral("PLAY"));
+        decForm_->previewCommand(path, QStringLiteral("PLAY"));
     marker = row;
 }
 
@@ -113,7 +113,7 @@ void MainWindow::engineCommand(const QString &command, int &marker, int row)
     if (marker != row)
         return;
     if (decForm_)
-        decForm_->PreviewCommand(QString(), command);
+        decForm_->previewCommand(QString(), command);
     if (command == QLatin1String("STOP"))
         marker = 0;
 }
@@ -176,7 +176,7 @@ void MainWindow::onPreviewButton(Queue queue, PreviewSide side, PreviewAction ac
     }
 }
 
-void MainWindow::StopPreviews()
+void MainWindow::stopPreviews()
 {
     if (WavPreviewSource > 0) {
         const QString reason = wavplayer->stop();
@@ -189,7 +189,7 @@ void MainWindow::StopPreviews()
     }
     if (DecPreviewSource > 0 || ConvPreviewSource > 0) {
         if (decForm_)
-            decForm_->PreviewCommand(QString(), QStringLiteral("STOP"));
+            decForm_->previewCommand(QString(), QStringLiteral("STOP"));
         DecPreviewSource = 0;
         ConvPreviewSource = 0;
     }

@@ -21,7 +21,7 @@ SettingsControls controlsOf(const MainWindow &form)
 
 } // namespace
 
-bool MainWindow::LoadSettings()
+bool MainWindow::loadSettings()
 {
     const SettingsControls controls = controlsOf(*this);
     switch (LoadSettingsFile(SettingsFilePath(), controls)) {
@@ -37,7 +37,7 @@ bool MainWindow::LoadSettings()
     return false;
 }
 
-bool MainWindow::SaveSettings()
+bool MainWindow::saveSettings()
 {
     return SaveSettingsFile(SettingsFilePath(), controlsOf(*this));
 }

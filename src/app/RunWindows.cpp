@@ -16,8 +16,8 @@ void ShowEncoding(EncodeRun &run, QWidget *mainWindow)
 {
     SetApplicationTitle(QStringLiteral("Encoding"));
     auto *form = new EncodeProgressWindow(mainWindow);
-    form->PlaceOver(mainWindow);
-    form->Show(&run);
+    form->placeOver(mainWindow);
+    form->follow(&run);
     QObject::connect(&run, &QObject::destroyed, form, &QObject::deleteLater);
     QObject::connect(&run, &FileRun::finished, form, &QObject::deleteLater);
 }
@@ -31,11 +31,11 @@ void ShowRunAlone(FileRun &run, DecodeProgressWindow *decodingWindow, QWidget *m
         ShowEncoding(*encode, mainWindow);
     } else if (auto *decode = qobject_cast<DecodeRun *>(&run)) {
         if (decodingWindow)
-            decodingWindow->Follow(decode);
+            decodingWindow->follow(decode);
     } else if (auto *convert = qobject_cast<ConvertRun *>(&run)) {
         QObject::connect(convert, &ConvertRun::decodeStarting, convert, [decodingWindow](DecodeRun *stage) {
             if (decodingWindow)
-                decodingWindow->Follow(stage);
+                decodingWindow->follow(stage);
         });
         QObject::connect(convert, &ConvertRun::encodeStarting, convert,
                          [mainWindow](EncodeRun *stage) { ShowEncoding(*stage, mainWindow); });

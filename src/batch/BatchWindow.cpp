@@ -91,7 +91,7 @@ BatchWindow::BatchWindow(BatchRunner &runner, const QString &verb, QWidget *capt
 
 BatchWindow::~BatchWindow() = default;
 
-QString BatchWindow::Caption(const QString &verb, const QList<int> &running, int total)
+QString BatchWindow::caption(const QString &verb, const QList<int> &running, int total)
 {
     const int lowest = *std::min_element(running.begin(), running.end());
     const int highest = *std::max_element(running.begin(), running.end());
@@ -101,7 +101,7 @@ QString BatchWindow::Caption(const QString &verb, const QList<int> &running, int
     return verb + QLatin1Char(' ') + numbers + QStringLiteral(" of ") + QString::number(total);
 }
 
-QString BatchWindow::RowBarName(const QString &fileName)
+QString BatchWindow::rowBarName(const QString &fileName)
 {
     return QStringLiteral("Progress of ") + fileName;
 }
@@ -144,7 +144,7 @@ void BatchWindow::fileStarted(int number, const QString &fullPath)
     row.bar = new QProgressBar(row.widget);
     row.bar->setRange(0, kBarSteps);
     row.bar->setValue(0);
-    row.bar->setAccessibleName(RowBarName(name));
+    row.bar->setAccessibleName(rowBarName(name));
     label->setBuddy(row.bar);
     layout->addWidget(label, 1);
     layout->addWidget(row.bar, 2);
@@ -218,5 +218,5 @@ void BatchWindow::showCaption()
 {
     const QList<int> running = runner_.runningNumbers();
     if (captioned_ && !running.isEmpty())
-        captioned_->setWindowTitle(Caption(verb_, running, runner_.total()));
+        captioned_->setWindowTitle(caption(verb_, running, runner_.total()));
 }

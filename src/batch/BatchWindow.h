@@ -28,9 +28,9 @@ public:
     ~BatchWindow() override;
 
     // The caption for the running files' numbers (ascending, not empty) of `total`.
-    static QString Caption(const QString &verb, const QList<int> &running, int total);
+    static QString caption(const QString &verb, const QList<int> &running, int total);
     // The accessible name of a running file's bar.
-    static QString RowBarName(const QString &fileName);
+    static QString rowBarName(const QString &fileName);
 
     QLabel *doneLabel;
     QProgressBar *overallBar;

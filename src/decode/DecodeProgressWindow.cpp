@@ -61,18 +61,17 @@ DecodeProgressWindow::DecodeProgressWindow(QWidget *mainWindow)
 
     decinfile->installEventFilter(this);
     decoutfile->installEventFilter(this);
-    connect(DecCancel, &QPushButton::clicked, this, &DecodeProgressWindow::DecCancelClick);
+    connect(DecCancel, &QPushButton::clicked, this, &DecodeProgressWindow::onCancel);
 
     QString why;
-    engine_ = DecodeEngine::Create(&why, MakeSinkOutputs());
+    engine_ = DecodeEngine::create(&why, MakeSinkOutputs());
     if (!engine_) {
         prompter().error(QStringLiteral("Cannot Start Xaudio Player\r") + why);
         return;
     }
-    engine_->Priority(2);
-    connect(engine_.get(), &DecodeEngine::OnNotifyPlayerState, this,
-            &DecodeProgressWindow::XPlayerNotifyPlayerState);
-    connect(engine_.get(), &DecodeEngine::OnNotifyError, this, &DecodeProgressWindow::XPlayerNotifyError);
+    engine_->priority(2);
+    connect(engine_.get(), &DecodeEngine::notifyPlayerState, this, &DecodeProgressWindow::onPreviewState);
+    connect(engine_.get(), &DecodeEngine::notifyError, this, &DecodeProgressWindow::onPreviewError);
 }
 
 // The engine goes first: its sound output must end before the application does.
@@ -81,19 +80,19 @@ DecodeProgressWindow::~DecodeProgressWindow()
     engine_.reset();
 }
 
-void DecodeProgressWindow::Follow(DecodeRun *run)
+void DecodeProgressWindow::follow(DecodeRun *run)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     DecodeActive = true;
     SetApplicationTitle(QStringLiteral("Decoding"));
-    StopPreview();
+    stopPreview();
     run_ = run;
     connect(run, &DecodeRun::decodingBegan, this, [this, run] {
-        ShowPaths(run->shownSource(), run->output());
-        CentreOverMainWindow();
+        showPaths(run->shownSource(), run->output());
+        centreOverMainWindow();
         show(); // modal
     });
-    connect(run, &FileRun::progressed, this, &DecodeProgressWindow::ShowProgress);
+    connect(run, &FileRun::progressed, this, &DecodeProgressWindow::showProgress);
     connect(run, &DecodeRun::decodingEnded, this, [this] {
         decprogress->setValue(0);
         hide(); // before any box about the decode
@@ -115,17 +114,17 @@ void DecodeProgressWindow::Follow(DecodeRun *run)
 }
 
 // A decode ends any preview first, as it always took the engine over.
-void DecodeProgressWindow::StopPreview()
+void DecodeProgressWindow::stopPreview()
 {
     PreviewPaused = false;
     if (!engine_ || !engineHasInput_)
         return;
-    engine_->Stop();
-    engine_->InputClose();
+    engine_->stop();
+    engine_->inputClose();
     engineHasInput_ = false;
 }
 
-void DecodeProgressWindow::PreviewCommand(const QString &FileName, const QString &Command)
+void DecodeProgressWindow::previewCommand(const QString &FileName, const QString &Command)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     if (!engine_)
@@ -134,21 +133,21 @@ void DecodeProgressWindow::PreviewCommand(const QString &FileName, const QString
     for (const EngineCall call : plan.calls) {
         switch (call) {
         case EngineCall::InputOpen:
-            engine_->InputOpen(FileName);
+            engine_->inputOpen(FileName);
             engineHasInput_ = true;
             previewFile_ = FileName;
             break;
         case EngineCall::Play:
-            engine_->Play();
+            engine_->play();
             break;
         case EngineCall::Pause:
-            engine_->Pause();
+            engine_->pause();
             break;
         case EngineCall::Stop:
-            engine_->Stop();
+            engine_->stop();
             break;
         case EngineCall::InputClose:
-            engine_->InputClose();
+            engine_->inputClose();
             engineHasInput_ = false;
             break;
         }
@@ -156,17 +155,17 @@ void DecodeProgressWindow::PreviewCommand(const QString &FileName, const QString
     PreviewPaused = plan.pausedAfter;
 }
 
-void DecodeProgressWindow::XPlayerNotifyPlayerState(int State)
+void DecodeProgressWindow::onPreviewState(int State)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     if (State != DecodeEngine::StateEndOfInput)
         return;
-    engine_->InputClose();
+    engine_->inputClose();
     engineHasInput_ = false;
     PreviewPaused = false; // the next Play of a preview plays again
 }
 
-void DecodeProgressWindow::ShowProgress(qint64 done, qint64 total)
+void DecodeProgressWindow::showProgress(qint64 done, qint64 total)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     // The bar counts in int: halve both until the range fits.
@@ -180,7 +179,7 @@ void DecodeProgressWindow::ShowProgress(qint64 done, qint64 total)
 
 // A preview that cannot sound stays silent. One whose file cannot be read
 // says so; the engine then holds no input, so the next Play opens its file.
-void DecodeProgressWindow::XPlayerNotifyError(DecodeEngine::Failure failure, const QString &reason)
+void DecodeProgressWindow::onPreviewError(DecodeEngine::Failure failure, const QString &reason)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     if (failure != DecodeEngine::Failure::Input)
@@ -191,7 +190,7 @@ void DecodeProgressWindow::XPlayerNotifyError(DecodeEngine::Failure failure, con
                      + reason);
 }
 
-void DecodeProgressWindow::DecCancelClick()
+void DecodeProgressWindow::onCancel()
 {
     if (run_)
         run_->cancel();
@@ -199,7 +198,7 @@ void DecodeProgressWindow::DecCancelClick()
 
 void DecodeProgressWindow::reject()
 {
-    DecCancelClick();
+    onCancel();
 }
 
 void DecodeProgressWindow::closeEvent(QCloseEvent *event)
@@ -211,27 +210,27 @@ void DecodeProgressWindow::closeEvent(QCloseEvent *event)
 void DecodeProgressWindow::showEvent(QShowEvent *event)
 {
     // The frame is known now: centre again with the final outer size.
-    CentreOverMainWindow();
+    centreOverMainWindow();
     QDialog::showEvent(event);
 }
 
-void DecodeProgressWindow::ShowPaths(const QString &in, const QString &out)
+void DecodeProgressWindow::showPaths(const QString &in, const QString &out)
 {
     decinfile->setText(in);
     decoutfile->setText(out);
 }
 
-void DecodeProgressWindow::CentreOverMainWindow()
+void DecodeProgressWindow::centreOverMainWindow()
 {
     CentreOver(this, parentWidget());
 }
 
-void DecodeProgressWindow::decinfileMouseMove()
+void DecodeProgressWindow::onSourceHover()
 {
     decinfile->setToolTip(decinfile->text());
 }
 
-void DecodeProgressWindow::decoutfileMouseMove()
+void DecodeProgressWindow::onTargetHover()
 {
     decoutfile->setToolTip(decoutfile->text());
 }
@@ -240,9 +239,9 @@ bool DecodeProgressWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
         if (watched == decinfile)
-            decinfileMouseMove();
+            onSourceHover();
         else if (watched == decoutfile)
-            decoutfileMouseMove();
+            onTargetHover();
     }
     return QDialog::eventFilter(watched, event);
 }

@@ -36,16 +36,16 @@ public:
     // its source is open until the decode ends, and Cancel cancels it. The
     // run's questions and boxes are its own (it asks through its
     // RunQuestions). The window lets go of the run when it finishes.
-    void Follow(DecodeRun *run);
+    void follow(DecodeRun *run);
     // "PLAY", "PAUSE" or "STOP" (any letter case) a preview of FileName
     // through the sound output; FileName matters only when a file is opened.
     // A file the engine cannot read (missing, no MPEG audio, a named pipe) is
     // told in one error box naming it and the reason; a preview that cannot
     // sound (no sound server) stays silent.
-    void PreviewCommand(const QString &FileName, const QString &Command);
+    void previewCommand(const QString &FileName, const QString &Command);
 
     // The previews' engine.
-    DecodeEngine *XPlayer() const { return engine_.get(); }
+    DecodeEngine *previewEngine() const { return engine_.get(); }
     // The run shown, while there is one.
     DecodeRun *run() const { return run_.data(); }
 
@@ -61,13 +61,13 @@ public:
     bool DecodeActive = false;  // the window follows a decode
     bool PreviewPaused = false; // the engine's preview is paused
 
-    void decinfileMouseMove();
-    void decoutfileMouseMove();
-    void DecCancelClick();
+    void onSourceHover();
+    void onTargetHover();
+    void onCancel();
     // The run's progress on the bar, which counts in int.
-    void ShowProgress(qint64 done, qint64 total);
-    void XPlayerNotifyPlayerState(int State);
-    void XPlayerNotifyError(DecodeEngine::Failure failure, const QString &reason);
+    void showProgress(qint64 done, qint64 total);
+    void onPreviewState(int State);
+    void onPreviewError(DecodeEngine::Failure failure, const QString &reason);
 
     // Esc is Cancel while a decode runs.
     void reject() override;
@@ -82,9 +82,9 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void StopPreview();
-    void ShowPaths(const QString &in, const QString &out);
-    void CentreOverMainWindow();
+    void stopPreview();
+    void showPaths(const QString &in, const QString &out);
+    void centreOverMainWindow();
 
     std::unique_ptr<DecodeEngine> engine_;
     bool engineHasInput_ = false;

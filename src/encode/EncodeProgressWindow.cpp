@@ -69,33 +69,33 @@ EncodeProgressWindow::EncodeProgressWindow(QWidget *parent)
 
     encinfile->installEventFilter(this);
     encoutfile->installEventFilter(this);
-    connect(EncCancel, &QPushButton::clicked, this, &EncodeProgressWindow::EncCancelClick);
+    connect(EncCancel, &QPushButton::clicked, this, &EncodeProgressWindow::onCancel);
 }
 
 EncodeProgressWindow::~EncodeProgressWindow() = default;
 
-void EncodeProgressWindow::Show(EncodeRun *run, bool modal)
+void EncodeProgressWindow::follow(EncodeRun *run, bool modal)
 {
     run_ = run;
     encinfile->setText(run->source());
     encoutfile->setText(run->output());
     adjustSize();
-    CentreOverTarget();
+    centreOverTarget();
     if (modal)
         setWindowModality(Qt::ApplicationModal);
     connect(run, &EncodeRun::encoderStarting, this, [this] { show(); });
-    connect(run, &FileRun::progressed, this, &EncodeProgressWindow::ShowProgress);
-    connect(run, &EncodeRun::publishing, this, &EncodeProgressWindow::Finish);
-    connect(run, &FileRun::finished, this, &EncodeProgressWindow::Finish);
+    connect(run, &FileRun::progressed, this, &EncodeProgressWindow::showProgress);
+    connect(run, &EncodeRun::publishing, this, &EncodeProgressWindow::finish);
+    connect(run, &FileRun::finished, this, &EncodeProgressWindow::finish);
 }
 
-void EncodeProgressWindow::PlaceOver(QWidget *window)
+void EncodeProgressWindow::placeOver(QWidget *window)
 {
     placeOver_ = window;
-    CentreOverTarget();
+    centreOverTarget();
 }
 
-void EncodeProgressWindow::CentreOverTarget()
+void EncodeProgressWindow::centreOverTarget()
 {
     CentreOver(this, placeOver_);
 }
@@ -103,27 +103,27 @@ void EncodeProgressWindow::CentreOverTarget()
 void EncodeProgressWindow::showEvent(QShowEvent *event)
 {
     // The frame is known now: centre again with the final outer size.
-    CentreOverTarget();
+    centreOverTarget();
     QDialog::showEvent(event);
 }
 
-void EncodeProgressWindow::encinfileMouseMove()
+void EncodeProgressWindow::onSourceHover()
 {
     encinfile->setToolTip(encinfile->text());
 }
 
-void EncodeProgressWindow::encoutfileMouseMove()
+void EncodeProgressWindow::onTargetHover()
 {
     encoutfile->setToolTip(encoutfile->text());
 }
 
-void EncodeProgressWindow::EncCancelClick()
+void EncodeProgressWindow::onCancel()
 {
     if (run_)
         run_->cancel();
 }
 
-void EncodeProgressWindow::ShowProgress(qint64 done, qint64 total)
+void EncodeProgressWindow::showProgress(qint64 done, qint64 total)
 {
     EncProgress->setMaximum(ClampToInt(total));
     EncProgress->setValue(std::clamp(ClampToInt(done), EncProgress->minimum(), EncProgress->maximum()));
@@ -132,7 +132,7 @@ void EncodeProgressWindow::ShowProgress(qint64 done, qint64 total)
         QCoreApplication::processEvents();
 }
 
-void EncodeProgressWindow::Finish()
+void EncodeProgressWindow::finish()
 {
     if (closed_)
         return;
@@ -144,9 +144,9 @@ bool EncodeProgressWindow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
         if (watched == encinfile)
-            encinfileMouseMove();
+            onSourceHover();
         else if (watched == encoutfile)
-            encoutfileMouseMove();
+            onTargetHover();
     }
     return QDialog::eventFilter(watched, event);
 }

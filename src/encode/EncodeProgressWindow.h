@@ -24,10 +24,10 @@ public:
     // Shows `run`: its source and output paths, its progress; Cancel cancels
     // it. With `modal` the window opens application-modal when the run
     // starts its encoder.
-    void Show(EncodeRun *run, bool modal = true);
+    void follow(EncodeRun *run, bool modal = true);
     EncodeRun *run() const { return run_; }
     // Places the window over the middle of `window` (its frame included) when shown.
-    void PlaceOver(QWidget *window);
+    void placeOver(QWidget *window);
     // True once the window's run has got past its encoder and its check.
     bool finished() const { return closed_; }
 
@@ -40,9 +40,9 @@ public:
     QProgressBar *EncProgress;
     QPushButton *EncCancel;
 
-    void encinfileMouseMove();
-    void encoutfileMouseMove();
-    void EncCancelClick();
+    void onSourceHover();
+    void onTargetHover();
+    void onCancel();
 
     // Escape closes nothing while the run is active.
     void reject() override;
@@ -53,10 +53,10 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    void CentreOverTarget();
-    void ShowProgress(qint64 done, qint64 total);
+    void centreOverTarget();
+    void showProgress(qint64 done, qint64 total);
     // The run needs the window no more: it closes.
-    void Finish();
+    void finish();
 
     QPointer<EncodeRun> run_;
     QPointer<QWidget> placeOver_;

@@ -47,10 +47,10 @@ DirectoryChooser::DirectoryChooser(ChosenDirectory &result, QWidget *parent)
     layout->addLayout(buttons);
     resize(200, 260);
 
-    connect(btnOK, &QPushButton::clicked, this, &DirectoryChooser::btnOKClick);
-    connect(btnCancel, &QPushButton::clicked, this, &DirectoryChooser::btnCancelClick);
-    connect(btnMakeDir, &QPushButton::clicked, this, &DirectoryChooser::btnMakeDirClick);
-    connect(cdrive, &DriveBox::driveChanged, this, &DirectoryChooser::cdriveChange);
+    connect(btnOK, &QPushButton::clicked, this, &DirectoryChooser::onOk);
+    connect(btnCancel, &QPushButton::clicked, this, &DirectoryChooser::onCancel);
+    connect(btnMakeDir, &QPushButton::clicked, this, &DirectoryChooser::onMakeDirectory);
+    connect(cdrive, &DriveBox::driveChanged, this, &DirectoryChooser::onDriveChange);
     // Moving into another volume shows that volume in the selector.
     connect(cdirlist, &DirectoryList::directoryChanged, this,
             [this] { cdrive->showVolumeOf(cdirlist->directory()); });
@@ -88,7 +88,7 @@ QString UnstorableText(const QString &directory, const QString &value, StoredVal
 
 } // namespace
 
-void DirectoryChooser::btnOKClick()
+void DirectoryChooser::onOk()
 {
     const QString directory = WithTrailingSeparator(cdirlist->directory());
     const StoredValueFault fault = StoredValueFaultOf(directory);
@@ -101,7 +101,7 @@ void DirectoryChooser::btnOKClick()
     accept();
 }
 
-void DirectoryChooser::btnCancelClick()
+void DirectoryChooser::onCancel()
 {
     reject();
 }
@@ -113,7 +113,7 @@ void DirectoryChooser::reject()
     QDialog::reject();
 }
 
-void DirectoryChooser::cdriveChange()
+void DirectoryChooser::onDriveChange()
 {
     QString drive = cdrive->drive();
     const QString current = DriveBox::driveOf(QDir::currentPath());
@@ -128,7 +128,7 @@ void DirectoryChooser::cdriveChange()
     }
 }
 
-void DirectoryChooser::btnMakeDirClick()
+void DirectoryChooser::onMakeDirectory()
 {
     const std::optional<QString> name = prompter().input(QStringLiteral("Make new directory"),
                                                          QStringLiteral("Enter directory name:"), QString());

@@ -30,10 +30,10 @@ public:
 
     // Hands back the directory shown, unless the settings file could not store
     // its path exactly: then a box says why and the chooser stays open.
-    void btnOKClick();
-    void btnCancelClick();
-    void btnMakeDirClick();
-    void cdriveChange();
+    void onOk();
+    void onCancel();
+    void onMakeDirectory();
+    void onDriveChange();
 
     // Every way of closing other than "OK" (the Cancel button, Esc, a close by
     // the window system) is Cancel, so an earlier choice is never handed back.

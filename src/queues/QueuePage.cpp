@@ -64,7 +64,7 @@ QueuePage::QueuePage(const QStringList &nameFilters, const QString &startCaption
     connect(&queue_, &JobList::entriesRemoved, this, [this](const QList<int> &rows) {
         if (currentBeforeRemoval_ < 0)
             return;
-        const int row = JobList::RowAfterRemoval(currentBeforeRemoval_, rows, queue_.count());
+        const int row = JobList::rowAfterRemoval(currentBeforeRemoval_, rows, queue_.count());
         if (row >= 0)
             queueList->selectionModel()->setCurrentIndex(queue_.index(row), QItemSelectionModel::NoUpdate);
     });
@@ -123,8 +123,8 @@ QueuePage::QueuePage(const QStringList &nameFilters, const QString &startCaption
     dirList->setDirectory(current);
     fileList->setDirectory(dirList->directory());
 
-    connect(drive, &DriveBox::driveChanged, this, &QueuePage::driveChange);
-    connect(dirList, &DirectoryList::directoryChanged, this, &QueuePage::dirListChange);
+    connect(drive, &DriveBox::driveChanged, this, &QueuePage::onDriveChange);
+    connect(dirList, &DirectoryList::directoryChanged, this, &QueuePage::onDirectoryChange);
     connect(dirList, &DirectoryList::openFailed, this, [](const QString &dir, const QString &reason) {
         prompter().error(DirectoryList::openErrorText(dir, reason));
     });
@@ -185,7 +185,7 @@ QString QueuePage::currentQueueEntry() const
     return queue_.fullPath(row);
 }
 
-void QueuePage::driveChange()
+void QueuePage::onDriveChange()
 {
     QString picked = drive->drive();
     if (CheckDriveReady(picked))
@@ -196,7 +196,7 @@ void QueuePage::driveChange()
     drive->showVolumeOf(dirList->directory());
 }
 
-void QueuePage::dirListChange()
+void QueuePage::onDirectoryChange()
 {
     fileList->setDirectory(dirList->directory());
     drive->showVolumeOf(dirList->directory());

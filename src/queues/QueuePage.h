@@ -66,10 +66,10 @@ public:
     // The drive-change handler: drive-ready check, then the directory list
     // moves to the volume picked; when that volume is not ready the list stays
     // and the drive box goes back to the list's volume.
-    void driveChange();
+    void onDriveChange();
     // The directory-change handler: the file list shows the directory and the
     // drive box its volume.
-    void dirListChange();
+    void onDirectoryChange();
 
 private:
     JobList &queue_;

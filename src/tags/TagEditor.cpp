@@ -148,34 +148,34 @@ TagEditor::TagEditor(QWidget *parent)
     setTabOrder(MP3Cancel, MP3Next);
     setTabOrder(MP3Next, MP3Genres);
 
-    connect(MP3Prev, &QPushButton::clicked, this, &TagEditor::MP3PrevClick);
-    connect(MP3Next, &QPushButton::clicked, this, &TagEditor::MP3NextClick);
-    connect(MP3Ok, &QPushButton::clicked, this, &TagEditor::MP3OkClick);
-    connect(MP3Cancel, &QPushButton::clicked, this, &TagEditor::MP3CancelClick);
+    connect(MP3Prev, &QPushButton::clicked, this, &TagEditor::onPrevious);
+    connect(MP3Next, &QPushButton::clicked, this, &TagEditor::onNext);
+    connect(MP3Ok, &QPushButton::clicked, this, &TagEditor::onOk);
+    connect(MP3Cancel, &QPushButton::clicked, this, &TagEditor::onCancel);
 }
 
-bool TagEditor::BeginEdit(PendingTagSet &set, int start)
+bool TagEditor::beginEdit(PendingTagSet &set, int start)
 {
     cancelled_ = true;
     set_ = &set;
     current_ = start;
     if (start < 0 || start >= set.count()) {
-        Unbind();
+        unbind();
         return false;
     }
-    ShowEntry();
+    showEntry();
     MP3Album->setFocus();
     return true;
 }
 
-void TagEditor::EditPendingTags(PendingTagSet &set, int start)
+void TagEditor::editPendingTags(PendingTagSet &set, int start)
 {
-    if (!BeginEdit(set, start))
+    if (!beginEdit(set, start))
         return;
     exec();
 }
 
-void TagEditor::ShowEntry()
+void TagEditor::showEntry()
 {
     const PendingTagEntry &entry = set_->at(current_);
     MP3Filename->setText(entry.sourcePath);
@@ -190,7 +190,7 @@ void TagEditor::ShowEntry()
     MP3Prev->setEnabled(current_ != 0);
 }
 
-void TagEditor::StoreEntry()
+void TagEditor::storeEntry()
 {
     PendingTagEntry &entry = (*set_)[current_];
     entry.album = Stored(MP3Album, entry.album);
@@ -204,35 +204,35 @@ void TagEditor::StoreEntry()
     entry.year = Stored(MP3Year, entry.year);
 }
 
-void TagEditor::MP3PrevClick()
+void TagEditor::onPrevious()
 {
     if (!set_ || current_ <= 0)
         return;
-    StoreEntry();
+    storeEntry();
     --current_;
-    ShowEntry();
+    showEntry();
     MP3Album->setFocus();
 }
 
-void TagEditor::MP3NextClick()
+void TagEditor::onNext()
 {
     if (!set_ || current_ >= set_->count() - 1)
         return;
-    StoreEntry();
+    storeEntry();
     ++current_;
-    ShowEntry();
+    showEntry();
     MP3Album->setFocus();
 }
 
-void TagEditor::MP3OkClick()
+void TagEditor::onOk()
 {
     if (set_)
-        StoreEntry();
+        storeEntry();
     cancelled_ = false;
     accept();
 }
 
-void TagEditor::MP3CancelClick()
+void TagEditor::onCancel()
 {
     cancelled_ = true;
     reject();
@@ -260,10 +260,10 @@ void TagEditor::keyPressEvent(QKeyEvent *event)
 void TagEditor::done(int result)
 {
     QDialog::done(result);
-    Unbind();
+    unbind();
 }
 
-void TagEditor::Unbind()
+void TagEditor::unbind()
 {
     // Between openings the dialog holds no entry data of its own.
     set_ = nullptr;

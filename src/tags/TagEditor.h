@@ -29,12 +29,12 @@ public:
     // Opens the dialog modally on the set at entry `start` and returns when it
     // is closed; the stored edits are then in the set. A start below 0 (an
     // empty queue) or past the last entry shows nothing.
-    void EditPendingTags(PendingTagSet &set, int start);
+    void editPendingTags(PendingTagSet &set, int start);
 
     // For tests: binds the set and shows entry `start` in the controls without
     // running a modal loop (show() the dialog to drive it). False, and nothing
     // bound, when the start index names no entry.
-    bool BeginEdit(PendingTagSet &set, int start);
+    bool beginEdit(PendingTagSet &set, int start);
 
     int current() const { return current_; }
     // True unless the dialog was last closed with OK.
@@ -45,14 +45,14 @@ protected:
     void done(int result) override;
 
 private:
-    void MP3PrevClick();
-    void MP3NextClick();
-    void MP3OkClick();
-    void MP3CancelClick();
+    void onPrevious();
+    void onNext();
+    void onOk();
+    void onCancel();
 
-    void ShowEntry();
-    void StoreEntry();
-    void Unbind();
+    void showEntry();
+    void storeEntry();
+    void unbind();
 
     QLabel *Label1, *Label2, *Label3, *Label4, *Label5, *Label6, *Label7;
     QLabel *MP3Filename;

@@ -78,7 +78,7 @@ protected:
     void queueAndPick(MainWindow::Queue queue, QueuePage *page, const QStringList &paths, int row)
     {
         for (const QString &path : paths)
-            ASSERT_TRUE(window->AddFile(queue, path, QFileInfo(path).fileName()));
+            ASSERT_TRUE(window->addFile(queue, path, QFileInfo(path).fileName()));
         pickInQueue(page, row);
     }
     static void pickInQueue(QueuePage *page, int row)

@@ -174,7 +174,7 @@ protected:
     void queue(MainWindow &form, const QStringList &paths)
     {
         for (const QString &path : paths)
-            ASSERT_TRUE(form.AddFile(MainWindow::Queue::Convert, path, QFileInfo(path).fileName()));
+            ASSERT_TRUE(form.addFile(MainWindow::Queue::Convert, path, QFileInfo(path).fileName()));
     }
 
     // Presses Convert while `watch` looks at the windows every millisecond.
@@ -248,7 +248,7 @@ TEST_F(MainConvertTest, ConvertsTwoFilesWithTheirTagsAndLeavesTheTemporaryDirect
 
     runBatch(form, [&] {
         if (form.batchRunning() && !refusedSecondBatch) {
-            form.ConvertClick(); // no second batch while one runs
+            form.onConvertStart(); // no second batch while one runs
             refusedSecondBatch = form.convertQueue.count() > 0;
         }
     });
@@ -330,7 +330,7 @@ TEST_F(MainConvertTest, CancelInTheDecodingWindowKeepsBothFilesQueuedAndLeavesNo
 
     // A conversion of that name afterwards runs as any other.
     form.convPage->queueList->selectAll();
-    form.ConvFileRemClick();
+    form.onConvertRemove();
     const QString shortOne = mp3(QStringLiteral("other/long.mp3"), 0.4);
     queue(form, {shortOne});
     runBatch(form);
@@ -647,7 +647,7 @@ TEST_F(MainConvertTest, AFileQueuedAsASourceIsAskedAboutEvenWhenAlwaysOverwritin
     form.configure->EncAOW->setChecked(true);
     form.configure->convout->setText(scratch.filePath(QStringLiteral("b/")));
     queue(form, {first});
-    ASSERT_TRUE(form.AddFile(MainWindow::Queue::Decode, other, QStringLiteral("song.mp3")));
+    ASSERT_TRUE(form.addFile(MainWindow::Queue::Decode, other, QStringLiteral("song.mp3")));
 
     runBatch(form); // the question is answered No
 
@@ -679,7 +679,7 @@ TEST_F(MainConvertTest, LeftoversAreTidiedAtStartAndOnListingButALiveRunsStaging
     const QString browsed = scratch.path() + QLatin1Char('/'); // the browsers start here
     leaveLeftovers(browsed);
     QString why;
-    const std::unique_ptr<StagingDirectory> live = StagingDirectory::Make(outputDir, &why);
+    const std::unique_ptr<StagingDirectory> live = StagingDirectory::make(outputDir, &why);
     ASSERT_TRUE(live) << why.toStdString();
     ASSERT_TRUE(fixtures::WriteBytes(live->path() + QStringLiteral("song.mp3"), "being written"));
     // The output and temporary directories are known from the settings file.

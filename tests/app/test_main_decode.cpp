@@ -81,7 +81,7 @@ protected:
     void queue(MainWindow &form, const QStringList &paths)
     {
         for (const QString &path : paths)
-            ASSERT_TRUE(form.AddFile(MainWindow::Queue::Decode, path, QFileInfo(path).fileName()));
+            ASSERT_TRUE(form.addFile(MainWindow::Queue::Decode, path, QFileInfo(path).fileName()));
     }
 
     // Runs the batch while `watch` looks at the window every millisecond.
@@ -117,7 +117,7 @@ TEST_F(MainDecodeTest, DecodesEveryFileCountsThemAndRestoresTheCaption)
 
     runBatch(form, [&] {
         if (form.batchRunning() && !refusedSecondBatch) {
-            form.decstartClick(); // no second batch while one runs
+            form.onDecodeStart(); // no second batch while one runs
             refusedSecondBatch = form.decodeQueue.count() > 0;
         }
     });
@@ -327,7 +327,7 @@ TEST_F(MainDecodeTest, AFileQueuedAsASourceIsAskedAboutEvenWhenAlwaysOverwriting
     ASSERT_TRUE(queued.open(QIODevice::ReadOnly));
     const QByteArray queuedBytes = queued.readAll();
     queued.close();
-    ASSERT_TRUE(form.AddFile(MainWindow::Queue::Encode, out, QStringLiteral("song.wav")));
+    ASSERT_TRUE(form.addFile(MainWindow::Queue::Encode, out, QStringLiteral("song.wav")));
     queue(form, {source});
 
     runBatch(form); // the question is answered No

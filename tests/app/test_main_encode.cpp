@@ -70,8 +70,8 @@ TEST_F(MainEncodeTest, EncodesTheQueueWritesTagsAndRestoresTheCaption)
     QueuePage &page = *form.encPage;
     ASSERT_TRUE(page.dirList->setDirectory(scratch.filePath(QStringLiteral("music"))));
     ASSERT_EQ(page.fileList->count(), 2);
-    ASSERT_TRUE(form.AddFile(MainWindow::Queue::Encode, one, QStringLiteral("one.wav")));
-    ASSERT_TRUE(form.AddFile(MainWindow::Queue::Encode, two, QStringLiteral("(Art) two.wav")));
+    ASSERT_TRUE(form.addFile(MainWindow::Queue::Encode, one, QStringLiteral("one.wav")));
+    ASSERT_TRUE(form.addFile(MainWindow::Queue::Encode, two, QStringLiteral("(Art) two.wav")));
     const QString caption = form.windowTitle();
     boxes.clear();
 
@@ -82,7 +82,7 @@ TEST_F(MainEncodeTest, EncodesTheQueueWritesTagsAndRestoresTheCaption)
         if (captions.isEmpty() || captions.last() != form.windowTitle())
             captions << form.windowTitle();
         if (form.batchRunning() && !refusedSecondBatch) {
-            form.encstartClick(); // a second batch does not start while one runs
+            form.onEncodeStart(); // a second batch does not start while one runs
             refusedSecondBatch = form.encodeQueue.count() > 0;
         }
     });
@@ -129,7 +129,7 @@ TEST_F(MainEncodeTest, CodecNotChosenStopsTheBatchAndKeepsTheQueue)
     MainWindow &form = start();
     configure(form, 0);
     form.configure->Codec->setEditText(QStringLiteral("Choose your codec"));
-    ASSERT_TRUE(form.AddFile(MainWindow::Queue::Encode, one, QStringLiteral("one.wav")));
+    ASSERT_TRUE(form.addFile(MainWindow::Queue::Encode, one, QStringLiteral("one.wav")));
     const QString caption = form.windowTitle();
     boxes.clear();
 
@@ -166,7 +166,7 @@ TEST_F(MainEncodeTest, EditedTagFieldsEndInTheEncodedFileNextToItsSource)
     form.setTagForm(&editor);
     configure(form, 0);
     form.configure->leavesource->setChecked(true);
-    ASSERT_TRUE(form.AddFile(MainWindow::Queue::Encode, source, QStringLiteral("(Band) take.wav")));
+    ASSERT_TRUE(form.addFile(MainWindow::Queue::Encode, source, QStringLiteral("(Band) take.wav")));
     form.encPage->queueList->setCurrentIndex(form.encodeQueue.index(0));
 
     QTimer::singleShot(0, [&] {
@@ -186,7 +186,7 @@ TEST_F(MainEncodeTest, EditedTagFieldsEndInTheEncodedFileNextToItsSource)
         dialog->findChild<QPushButton *>(QStringLiteral("MP3Ok"))->click();
     });
     form.TagMenuSource = 1;
-    form.EditMP3Tag1Click();
+    form.onEditTags();
     boxes.clear();
     form.encPage->startButton->click();
     ASSERT_EQ(boxes.texts(), QStringList{QStringLiteral("Encoding Done")});
@@ -230,7 +230,7 @@ TEST_P(TypedPriorityRunTest, TheRunTakesTheTypedPriority)
     QLineEdit *edit = form.configure->EncPrio->lineEdit();
     edit->selectAll();
     QTest::keyClicks(edit, QString::fromUtf8(c.typed));
-    ASSERT_TRUE(form.AddFile(MainWindow::Queue::Encode, source, QStringLiteral("one.wav")));
+    ASSERT_TRUE(form.addFile(MainWindow::Queue::Encode, source, QStringLiteral("one.wav")));
     boxes.clear();
 
     form.encPage->startButton->click();
@@ -275,7 +275,7 @@ TEST_P(StartDirTest, EncodersAreLookedForBesideTheProgram)
     MainWindow &form = start();
     EXPECT_EQ(form.StartDir, programDirectory);
     configure(form, c.codec);
-    ASSERT_TRUE(form.AddFile(MainWindow::Queue::Encode, source, QStringLiteral("one.wav")));
+    ASSERT_TRUE(form.addFile(MainWindow::Queue::Encode, source, QStringLiteral("one.wav")));
     boxes.clear();
 
     form.encPage->startButton->click();

@@ -144,7 +144,7 @@ protected:
     {
         const QString path = dir(QStringLiteral("music")) + name;
         EXPECT_TRUE(fixtures::WriteWavSeconds(path, seconds));
-        EXPECT_TRUE(form.AddFile(MainWindow::Queue::Encode, path, name));
+        EXPECT_TRUE(form.addFile(MainWindow::Queue::Encode, path, name));
         return path;
     }
 
@@ -159,7 +159,7 @@ TEST_F(FilesAtOnceTest, EncodingRunsTwoFilesAtOnceAndTagsEachOwnOutput)
     for (const QString &name : names) {
         const QString path = dir(QStringLiteral("music")) + name + QStringLiteral(".wav");
         ASSERT_TRUE(fixtures::WriteWavSeconds(path, 2.0));
-        ASSERT_TRUE(form.AddFile(MainWindow::Queue::Encode, path, QFileInfo(path).fileName()));
+        ASSERT_TRUE(form.addFile(MainWindow::Queue::Encode, path, QFileInfo(path).fileName()));
     }
     const QString caption = form.windowTitle();
     boxes.clear();
@@ -194,7 +194,7 @@ TEST_F(FilesAtOnceTest, DecodingRunsTwoFilesAtOnceIntoWholeOutputs)
         sources << dir(QStringLiteral("mp3")) + QStringLiteral("song%1.mp3").arg(i);
         ASSERT_TRUE(fixtures::WriteMp3(sources.last(), 1.5 + i));
         ASSERT_TRUE(
-            form.AddFile(MainWindow::Queue::Decode, sources.last(), QFileInfo(sources.last()).fileName()));
+            form.addFile(MainWindow::Queue::Decode, sources.last(), QFileInfo(sources.last()).fileName()));
     }
     boxes.clear();
 
@@ -224,7 +224,7 @@ TEST_F(FilesAtOnceTest, ConversionOfTwoSourcesOfOneNameAsksBeforeTheSecondReplac
     ASSERT_TRUE(fixtures::WriteMp3(second, 2.0));
     ASSERT_TRUE(fixtures::WriteMp3(other, 1.5));
     for (const QString &source : {first, second, other})
-        ASSERT_TRUE(form.AddFile(MainWindow::Queue::Convert, source, QFileInfo(source).fileName()));
+        ASSERT_TRUE(form.addFile(MainWindow::Queue::Convert, source, QFileInfo(source).fileName()));
     boxes.clear();
     boxes.answerConfirm(false); // keep the first song.mp3
 
@@ -263,7 +263,7 @@ TEST_F(FilesAtOnceTest, AFailureEndsTheBatchAfterTheFileRunningBesideIt)
     ASSERT_TRUE(fixtures::WriteBytes(bad, QByteArray("this is no WAV file")));
     ASSERT_TRUE(fixtures::WriteWavSeconds(later, 1.0));
     for (const QString &source : {good, bad, later})
-        ASSERT_TRUE(form.AddFile(MainWindow::Queue::Encode, source, QFileInfo(source).fileName()));
+        ASSERT_TRUE(form.addFile(MainWindow::Queue::Encode, source, QFileInfo(source).fileName()));
     boxes.clear();
     // The failure's box stays open until the file beside it has finished:
     // the batch window stays up behind it, the batch not over yet.
@@ -311,11 +311,11 @@ TEST_F(FilesAtOnceTest, AKeptOutputGetsItsTagsUnlessItIsAQueuedSource)
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     }();
     // The first output is queued as a source on the decode page.
-    ASSERT_TRUE(form.AddFile(MainWindow::Queue::Decode, queuedMp3, QFileInfo(queuedMp3).fileName()));
+    ASSERT_TRUE(form.addFile(MainWindow::Queue::Decode, queuedMp3, QFileInfo(queuedMp3).fileName()));
     for (const QString &name : {QStringLiteral("(Ann) one.wav"), QStringLiteral("(Bob) two.wav")}) {
         const QString path = dir(QStringLiteral("music")) + name;
         ASSERT_TRUE(fixtures::WriteWavSeconds(path, 1.0));
-        ASSERT_TRUE(form.AddFile(MainWindow::Queue::Encode, path, name));
+        ASSERT_TRUE(form.addFile(MainWindow::Queue::Encode, path, name));
     }
     boxes.clear();
     boxes.answerConfirm(false);

@@ -326,7 +326,7 @@ TEST_F(MainWindowTest, AddAndRemoveKeepQueueCounterAndPendingTagsAligned)
     EXPECT_EQ(page.fileList->count(), 5); // the mask leaves out skip.mp3
 
     // One of three selected files is already queued (in another letter case).
-    form.AddFile(MainWindow::Queue::Encode, scratch.filePath(QStringLiteral("MUSIC/B.WAV")),
+    form.addFile(MainWindow::Queue::Encode, scratch.filePath(QStringLiteral("MUSIC/B.WAV")),
                  QStringLiteral("B.WAV"));
     selectFiles(*page.fileList, {QStringLiteral("a.wav"), QStringLiteral("b.wav"), QStringLiteral("c.WAV")});
     page.addButton->click();
@@ -437,14 +437,14 @@ TEST_F(MainWindowTest, TagPopupEditsTheFocusedEntryOfTheQueueUnderThePointer)
         }
     });
     form.TagMenuSource = 1;
-    form.EditMP3Tag1Click();
+    form.onEditTags();
     EXPECT_EQ(shown, form.encodeQueue.fullPath(1));
     EXPECT_EQ(form.encodeTags.at(1).artist, QByteArray("Other"));
     EXPECT_EQ(form.encodeTags.at(0).artist, QByteArray("Band"));
 
     // The convert queue is empty: it has no focused entry and nothing opens.
     form.TagMenuSource = 2;
-    form.EditMP3Tag1Click();
+    form.onEditTags();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }
 
@@ -476,7 +476,7 @@ TEST_F(MainWindowTest, RefreshReReadsEveryBrowser)
     touch(QStringLiteral("r/new.wav"));
     touch(QStringLiteral("r/new.mp3"));
     QDir(scratch.path()).mkdir(QStringLiteral("r/sub"));
-    form.Refresh1Click();
+    form.onRefresh();
     EXPECT_EQ(form.encPage->fileList->count(), 2);
     EXPECT_EQ(form.decPage->fileList->count(), 1);
     EXPECT_EQ(form.convPage->fileList->count(), 1);

@@ -69,7 +69,7 @@ Shown TagFormFileName(const QString &path)
     set.append({path, "album", "artist", "title", "comment", 12, "1999"});
     set.append({path + QStringLiteral(".second"), {}, {}, {}, {}, 0, {}});
     auto form = std::make_unique<TagEditor>();
-    EXPECT_TRUE(form->BeginEdit(set, 0));
+    EXPECT_TRUE(form->beginEdit(set, 0));
     form->show();
     QLabel *label = form->findChild<QLabel *>(QStringLiteral("MP3Filename"));
     return {std::move(form), label};

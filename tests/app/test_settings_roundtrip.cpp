@@ -159,7 +159,7 @@ TEST_F(SettingsRoundTrip, ASaveAndAFreshStartRestoreEveryControl)
     QDir::setCurrent("/");
     Window fresh;
     ASSERT_EQ(LoadSettingsFile(path, fresh.controls(root + "/")), SettingsLoad::Loaded);
-    fresh.page.CodecChange();
+    fresh.page.onCodecChange();
     QStringList after = Snapshot(fresh);
     // The bitrate comes back trimmed, with one blank in front.
     EXPECT_EQ(after[2], " 48 Kbit/s");

@@ -79,7 +79,7 @@ void PluggerRun::begin()
 void PluggerRun::launch()
 {
     QString reason;
-    staging_ = StagingDirectory::Make(outputDir_, &reason);
+    staging_ = StagingDirectory::make(outputDir_, &reason);
     if (!staging_) {
         finish({RunOutcome::Failed, reason});
         return;

@@ -76,10 +76,10 @@ TEST_F(BatchFormTest, RowsFollowTheRunningFilesAndCancelStopsThemAll)
 
 TEST(BatchFormCaption, NamesTheLowestAndHighestRunningFile)
 {
-    EXPECT_EQ(BatchWindow::Caption(QStringLiteral("Encoding"), {1, 2}, 5),
+    EXPECT_EQ(BatchWindow::caption(QStringLiteral("Encoding"), {1, 2}, 5),
               QStringLiteral("Encoding 1-2 of 5"));
-    EXPECT_EQ(BatchWindow::Caption(QStringLiteral("Decoding"), {4}, 5), QStringLiteral("Decoding 4 of 5"));
-    EXPECT_EQ(BatchWindow::Caption(QStringLiteral("Converting"), {2, 7, 5}, 9),
+    EXPECT_EQ(BatchWindow::caption(QStringLiteral("Decoding"), {4}, 5), QStringLiteral("Decoding 4 of 5"));
+    EXPECT_EQ(BatchWindow::caption(QStringLiteral("Converting"), {2, 7, 5}, 9),
               QStringLiteral("Converting 2-7 of 9"));
 }
 

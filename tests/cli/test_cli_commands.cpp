@@ -114,7 +114,7 @@ TEST_F(CliSettings, TagOptionsGoOverTheFieldsGatheredFromTheName)
 
     ASSERT_EQ(result.status, 0) << result.err.constData();
     TagRecord tag;
-    ASSERT_EQ(Id3v1File::ReadTagFromBytes(Contents(out + QStringLiteral("(Someone) Song.mp3")), &tag),
+    ASSERT_EQ(Id3v1File::readTagFromBytes(Contents(out + QStringLiteral("(Someone) Song.mp3")), &tag),
               Id3v1File::BlockFound::Tag);
     // The texts are read at their field's full width.
     const auto field = [](const char *text) { return QByteArray(text).leftJustified(30, '\0'); };

@@ -48,7 +48,7 @@ protected:
 TEST_F(WorkspaceTest, TemporaryWavLiesInAFreshPrivateDirectoryUnderTheSourcesName)
 {
     ConvertWorkspace workspace;
-    ASSERT_EQ(workspace.Make(temp + QLatin1Char('/')), QString());
+    ASSERT_EQ(workspace.make(temp + QLatin1Char('/')), QString());
     const QString dir = workspace.path();
     EXPECT_TRUE(dir.startsWith(temp + QLatin1Char('/') + ConvertWorkspace::NamePrefix)) << dir.toStdString();
     EXPECT_TRUE(dir.endsWith(QLatin1Char('/')));
@@ -58,10 +58,10 @@ TEST_F(WorkspaceTest, TemporaryWavLiesInAFreshPrivateDirectoryUnderTheSourcesNam
     EXPECT_TRUE(S_ISDIR(info.st_mode));
     EXPECT_EQ(info.st_mode & 07777, 0700u);
 
-    EXPECT_EQ(workspace.TemporaryWavFor(QStringLiteral("/music/song.mp3")), dir + QStringLiteral("song.wav"));
-    EXPECT_EQ(workspace.TemporaryWavFor(QStringLiteral("/music/SONG.MP3")), dir + QStringLiteral("SONG.wav"));
-    EXPECT_EQ(workspace.TemporaryWavFor(QStringLiteral("/a/clip.mpeg")), dir + QStringLiteral("clip.wav"));
-    EXPECT_EQ(workspace.TemporaryWavFor(QStringLiteral("/a/b.c.mpga")), dir + QStringLiteral("b.c.wav"));
+    EXPECT_EQ(workspace.temporaryWavFor(QStringLiteral("/music/song.mp3")), dir + QStringLiteral("song.wav"));
+    EXPECT_EQ(workspace.temporaryWavFor(QStringLiteral("/music/SONG.MP3")), dir + QStringLiteral("SONG.wav"));
+    EXPECT_EQ(workspace.temporaryWavFor(QStringLiteral("/a/clip.mpeg")), dir + QStringLiteral("clip.wav"));
+    EXPECT_EQ(workspace.temporaryWavFor(QStringLiteral("/a/b.c.mpga")), dir + QStringLiteral("b.c.wav"));
 }
 
 TEST_F(WorkspaceTest, TwoWorkspacesAreDistinctAndEachGoesWithWhatItHolds)
@@ -70,13 +70,13 @@ TEST_F(WorkspaceTest, TwoWorkspacesAreDistinctAndEachGoesWithWhatItHolds)
     {
         ConvertWorkspace one;
         ConvertWorkspace two;
-        ASSERT_EQ(one.Make(temp), QString());
-        ASSERT_EQ(two.Make(temp), QString());
+        ASSERT_EQ(one.make(temp), QString());
+        ASSERT_EQ(two.make(temp), QString());
         first = one.path();
         EXPECT_NE(one.path(), two.path());
-        ASSERT_TRUE(fixtures::WriteBytes(one.TemporaryWavFor(QStringLiteral("/m/song.mp3")), "RIFF"));
+        ASSERT_TRUE(fixtures::WriteBytes(one.temporaryWavFor(QStringLiteral("/m/song.mp3")), "RIFF"));
         ASSERT_TRUE(fixtures::WriteBytes(one.path() + QStringLiteral(".song.wav.tonewright-part"), "RIFF"));
-        one.Remove();
+        one.remove();
         EXPECT_FALSE(QFileInfo::exists(first));
         EXPECT_TRUE(one.path().isEmpty());
         EXPECT_EQ(EntriesOf(temp).size(), 1);
@@ -89,15 +89,15 @@ TEST_F(WorkspaceTest, OnlyAnExistingTemporaryDirectoryTakesOne)
 {
     ConvertWorkspace workspace;
     const QString missing = scratch.filePath(QStringLiteral("gone/"));
-    EXPECT_EQ(workspace.Make(missing),
+    EXPECT_EQ(workspace.make(missing),
               QStringLiteral("the temporary directory ") + missing + QStringLiteral(" does not exist"));
     EXPECT_FALSE(QFileInfo::exists(missing)); // the user's directory is never made
     EXPECT_TRUE(workspace.path().isEmpty());
-    EXPECT_TRUE(workspace.Make(QString()).startsWith(QStringLiteral("the temporary directory ")));
+    EXPECT_TRUE(workspace.make(QString()).startsWith(QStringLiteral("the temporary directory ")));
 
     const QString file = scratch.filePath(QStringLiteral("a file"));
     ASSERT_TRUE(fixtures::WriteBytes(file, "x"));
-    EXPECT_TRUE(workspace.Make(file).endsWith(QStringLiteral(" does not exist")));
+    EXPECT_TRUE(workspace.make(file).endsWith(QStringLiteral(" does not exist")));
 }
 
 // A directory of the old fixed name that someone else prepared, open to all
@@ -112,11 +112,11 @@ TEST_F(WorkspaceTest, APreparedDirectoryOfAnotherUserIsNeitherUsedNorFollowed)
     ASSERT_TRUE(QFile::link(own, prepared + QStringLiteral("/song.wav")));
 
     ConvertWorkspace workspace;
-    ASSERT_EQ(workspace.Make(temp), QString());
+    ASSERT_EQ(workspace.make(temp), QString());
     EXPECT_NE(workspace.path(), prepared + QLatin1Char('/'));
     EXPECT_FALSE(
-        workspace.TemporaryWavFor(QStringLiteral("/m/song.mp3")).startsWith(prepared + QLatin1Char('/')));
-    workspace.Remove();
+        workspace.temporaryWavFor(QStringLiteral("/m/song.mp3")).startsWith(prepared + QLatin1Char('/')));
+    workspace.remove();
 
     EXPECT_EQ(EntriesOf(temp), QStringList{QStringLiteral(".tonewright-convert")});
     EXPECT_EQ(EntriesOf(prepared), QStringList{QStringLiteral("song.wav")});
@@ -132,11 +132,11 @@ TEST_F(WorkspaceTest, RemovingNeverFollowsALink)
     ASSERT_TRUE(QDir().mkpath(elsewhere));
     ASSERT_TRUE(fixtures::WriteBytes(elsewhere + QStringLiteral("/keep.wav"), "keep"));
     ConvertWorkspace workspace;
-    ASSERT_EQ(workspace.Make(temp), QString());
+    ASSERT_EQ(workspace.make(temp), QString());
     ASSERT_TRUE(QFile::link(elsewhere, workspace.path() + QStringLiteral("dir")));
     ASSERT_TRUE(
         QFile::link(elsewhere + QStringLiteral("/keep.wav"), workspace.path() + QStringLiteral("song.wav")));
-    workspace.Remove();
+    workspace.remove();
     EXPECT_TRUE(EntriesOf(temp).isEmpty()) << EntriesOf(temp).join(' ').toStdString();
     EXPECT_EQ(Bytes(elsewhere + QStringLiteral("/keep.wav")), "keep");
 }
@@ -156,10 +156,10 @@ TEST_F(WorkspaceTest, LeftoversOfKilledRunsGoWhenTheNextOneIsMade)
     ASSERT_TRUE(QDir().mkpath(foreign));
     ASSERT_EQ(::chown(QFile::encodeName(foreign).constData(), 65534, 65534), 0);
     ConvertWorkspace live;
-    ASSERT_EQ(live.Make(temp), QString());
+    ASSERT_EQ(live.make(temp), QString());
 
     ConvertWorkspace next;
-    ASSERT_EQ(next.Make(temp), QString());
+    ASSERT_EQ(next.make(temp), QString());
 
     EXPECT_FALSE(QFileInfo::exists(leftover));
     EXPECT_EQ(Bytes(elsewhere), "keep");
@@ -172,13 +172,13 @@ TEST_F(WorkspaceTest, LeftoversOfKilledRunsGoWhenTheNextOneIsMade)
 TEST_F(WorkspaceTest, IsLockedWhileItLives)
 {
     ConvertWorkspace workspace;
-    ASSERT_EQ(workspace.Make(temp), QString());
+    ASSERT_EQ(workspace.make(temp), QString());
     const QByteArray dir = QFile::encodeName(workspace.path());
     const int fd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);
     EXPECT_EQ(errno, EWOULDBLOCK);
-    workspace.Remove();
+    workspace.remove();
     EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0); // the removed directory is free
     ::close(fd);
 }
@@ -190,7 +190,7 @@ TEST_F(WorkspaceTest, AWriteProtectedTemporaryDirectoryGivesTheSystemsReason)
     {
         const fixtures::WriteProtectedDirectory locked(temp);
         ASSERT_TRUE(locked.active());
-        why = workspace.Make(temp);
+        why = workspace.make(temp);
     }
     EXPECT_TRUE(
         why.startsWith(QStringLiteral("no working directory could be made in the temporary directory ") + temp

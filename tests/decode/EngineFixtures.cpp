@@ -14,30 +14,30 @@ namespace fixtures {
 
 EngineRecorder::EngineRecorder(DecodeEngine &engine)
 {
-    connect(&engine, &DecodeEngine::OnNotifyPlayerState, this, [this](int state) {
+    connect(&engine, &DecodeEngine::notifyPlayerState, this, [this](int state) {
         EngineEvent event;
         event.kind = EngineEvent::State;
         event.state = state;
-        Handle(event);
+        handle(event);
     });
-    connect(&engine, &DecodeEngine::OnNotifyInputPosition, this, [this](quint32 offset, quint32 range) {
+    connect(&engine, &DecodeEngine::notifyInputPosition, this, [this](quint32 offset, quint32 range) {
         EngineEvent event;
         event.kind = EngineEvent::Position;
         event.offset = offset;
         event.range = range;
-        Handle(event);
+        handle(event);
     });
-    connect(&engine, &DecodeEngine::OnNotifyError, this,
+    connect(&engine, &DecodeEngine::notifyError, this,
             [this](DecodeEngine::Failure failure, const QString &reason) {
                 EngineEvent event;
                 event.kind = EngineEvent::Error;
                 event.failure = failure;
                 event.reason = reason;
-                Handle(event);
+                handle(event);
             });
 }
 
-void EngineRecorder::Handle(const EngineEvent &event)
+void EngineRecorder::handle(const EngineEvent &event)
 {
     if (inHandler_)
         ++reentered;
@@ -100,15 +100,15 @@ QList<EngineEvent> EngineRecorder::positions() const
 void DecodeLikeTheWindow(DecodeEngine &engine, const QString &input, const QString &target,
                          EngineRecorder &recorder)
 {
-    engine.Priority(2);
-    engine.InputOpen(input);
-    engine.OutputOpen(target);
-    engine.Play();
+    engine.priority(2);
+    engine.inputOpen(input);
+    engine.outputOpen(target);
+    engine.play();
     recorder.WaitForEnd();
-    engine.Priority(2);
-    engine.InputClose();
-    engine.OutputClose();
-    engine.SetOutputName(QString());
+    engine.priority(2);
+    engine.inputClose();
+    engine.outputClose();
+    engine.setOutputName(QString());
     recorder.Settle();
 }
 

@@ -48,7 +48,7 @@ public:
     QList<EngineEvent> positions() const;
 
 private:
-    void Handle(const EngineEvent &event);
+    void handle(const EngineEvent &event);
     bool inHandler_ = false;
 };
 

@@ -94,7 +94,7 @@ protected:
         source = scratch.filePath(QStringLiteral("song.mp3"));
         ASSERT_TRUE(WriteBytes(source, GetParam().make()));
         form = std::make_unique<DecodeProgressWindow>(&mainWindow);
-        ASSERT_NE(form->XPlayer(), nullptr);
+        ASSERT_NE(form->previewEngine(), nullptr);
     }
 
     QString question() const
@@ -211,11 +211,11 @@ TEST(DamagedPreview, AChangingRateIsRefusedOnOpeningWithThePlace)
     const QString input = dir.filePath(QStringLiteral("joined.mp3"));
     ASSERT_TRUE(WriteBytes(input, JoinedRatesMp3()));
     QString reason;
-    auto engine = DecodeEngine::Create(&reason, MakeSinkOutputs());
+    auto engine = DecodeEngine::create(&reason, MakeSinkOutputs());
     ASSERT_TRUE(engine) << reason.toStdString();
     EngineRecorder recorder(*engine);
-    engine->InputOpen(input);
-    engine->Play();
+    engine->inputOpen(input);
+    engine->play();
     ASSERT_TRUE(recorder.WaitForEnd());
     recorder.Settle();
     ASSERT_EQ(recorder.errors().size(), 1);
@@ -224,7 +224,7 @@ TEST(DamagedPreview, AChangingRateIsRefusedOnOpeningWithThePlace)
               QStringLiteral("The sample rate changes from 44100 Hz to 48000 Hz at 0:02"));
     EXPECT_FALSE(recorder.states().contains(1));
     EXPECT_FALSE(engine->soundActive());
-    engine->InputClose();
+    engine->inputClose();
 }
 
 } // namespace

@@ -68,7 +68,7 @@ public: // the tables' cases prepare through it
         source = scratch.filePath(QStringLiteral("song one.mp3"));
         ASSERT_TRUE(fixtures::WriteMp3(source, 2.0));
         form = std::make_unique<DecodeProgressWindow>(&mainWindow);
-        ASSERT_NE(form->XPlayer(), nullptr);
+        ASSERT_NE(form->previewEngine(), nullptr);
     }
 
     QString out(const QString &name = QStringLiteral("song one.wav")) const { return scratch.filePath(name); }
@@ -86,7 +86,7 @@ public: // the tables' cases prepare through it
     int engineNiceAboveOwn() const
     {
         const DecodeEngine *engine =
-            form->run() && form->run()->engine() ? form->run()->engine() : form->XPlayer();
+            form->run() && form->run()->engine() ? form->run()->engine() : form->previewEngine();
         return ::getpriority(PRIO_PROCESS, id_t(engine->decodingThreadId())) - ownNice();
     }
 
@@ -297,10 +297,10 @@ TEST_F(DecodeFileTest, TheFrameCannotEndTheWaitMidFile)
 
 TEST_F(DecodeFileTest, PositionsBeyondTheBarsRangeAreScaled)
 {
-    form->ShowProgress(3'000'000'000, 4'000'000'000);
+    form->showProgress(3'000'000'000, 4'000'000'000);
     EXPECT_LE(form->decprogress->maximum(), std::numeric_limits<int>::max());
     EXPECT_NEAR(double(form->decprogress->value()) / form->decprogress->maximum(), 0.75, 1e-6);
-    form->ShowProgress(5, 10);
+    form->showProgress(5, 10);
     EXPECT_EQ(form->decprogress->maximum(), 10);
     EXPECT_EQ(form->decprogress->value(), 5);
 }

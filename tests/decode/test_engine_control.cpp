@@ -39,7 +39,7 @@ protected:
     std::unique_ptr<DecodeEngine> MakeEngine()
     {
         QString reason;
-        auto engine = DecodeEngine::Create(&reason);
+        auto engine = DecodeEngine::create(&reason);
         EXPECT_TRUE(engine) << reason.toStdString();
         return engine;
     }
@@ -94,14 +94,14 @@ TEST_F(EngineControl, StopMidFileLeavesAValidShorterWav)
     auto engine = MakeEngine();
     EngineRecorder recorder(*engine);
     const QString wav = dir.filePath("partial.wav");
-    engine->InputOpen(input);
-    engine->OutputOpen("wav:" + wav);
-    engine->Play();
+    engine->inputOpen(input);
+    engine->outputOpen("wav:" + wav);
+    engine->play();
     // Under way: the rest of a long input cannot end it before the Stop is seen.
     ASSERT_TRUE(WaitUnderWay(recorder));
-    engine->Stop();
-    engine->InputClose();
-    engine->OutputClose();
+    engine->stop();
+    engine->inputClose();
+    engine->outputClose();
     recorder.Settle();
     EXPECT_TRUE(recorder.errors().isEmpty());
     EXPECT_EQ(recorder.states(), QList<int>({1, 0}));
@@ -114,16 +114,16 @@ TEST_F(EngineControl, PauseHoldsTheDecodeAndPlayCarriesOnWhereItStopped)
     auto engine = MakeEngine();
     EngineRecorder recorder(*engine);
     const QString wav = dir.filePath("paused.wav");
-    engine->InputOpen(input);
-    engine->OutputOpen("wav:" + wav);
-    engine->Play();
+    engine->inputOpen(input);
+    engine->outputOpen("wav:" + wav);
+    engine->play();
     ASSERT_TRUE(WaitUnderWay(recorder));
-    engine->Pause();
+    engine->pause();
     ASSERT_TRUE(recorder.WaitFor([&] { return recorder.states().contains(2); }));
-    engine->Play();
+    engine->play();
     ASSERT_TRUE(recorder.WaitForEnd());
-    engine->InputClose();
-    engine->OutputClose();
+    engine->inputClose();
+    engine->outputClose();
     recorder.Settle();
     EXPECT_TRUE(recorder.errors().isEmpty());
     EXPECT_EQ(recorder.states(), QList<int>({1, 2, 1, 3, 0}));
@@ -138,9 +138,9 @@ TEST_F(EngineControl, EngineDestroyedMidFileClosesAValidWav)
     {
         auto engine = MakeEngine();
         auto recorder = std::make_unique<EngineRecorder>(*engine);
-        engine->InputOpen(input);
-        engine->OutputOpen("wav:" + wav);
-        engine->Play();
+        engine->inputOpen(input);
+        engine->outputOpen("wav:" + wav);
+        engine->play();
         ASSERT_TRUE(WaitUnderWay(*recorder));
         recorder.reset();
         engine.reset(); // mid-file
@@ -153,16 +153,16 @@ TEST_F(EngineControl, PlayAfterTheEndStartsTheInputAgainFromItsBeginning)
     auto engine = MakeEngine();
     EngineRecorder recorder(*engine);
     const QString wav = dir.filePath("again.wav");
-    engine->InputOpen(dir.filePath("song.mp3"));
-    engine->OutputOpen("wav:" + wav);
-    engine->Play();
+    engine->inputOpen(dir.filePath("song.mp3"));
+    engine->outputOpen("wav:" + wav);
+    engine->play();
     ASSERT_TRUE(recorder.WaitForEnd());
-    engine->OutputOpen("wav:" + wav); // a fresh file for the second play
-    engine->Play();
+    engine->outputOpen("wav:" + wav); // a fresh file for the second play
+    engine->play();
     recorder.events.clear();
     ASSERT_TRUE(recorder.WaitForEnd());
-    engine->InputClose();
-    engine->OutputClose();
+    engine->inputClose();
+    engine->outputClose();
     EXPECT_TRUE(ReadWav(wav).samples == reference.samples);
 }
 
@@ -230,7 +230,7 @@ TEST_F(EngineControl, PrioritiesMapOntoTheDecodingThreadsNiceValue)
     const int expected[5] = {Bounded(normal + 10), Bounded(normal + 5), normal, Bounded(normal - 5),
                              Bounded(normal - 10)};
     for (int priority : {0, 1, 2, 3, 4, 2, 0, 2}) {
-        engine->Priority(priority);
+        engine->priority(priority);
         const int want = (priority > 2 && !privileged) ? normal : expected[priority];
         EXPECT_EQ(NiceOfThread(engine->decodingThreadId()), want) << "priority " << priority;
     }
@@ -245,19 +245,19 @@ TEST_F(EngineControl, WithoutThePrivilegeRefusedPrioritiesRunAtNormal)
         ASSERT_TRUE(plainUser.active());
         engine = MakeEngine();
         EngineRecorder recorder(*engine);
-        engine->Priority(4); // refused: normal
+        engine->priority(4); // refused: normal
         EXPECT_EQ(NiceOfThread(engine->decodingThreadId()), normal);
-        engine->Priority(0);
+        engine->priority(0);
         EXPECT_EQ(NiceOfThread(engine->decodingThreadId()), Bounded(normal + 10));
         // Back to normal needs the privilege: a fresh thread takes over.
-        engine->InputOpen(dir.filePath("song.mp3"));
-        engine->OutputOpen("wav:" + dir.filePath("after.wav"));
-        engine->Priority(2);
+        engine->inputOpen(dir.filePath("song.mp3"));
+        engine->outputOpen("wav:" + dir.filePath("after.wav"));
+        engine->priority(2);
         EXPECT_EQ(NiceOfThread(engine->decodingThreadId()), normal);
-        engine->Play();
+        engine->play();
         ASSERT_TRUE(recorder.WaitForEnd());
-        engine->InputClose();
-        engine->OutputClose();
+        engine->inputClose();
+        engine->outputClose();
         EXPECT_TRUE(recorder.errors().isEmpty());
     }
     EXPECT_TRUE(ReadWav(dir.filePath("after.wav")).samples == reference.samples);

@@ -29,7 +29,7 @@ using namespace fixtures;
 std::unique_ptr<DecodeEngine> MakeEngine()
 {
     QString reason;
-    auto engine = DecodeEngine::Create(&reason, MakeSinkOutputs());
+    auto engine = DecodeEngine::create(&reason, MakeSinkOutputs());
     EXPECT_TRUE(engine) << reason.toStdString();
     return engine;
 }
@@ -145,11 +145,11 @@ TEST(EngineFailures, UnreadableSourceGivesTheSystemsReason)
     // The engine's thread is made here and so reads as the plain user.
     auto engine = MakeEngine();
     EngineRecorder recorder(*engine);
-    engine->InputOpen(input);
-    engine->Play();
+    engine->inputOpen(input);
+    engine->play();
     ASSERT_TRUE(recorder.WaitForEnd());
-    engine->InputClose();
-    engine->OutputClose();
+    engine->inputClose();
+    engine->outputClose();
     recorder.Settle();
     ASSERT_EQ(recorder.errors().size(), 1);
     EXPECT_EQ(recorder.errors().first().failure, DecodeEngine::Failure::Input);
@@ -211,14 +211,14 @@ TEST_P(BadTargets, GiveAnOutputErrorAndPlayNeverFallsBackToTheSound)
     ASSERT_TRUE(WriteMp3(input, 1.0));
     auto engine = MakeEngine();
     EngineRecorder recorder(*engine);
-    engine->InputOpen(input);
-    engine->OutputOpen(GetParam().target(QDir(dir.path())));
-    engine->Play();
-    engine->Play(); // a second try changes nothing either
+    engine->inputOpen(input);
+    engine->outputOpen(GetParam().target(QDir(dir.path())));
+    engine->play();
+    engine->play(); // a second try changes nothing either
     ASSERT_TRUE(recorder.WaitForEnd());
     EXPECT_FALSE(engine->soundActive());
-    engine->InputClose();
-    engine->OutputClose();
+    engine->inputClose();
+    engine->outputClose();
     recorder.Settle();
     ASSERT_EQ(recorder.errors().size(), 1);
     EXPECT_EQ(recorder.errors().first().failure, DecodeEngine::Failure::Output);

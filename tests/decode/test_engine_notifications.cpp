@@ -24,7 +24,7 @@ protected:
     void SetUp() override
     {
         QString reason;
-        engine = DecodeEngine::Create(&reason);
+        engine = DecodeEngine::create(&reason);
         ASSERT_TRUE(engine) << reason.toStdString();
         recorder = std::make_unique<EngineRecorder>(*engine);
     }

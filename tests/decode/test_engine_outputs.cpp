@@ -69,7 +69,7 @@ TEST_P(MatchesReferenceDecoder, WavAndRawHoldTheReferenceSamples)
     ASSERT_GT(expected.frames(), 0);
 
     QString reason;
-    const auto engine = DecodeEngine::Create(&reason);
+    const auto engine = DecodeEngine::create(&reason);
     ASSERT_TRUE(engine) << reason.toStdString();
     EngineRecorder recorder(*engine);
     const QString wav = dir.filePath(QStringLiteral("out ä 'q'.wav"));

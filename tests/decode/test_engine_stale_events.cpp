@@ -22,16 +22,16 @@ TEST(EngineStaleEvents, TheEndOfAReplacedInputIsNotDelivered)
     ASSERT_TRUE(fixtures::WriteMp3(first, 0.3));
     ASSERT_TRUE(fixtures::WriteMp3(second, 0.3));
     QString reason;
-    const auto engine = DecodeEngine::Create(&reason);
+    const auto engine = DecodeEngine::create(&reason);
     ASSERT_TRUE(engine) << reason.toStdString();
     fixtures::EngineRecorder recorder(*engine);
 
     // The first input is decoded to its end while the owner delivers nothing:
     // its end of input waits in the channel.
     const QString out = dir.filePath(QStringLiteral("first.wav"));
-    engine->InputOpen(first);
-    engine->OutputOpen(QStringLiteral("raw:") + out);
-    engine->Play();
+    engine->inputOpen(first);
+    engine->outputOpen(QStringLiteral("raw:") + out);
+    engine->play();
     qint64 expected = 0;
     {
         const fixtures::DecodedAudio audio = fixtures::DecodeMpeg(first);
@@ -45,11 +45,11 @@ TEST(EngineStaleEvents, TheEndOfAReplacedInputIsNotDelivered)
     QThread::msleep(100);
 
     // A new input replaces it before anything was delivered.
-    engine->InputOpen(second);
+    engine->inputOpen(second);
     recorder.Settle();
     EXPECT_FALSE(recorder.states().contains(DecodeEngine::StateEndOfInput))
         << "states delivered: " << recorder.states().size();
-    engine->OutputClose();
+    engine->outputClose();
 }
 
 } // namespace

@@ -52,7 +52,7 @@ protected:
     QString writeSamples(PcmFileOutput &output)
     {
         const std::vector<qint16> samples(100, 1000);
-        QString failed = output.SetFormat(8000, 1);
+        QString failed = output.setFormat(8000, 1);
         if (failed.isEmpty())
             failed = output.Write(samples.data(), samples.size());
         return failed;
@@ -84,11 +84,11 @@ TEST_P(PartFileEndings, CloseNamesOrRemovesThePartFile)
         ASSERT_TRUE(fixtures::WriteBytes(target, "an earlier output"));
     }
     PcmFileOutput output;
-    ASSERT_EQ(output.Create(OutputTarget::Format::Wav, target), QString());
+    ASSERT_EQ(output.create(OutputTarget::Format::Wav, target), QString());
     ASSERT_EQ(writeSamples(output), QString());
     EXPECT_EQ(Bytes(target), c.existing ? QByteArray("an earlier output") : QByteArray());
-    output.SetEnding(c.ending);
-    EXPECT_EQ(output.Close(), QString());
+    output.setEnding(c.ending);
+    EXPECT_EQ(output.close(), QString());
 
     EXPECT_FALSE(QFileInfo::exists(partial));
     if (c.framesAfter >= 0) {
@@ -114,12 +114,12 @@ TEST_F(PartFileTest, AFailedFileIsRemovedWhateverItsEnding)
 {
     ASSERT_TRUE(fixtures::WriteBytes(target, "an earlier output"));
     PcmFileOutput output;
-    ASSERT_EQ(output.Create(OutputTarget::Format::Raw, target), QString());
-    output.SetEnding(Ending::Replace);
+    ASSERT_EQ(output.create(OutputTarget::Format::Raw, target), QString());
+    output.setEnding(Ending::Replace);
     // The part file's name goes before the samples are flushed: the rename fails.
     ASSERT_TRUE(QFile::remove(partial));
     ASSERT_EQ(writeSamples(output), QString());
-    EXPECT_FALSE(output.Close().isEmpty());
+    EXPECT_FALSE(output.close().isEmpty());
     EXPECT_EQ(Bytes(target), "an earlier output");
 }
 
@@ -132,9 +132,9 @@ TEST_F(PartFileTest, ALinkAtThePartNameIsNeitherFollowedNorRemoved)
     ASSERT_TRUE(QFile::link(own, partial));
     {
         PcmFileOutput output;
-        const QString failed = output.Create(OutputTarget::Format::Wav, target);
+        const QString failed = output.create(OutputTarget::Format::Wav, target);
         writeSamples(output);
-        output.Close();
+        output.close();
         EXPECT_TRUE(failed.startsWith(partial + QStringLiteral(" is in the way"))) << failed.toStdString();
     }
     EXPECT_EQ(Bytes(own), "the user's own file");
@@ -151,9 +151,9 @@ TEST_F(PartFileTest, ALeftoverPartFileIsReplacedNeverReused)
     ASSERT_EQ(::link(QFile::encodeName(own).constData(), QFile::encodeName(partial).constData()), 0);
     {
         PcmFileOutput output;
-        ASSERT_EQ(output.Create(OutputTarget::Format::Wav, target), QString());
+        ASSERT_EQ(output.create(OutputTarget::Format::Wav, target), QString());
         ASSERT_EQ(writeSamples(output), QString());
-        output.Close();
+        output.close();
     }
     EXPECT_EQ(Bytes(own), "the user's own file");
     EXPECT_FALSE(QFileInfo::exists(partial));
@@ -165,19 +165,19 @@ TEST_F(PartFileTest, ALeftoverPartFileIsReplacedNeverReused)
 TEST_F(PartFileTest, ThePartFileIsLockedWhileItLivesAndALockedOneIsLeftAlone)
 {
     PcmFileOutput output;
-    ASSERT_EQ(output.Create(OutputTarget::Format::Wav, target), QString());
+    ASSERT_EQ(output.create(OutputTarget::Format::Wav, target), QString());
     const int fd = ::open(QFile::encodeName(partial).constData(), O_RDONLY | O_CLOEXEC);
     ASSERT_GE(fd, 0);
     EXPECT_NE(::flock(fd, LOCK_EX | LOCK_NB), 0);
 
     // A second output aimed at the same name finds it held.
     PcmFileOutput second;
-    const QString failed = second.Create(OutputTarget::Format::Wav, target);
+    const QString failed = second.create(OutputTarget::Format::Wav, target);
     EXPECT_TRUE(failed.startsWith(partial + QStringLiteral(" is in the way"))) << failed.toStdString();
 
     ASSERT_EQ(writeSamples(output), QString());
-    output.SetEnding(Ending::Replace);
-    EXPECT_EQ(output.Close(), QString());
+    output.setEnding(Ending::Replace);
+    EXPECT_EQ(output.close(), QString());
     EXPECT_EQ(WavFrames(target), 100);
     EXPECT_FALSE(QFileInfo::exists(partial));
     ::close(fd);

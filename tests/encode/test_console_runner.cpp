@@ -34,10 +34,10 @@ class Recorder : public QObject {
 public:
     explicit Recorder(ConsoleRunner &runner)
     {
-        connect(&runner, &ConsoleRunner::OnStart, this, [this](const QString &t) { handle("start:" + t); });
-        connect(&runner, &ConsoleRunner::OnLine, this, [this](const QString &t) { handle("line:" + t); });
-        connect(&runner, &ConsoleRunner::OnError, this, [this](const QString &t) { handle("error:" + t); });
-        connect(&runner, &ConsoleRunner::OnDone, this, [this] { handle("done"); });
+        connect(&runner, &ConsoleRunner::started, this, [this](const QString &t) { handle("start:" + t); });
+        connect(&runner, &ConsoleRunner::lineRead, this, [this](const QString &t) { handle("line:" + t); });
+        connect(&runner, &ConsoleRunner::failed, this, [this](const QString &t) { handle("error:" + t); });
+        connect(&runner, &ConsoleRunner::done, this, [this] { handle("done"); });
     }
 
     QStringList events;
@@ -49,7 +49,7 @@ public:
         QDeadlineTimer deadline(ms);
         while (!events.contains("done") && !deadline.hasExpired())
             QTest::qWait(5);
-        QTest::qWait(50); // anything arriving after OnDone would show now
+        QTest::qWait(50); // anything arriving after done would show now
         return events.contains("done");
     }
 
@@ -83,7 +83,7 @@ void Prepare(ConsoleRunner &runner, const QStringList &steps)
     runner.Arguments = steps;
 }
 
-// OnStart first, OnDone exactly once and last.
+// started first, done exactly once and last.
 void ExpectFramed(const Recorder &recorder, const QString &commandLine)
 {
     ASSERT_FALSE(recorder.events.isEmpty());
@@ -113,7 +113,7 @@ TEST(ConsoleRunner, CutsLinesAcrossReadsAndKeepsOrder)
     Prepare(runner,
             {"w:ab", "p:100", "w:c\\r\\ndef\\r", "p:50", "w:\\nx\\n\\ry\\r\\rz\\r", "p:50", "w:\\n",
              "e:err\\n", "p:50", "w:unfinished"});
-    runner.Start();
+    runner.start();
     EXPECT_TRUE(runner.isActive());
     ASSERT_TRUE(recorder.waitForDone());
     ExpectFramed(recorder, runner.Application + " " + runner.Command);
@@ -129,7 +129,7 @@ TEST(ConsoleRunner, CommandLineOfOnStartIsApplicationBlankCommand)
     runner.Application = kChunkWriter + " ";
     runner.Command = "\"w:a b\\n\"";
     runner.Arguments = {"w:a b\\n"};
-    runner.Start();
+    runner.start();
     ASSERT_TRUE(recorder.waitForDone());
     EXPECT_EQ(recorder.events, QStringList({"start:" + kChunkWriter + "  \"w:a b\\n\"", "line:a b", "done"}));
 }
@@ -140,7 +140,7 @@ TEST(ConsoleRunner, ArgumentsReachTheProgramWhole)
     ConsoleRunner runner;
     Recorder recorder(runner);
     Prepare(runner, {QString::fromUtf8("w:\"quoted\" ünïcode  two blanks\\n")});
-    runner.Start();
+    runner.start();
     ASSERT_TRUE(recorder.waitForDone());
     EXPECT_EQ(recorder.lines(), QStringList({QString::fromUtf8("\"quoted\" ünïcode  two blanks")}));
 }
@@ -162,7 +162,7 @@ TEST_P(ConsoleRunnerStartFailure, ReportsErrorThenDone)
     runner.Application = program + " ";
     runner.Command = "x";
     runner.Arguments = {"x"};
-    runner.Start();
+    runner.start();
     ASSERT_TRUE(recorder.waitForDone());
     EXPECT_EQ(
         recorder.events,
@@ -212,11 +212,11 @@ TEST(ConsoleRunner, StopEndsTheProgramAndItsChildren)
     Prepare(runner, {"child:" + pidFile, "w:ready\\n", "p:60000", "w:never\\n"});
     recorder.onEvent = [&runner](const QString &event) {
         if (event == "line:ready")
-            runner.Stop();
+            runner.stop();
     };
     QElapsedTimer timer;
     timer.start();
-    runner.Start();
+    runner.start();
     ASSERT_TRUE(recorder.waitForDone());
     EXPECT_LT(timer.elapsed(), 10000);
     ExpectFramed(recorder, runner.Application + " " + runner.Command);
@@ -244,7 +244,7 @@ TEST_P(ConsoleRunnerEnding, EndsWhatTheProgramStarted)
     ConsoleRunner runner;
     Recorder recorder(runner);
     Prepare(runner, {"child:" + pidFile, "w:ready\\n", QString::fromUtf8(GetParam())});
-    runner.Start();
+    runner.start();
     ASSERT_TRUE(recorder.waitForDone());
     EXPECT_FALSE(runner.lastOutcome().stopped);
 
@@ -282,10 +282,10 @@ TEST(ConsoleRunner, StopDropsLinesNotYetDelivered)
     recorder.onEvent = [&runner](const QString &event) {
         if (event == "line:line 0") {
             QTest::qWait(200); // let the other lines queue up behind this handler
-            runner.Stop();
+            runner.stop();
         }
     };
-    runner.Start();
+    runner.start();
     ASSERT_TRUE(recorder.waitForDone());
     ExpectFramed(recorder, runner.Application + " " + runner.Command);
     EXPECT_EQ(recorder.lines(), QStringList({"line 0"}));
@@ -295,7 +295,7 @@ TEST(ConsoleRunner, StopWithoutRunChangesNothing)
 {
     ConsoleRunner runner;
     Recorder recorder(runner);
-    runner.Stop();
+    runner.stop();
     QTest::qWait(20);
     EXPECT_TRUE(recorder.events.isEmpty());
     EXPECT_FALSE(runner.isActive());
@@ -324,7 +324,7 @@ TEST(ConsoleRunner, HandlerWithModalBoxReceivesNoReentrantLine)
         QTimer::singleShot(300, &box, [&box] { box.accept(); });
         box.exec(); // a nested event loop while the runner has more lines
     };
-    runner.Start();
+    runner.start();
     ASSERT_TRUE(recorder.waitForDone());
     ExpectFramed(recorder, runner.Application + " " + runner.Command);
     EXPECT_EQ(boxes, 2);
@@ -336,8 +336,8 @@ TEST(ConsoleRunner, StartWhileActiveReportsProcessAlreadyRunning)
     ConsoleRunner runner;
     Recorder recorder(runner);
     Prepare(runner, {"w:one\\n", "p:300", "w:two\\n"});
-    runner.Start();
-    runner.Start();
+    runner.start();
+    runner.start();
     ASSERT_TRUE(recorder.waitForDone());
     ExpectFramed(recorder, runner.Application + " " + runner.Command);
     EXPECT_EQ(recorder.events.count("error:Process Already Running"), 1);
@@ -355,10 +355,10 @@ TEST(ConsoleRunner, NextRunMayStartFromOnDone)
             restarted = true;
             EXPECT_FALSE(runner.isActive());
             Prepare(runner, {"w:second\\n"});
-            runner.Start();
+            runner.start();
         }
     };
-    runner.Start();
+    runner.start();
     QDeadlineTimer deadline(20000);
     while (recorder.events.count("done") < 2 && !deadline.hasExpired())
         QTest::qWait(5);
@@ -372,7 +372,7 @@ TEST(ConsoleRunner, CrashedProgramEndsTheRun)
     ConsoleRunner runner;
     Recorder recorder(runner);
     Prepare(runner, {"w:before\\n", "p:50", "crash"});
-    runner.Start();
+    runner.start();
     ASSERT_TRUE(recorder.waitForDone());
     ExpectFramed(recorder, runner.Application + " " + runner.Command);
     EXPECT_EQ(recorder.lines(), QStringList({"before"}));
@@ -386,7 +386,7 @@ TEST(ConsoleRunner, ProgramThatClosesItsOutputStillEndsTheRun)
     ConsoleRunner runner;
     Recorder recorder(runner);
     Prepare(runner, {"w:hello\\n", "close", "p:300"});
-    runner.Start();
+    runner.start();
     ASSERT_TRUE(recorder.waitForDone());
     ExpectFramed(recorder, runner.Application + " " + runner.Command);
     EXPECT_EQ(recorder.lines(), QStringList({"hello"}));
@@ -398,7 +398,7 @@ TEST(ConsoleRunner, ReportsTheExitStatus)
     ConsoleRunner runner;
     Recorder recorder(runner);
     Prepare(runner, {"w:partial\\n", "exit:3"});
-    runner.Start();
+    runner.start();
     ASSERT_TRUE(recorder.waitForDone());
     ExpectFramed(recorder, runner.Application + " " + runner.Command);
     EXPECT_TRUE(runner.lastOutcome().started);
@@ -422,7 +422,7 @@ TEST(ConsoleRunner, NoPipeLeftGivesErrorOpeningPipe)
     rlimit tight = saved;
     tight.rlim_cur = rlim_t(lowestFree);
     ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
-    runner.Start();
+    runner.start();
     const bool done = recorder.waitForDone();
     ::setrlimit(RLIMIT_NOFILE, &saved);
     ASSERT_TRUE(done);
@@ -436,7 +436,7 @@ TEST(ConsoleRunner, MegabyteWithoutLineEndIsCutAndDoesNotHang)
     ConsoleRunner runner;
     Recorder recorder(runner);
     Prepare(runner, {"big:1048576", "w:\\nafter\\n", "big:1048576"});
-    runner.Start();
+    runner.start();
     ASSERT_TRUE(recorder.waitForDone(60000));
     ExpectFramed(recorder, runner.Application + " " + runner.Command);
     const QStringList lines = recorder.lines();
@@ -452,7 +452,7 @@ TEST(ConsoleRunner, DiscardingAnActiveRunnerStopsTheProgramWithoutEvents)
     auto *runner = new ConsoleRunner;
     Recorder recorder(*runner);
     Prepare(*runner, {"child:" + pidFile, "w:ready\\n", "p:60000"});
-    runner->Start();
+    runner->start();
     QDeadlineTimer started(10000);
     while (!recorder.events.contains("line:ready") && !started.hasExpired())
         QTest::qWait(5);
@@ -482,7 +482,7 @@ TEST(ConsoleRunner, DiscardedFromItsOwnLineHandler)
         if (event == "line:one")
             delete runner.data();
     };
-    runner->Start();
+    runner->start();
     QDeadlineTimer deadline(10000);
     while (runner && !deadline.hasExpired())
         QTest::qWait(5);
@@ -557,11 +557,11 @@ TEST(ConsoleRunner, RunsAtTheRequestedWorkerPriority)
         recorder.onEvent = [&runner, &idleWorkerSeen](const QString &event) {
             if (event.startsWith("line:sched:")) {
                 idleWorkerSeen = ThreadPolicies().contains(SCHED_IDLE);
-                runner.Stop();
+                runner.stop();
             }
         };
         Prepare(runner, {"w:line\\n", "sched", "p:60000"});
-        runner.Start();
+        runner.start();
         ASSERT_TRUE(recorder.waitForDone());
         EXPECT_EQ(recorder.lines(), QStringList({"line", ownScheduling})) << int(priority);
         if (priority == QThread::IdlePriority)

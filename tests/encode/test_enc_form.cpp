@@ -69,7 +69,7 @@ TEST(EncForm, OnlyTheEndOfTheRunClosesTheWindowAndCancelStopsTheEncoder)
     QDir().mkpath(outputDir);
     EncodeRun run(source, outputDir, SettingsFor(EncoderKind::Plugger, outputDir), startDir, questions);
     EncodeProgressWindow form;
-    form.Show(&run);
+    form.follow(&run);
     EXPECT_EQ(form.encinfile->text(), source);
     EXPECT_EQ(form.encoutfile->text(), outputDir + QStringLiteral("a.mp3"));
     EXPECT_FALSE(form.isVisible()); // until the encoder starts
@@ -132,7 +132,7 @@ TEST_P(EncFormBar, LinesSetTheBar)
     const QString outputDir = dir.path() + QLatin1Char('/');
     EncodeRun run(source, outputDir, SettingsFor(c.kind, outputDir), startDir, questions);
     EncodeProgressWindow form;
-    form.Show(&run, false);
+    form.follow(&run, false);
 
     RunToEnd(run);
 

@@ -42,7 +42,7 @@ TEST_F(RunCopyTest, IsAPrivateExecutableCopyThatGoesWithTheObject)
 {
     const QString runtime = base(QStringLiteral("runtime"));
     QString why;
-    auto copy = Mf98EncRunCopy::Make(stored, {runtime}, &why);
+    auto copy = Mf98EncRunCopy::make(stored, {runtime}, &why);
     ASSERT_TRUE(copy) << why.toStdString();
 
     const QFileInfo program(copy->program());
@@ -60,7 +60,7 @@ TEST_F(RunCopyTest, IsAPrivateExecutableCopyThatGoesWithTheObject)
     file.close();
 
     // Two runs at once have a copy each.
-    auto second = Mf98EncRunCopy::Make(stored, {runtime}, &why);
+    auto second = Mf98EncRunCopy::make(stored, {runtime}, &why);
     ASSERT_TRUE(second) << why.toStdString();
     EXPECT_NE(second->directory(), copy->directory());
 
@@ -80,13 +80,13 @@ TEST_F(RunCopyTest, PassesOverMissingAndSharedPlaces)
                               | QFileDevice::WriteOther | QFileDevice::ExeOther | QFileDevice::ReadOther);
     const QString cache = base(QStringLiteral("cache"));
     QString why;
-    auto copy = Mf98EncRunCopy::Make(stored, {missing, shared, cache}, &why);
+    auto copy = Mf98EncRunCopy::make(stored, {missing, shared, cache}, &why);
     ASSERT_TRUE(copy) << why.toStdString();
     EXPECT_TRUE(copy->directory().startsWith(cache + QLatin1Char('/')));
     EXPECT_TRUE(QDir(shared).isEmpty(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden));
 
     copy.reset();
-    EXPECT_FALSE(Mf98EncRunCopy::Make(stored, {missing, shared}, &why));
+    EXPECT_FALSE(Mf98EncRunCopy::make(stored, {missing, shared}, &why));
     EXPECT_EQ(why,
               QStringLiteral("no directory to copy it into: ") + missing + QStringLiteral(" does not exist; ")
                   + shared + QStringLiteral(" is not the user's own"));
@@ -118,7 +118,7 @@ TEST_F(RunCopyTest, PassesOverAFileSystemMountedNoexec)
     const QString cache = base(QStringLiteral("cache"));
     EXPECT_TRUE(AllowsRunningPrograms(cache));
     QString why;
-    auto copy = Mf98EncRunCopy::Make(stored, {onNoexec.path(), cache}, &why);
+    auto copy = Mf98EncRunCopy::make(stored, {onNoexec.path(), cache}, &why);
     ASSERT_TRUE(copy) << why.toStdString();
     EXPECT_TRUE(copy->directory().startsWith(cache + QLatin1Char('/')));
 }
@@ -132,7 +132,7 @@ TEST_F(RunCopyTest, LeftoversOfKilledRunsGoButALiveRunsCopyStays)
     ASSERT_TRUE(QDir().mkpath(dead));
     ASSERT_TRUE(fixtures::WriteBytes(dead + QStringLiteral("/codec.exe"), kProgram));
     QString why;
-    auto live = Mf98EncRunCopy::Make(stored, {runtime}, &why);
+    auto live = Mf98EncRunCopy::make(stored, {runtime}, &why);
     ASSERT_TRUE(live) << why.toStdString();
     EXPECT_FALSE(QFileInfo::exists(dead));
 
@@ -140,7 +140,7 @@ TEST_F(RunCopyTest, LeftoversOfKilledRunsGoButALiveRunsCopyStays)
     ASSERT_TRUE(fixtures::WriteBytes(dead + QStringLiteral("/codec.exe"), kProgram));
     const QByteArray runtimeWas = qgetenv("XDG_RUNTIME_DIR");
     qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime));
-    Mf98EncRunCopy::RemoveLeftovers();
+    Mf98EncRunCopy::removeLeftovers();
     qputenv("XDG_RUNTIME_DIR", runtimeWas);
     EXPECT_FALSE(QFileInfo::exists(dead));
     EXPECT_TRUE(QFileInfo(live->program()).isExecutable());

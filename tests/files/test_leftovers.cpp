@@ -57,7 +57,7 @@ TEST_F(Leftovers, UnlockedStagingDirectoriesAndPartFilesGoLockedOnesStay)
     deadStaging(QStringLiteral("aaaaaa"));
     deadStaging(QStringLiteral("bbbbbb"), false); // killed before its lock existed
     QString why;
-    const std::unique_ptr<StagingDirectory> live = StagingDirectory::Make(scratch.path(), &why);
+    const std::unique_ptr<StagingDirectory> live = StagingDirectory::make(scratch.path(), &why);
     ASSERT_TRUE(live) << why.toStdString();
     ASSERT_TRUE(fixtures::WriteBytes(live->path() + QStringLiteral("song.mp3"), "being written"));
     ASSERT_TRUE(fixtures::WriteBytes(path(QStringLiteral(".dead.wav.tonewright-part")), "dead"));
@@ -124,7 +124,7 @@ TEST_F(Leftovers, AsideFilesGoBackOnlyWhereTheirNameIsFree)
 TEST_F(Leftovers, AStagingDirectoryIsPrivateLockedAndGoesWithItsRun)
 {
     QString why;
-    auto staging = StagingDirectory::Make(scratch.path(), &why);
+    auto staging = StagingDirectory::make(scratch.path(), &why);
     ASSERT_TRUE(staging) << why.toStdString();
     EXPECT_TRUE(staging->path().endsWith(QLatin1Char('/')));
     EXPECT_EQ(QFileInfo(staging->path()).permissions()
@@ -139,7 +139,7 @@ TEST_F(Leftovers, AStagingDirectoryIsPrivateLockedAndGoesWithItsRun)
     staging.reset();
     EXPECT_TRUE(EntriesOf(scratch.path()).isEmpty());
 
-    EXPECT_FALSE(StagingDirectory::Make(path(QStringLiteral("missing")), &why));
+    EXPECT_FALSE(StagingDirectory::make(path(QStringLiteral("missing")), &why));
     EXPECT_FALSE(why.isEmpty());
 }
 
@@ -153,7 +153,7 @@ TEST_F(Leftovers, PublishingReplacesTheFinalNameInOneStep)
     ASSERT_TRUE(QFile::link(real, path(QStringLiteral("linked"))));
     const QString out = path(QStringLiteral("linked/song.mp3"));
     ASSERT_TRUE(fixtures::WriteBytes(out, "old"));
-    auto staging = StagingDirectory::Make(path(QStringLiteral("linked")), &why);
+    auto staging = StagingDirectory::make(path(QStringLiteral("linked")), &why);
     ASSERT_TRUE(staging) << why.toStdString();
     ASSERT_TRUE(fixtures::WriteBytes(staging->path() + QStringLiteral("song.mp3"), "new"));
 

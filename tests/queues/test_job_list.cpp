@@ -114,5 +114,5 @@ TEST(JobList, RowAfterRemovalFollowsTheEntryOrItsSuccessor)
         {2, {0, 1, 2, 3, 4}, 0, -1},
     };
     for (const Case &c : cases)
-        EXPECT_EQ(JobList::RowAfterRemoval(c.row, c.removed, c.countAfter), c.expected) << c.row;
+        EXPECT_EQ(JobList::rowAfterRemoval(c.row, c.removed, c.countAfter), c.expected) << c.row;
 }

@@ -15,7 +15,7 @@ inline RunResult DecodeInWindow(DecodeProgressWindow &window, const QString &inp
 {
     QuestionQueue questions;
     DecodeRun run(input, output, format, priority, alwaysOverwrite, questions);
-    window.Follow(&run);
+    window.follow(&run);
     return RunToEnd(run);
 }
 

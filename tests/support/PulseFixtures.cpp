@@ -157,10 +157,10 @@ MonitorRecording::MonitorRecording(const QString &path, int latencyMs)
 
 MonitorRecording::~MonitorRecording()
 {
-    Stop();
+    stop();
 }
 
-void MonitorRecording::Stop()
+void MonitorRecording::stop()
 {
     if (recorder_.state() == QProcess::NotRunning)
         return;
@@ -178,7 +178,7 @@ int MonitorRecording::Peak()
 
 std::vector<qint16> MonitorRecording::Samples()
 {
-    Stop();
+    stop();
     QFile file(path_);
     if (!file.open(QIODevice::ReadOnly))
         return {};

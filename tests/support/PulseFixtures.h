@@ -69,7 +69,7 @@ public:
     std::vector<qint16> Samples();
 
 private:
-    void Stop();
+    void stop();
 
     QString path_;
     QProcess recorder_;

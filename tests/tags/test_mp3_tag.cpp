@@ -38,11 +38,11 @@ protected:
 
 TEST_F(MP3TagFile, ANewComponentIsEmptyWithGenreZero)
 {
-    EXPECT_TRUE(tag.Filename().isEmpty());
-    EXPECT_FALSE(tag.Valid());
-    EXPECT_TRUE(tag.Error().isEmpty());
-    EXPECT_TRUE(tag.Title().isEmpty());
-    EXPECT_EQ(tag.GenreID(), 0);
+    EXPECT_TRUE(tag.filename().isEmpty());
+    EXPECT_FALSE(tag.valid());
+    EXPECT_TRUE(tag.error().isEmpty());
+    EXPECT_TRUE(tag.title().isEmpty());
+    EXPECT_EQ(tag.genreID(), 0);
 }
 
 TEST_F(MP3TagFile, ReadsTheTagAtTheEndOfTheFile)
@@ -51,15 +51,15 @@ TEST_F(MP3TagFile, ReadsTheTagAtTheEndOfTheFile)
         make(QStringLiteral("song.mp3"),
              Body(1000) + Block("TAG", "Title", "Artist", "Album", "1998", "Comment", 17, ' '));
     tag.setFilename(file);
-    EXPECT_TRUE(tag.Valid());
-    EXPECT_EQ(tag.Filename(), file);
-    EXPECT_EQ(tag.Title(), "Title");
-    EXPECT_EQ(tag.Artist(), "Artist");
-    EXPECT_EQ(tag.Album(), "Album");
-    EXPECT_EQ(tag.Year(), "1998");
-    EXPECT_EQ(tag.Comment(), "Comment");
-    EXPECT_EQ(tag.GenreID(), 17);
-    EXPECT_TRUE(tag.Error().isEmpty());
+    EXPECT_TRUE(tag.valid());
+    EXPECT_EQ(tag.filename(), file);
+    EXPECT_EQ(tag.title(), "Title");
+    EXPECT_EQ(tag.artist(), "Artist");
+    EXPECT_EQ(tag.album(), "Album");
+    EXPECT_EQ(tag.year(), "1998");
+    EXPECT_EQ(tag.comment(), "Comment");
+    EXPECT_EQ(tag.genreID(), 17);
+    EXPECT_TRUE(tag.error().isEmpty());
 }
 
 TEST_F(MP3TagFile, ReadDependsOnSizeAndExactMarker)
@@ -86,11 +86,11 @@ TEST_F(MP3TagFile, ReadDependsOnSizeAndExactMarker)
         SCOPED_TRACE(c.name);
         Id3v1File fresh;
         fresh.setFilename(make(QString::fromLatin1(c.name), c.bytes));
-        EXPECT_EQ(fresh.Valid(), c.valid);
-        EXPECT_EQ(fresh.Error(), c.error);
-        EXPECT_EQ(fresh.Title(), c.title);
-        EXPECT_EQ(fresh.GenreID(), c.valid ? 1 : 12);
-        EXPECT_TRUE(fresh.FileError().isEmpty());
+        EXPECT_EQ(fresh.valid(), c.valid);
+        EXPECT_EQ(fresh.error(), c.error);
+        EXPECT_EQ(fresh.title(), c.title);
+        EXPECT_EQ(fresh.genreID(), c.valid ? 1 : 12);
+        EXPECT_TRUE(fresh.fileError().isEmpty());
     }
 }
 
@@ -99,14 +99,14 @@ TEST_F(MP3TagFile, AFileWithoutATagGetsTheFirst30BytesOfItsName)
     const QString name = QStringLiteral("012345678901234567890123456789012345.mp3");
     ASSERT_EQ(name.size(), 40);
     tag.setFilename(make(name, Body(500)));
-    EXPECT_FALSE(tag.Valid());
-    EXPECT_EQ(tag.Title(), name.left(30).toLatin1());
-    EXPECT_TRUE(tag.Artist().isEmpty());
-    EXPECT_TRUE(tag.Album().isEmpty());
-    EXPECT_TRUE(tag.Comment().isEmpty());
-    EXPECT_TRUE(tag.Year().isEmpty());
-    EXPECT_EQ(tag.GenreID(), 12);
-    EXPECT_EQ(tag.Error(), kNoTag);
+    EXPECT_FALSE(tag.valid());
+    EXPECT_EQ(tag.title(), name.left(30).toLatin1());
+    EXPECT_TRUE(tag.artist().isEmpty());
+    EXPECT_TRUE(tag.album().isEmpty());
+    EXPECT_TRUE(tag.comment().isEmpty());
+    EXPECT_TRUE(tag.year().isEmpty());
+    EXPECT_EQ(tag.genreID(), 12);
+    EXPECT_EQ(tag.error(), kNoTag);
 }
 
 TEST_F(MP3TagFile, NonAsciiFileNamesBecomeLatin1Titles)
@@ -127,7 +127,7 @@ TEST_F(MP3TagFile, NonAsciiFileNamesBecomeLatin1Titles)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name.toStdString());
         tag.setFilename(make(c.name, Body(200)));
-        EXPECT_EQ(tag.Title(), c.title);
+        EXPECT_EQ(tag.title(), c.title);
     }
 }
 
@@ -136,10 +136,10 @@ TEST_F(MP3TagFile, MissingFilesAndDirectoriesDoNotExist)
     for (const QString &name : {QString(), path(QStringLiteral("missing.mp3")), dir.path()}) {
         SCOPED_TRACE(name.toStdString());
         tag.setFilename(name);
-        EXPECT_FALSE(tag.Valid());
-        EXPECT_EQ(tag.Error(), kNoFile);
-        EXPECT_TRUE(tag.Title().isEmpty());
-        EXPECT_EQ(tag.GenreID(), 12);
+        EXPECT_FALSE(tag.valid());
+        EXPECT_EQ(tag.error(), kNoFile);
+        EXPECT_TRUE(tag.title().isEmpty());
+        EXPECT_EQ(tag.genreID(), 12);
     }
 }
 
@@ -147,26 +147,26 @@ TEST_F(MP3TagFile, AReadNeverClearsTheLastError)
 {
     tag.setFilename(path(QStringLiteral("missing.mp3")));
     tag.setFilename(make(QStringLiteral("ok.mp3"), Body(300) + Block("TAG", "T", "", "", "", "", 2)));
-    EXPECT_TRUE(tag.Valid());
-    EXPECT_EQ(tag.Error(), kNoFile);
+    EXPECT_TRUE(tag.valid());
+    EXPECT_EQ(tag.error(), kNoFile);
 }
 
 TEST_F(MP3TagFile, NulPaddedTextsKeepTheirNulsBlankPaddedOnesShrink)
 {
     tag.setFilename(
         make(QStringLiteral("nul.mp3"), Body(300) + Block("TAG", "Hello", "", "", "", "", 0, '\0')));
-    EXPECT_EQ(tag.Title(), QByteArray("Hello") + QByteArray(25, '\0'));
-    EXPECT_EQ(tag.Comment(), QByteArray(30, '\0'));
+    EXPECT_EQ(tag.title(), QByteArray("Hello") + QByteArray(25, '\0'));
+    EXPECT_EQ(tag.comment(), QByteArray(30, '\0'));
     tag.setFilename(
         make(QStringLiteral("blank.mp3"), Body(300) + Block("TAG", "Hello", "", "", "", "", 0, ' ')));
-    EXPECT_EQ(tag.Title(), "Hello");
-    EXPECT_TRUE(tag.Comment().isEmpty());
+    EXPECT_EQ(tag.title(), "Hello");
+    EXPECT_TRUE(tag.comment().isEmpty());
 }
 
 TEST_F(MP3TagFile, GenreBytesAboveTheTableAreKept)
 {
     tag.setFilename(make(QStringLiteral("g.mp3"), Body(300) + Block("TAG", "", "", "", "", "", 200)));
-    EXPECT_EQ(tag.GenreID(), 200);
+    EXPECT_EQ(tag.genreID(), 200);
 }
 
 TEST_F(MP3TagFile, SettersCutToTheFieldAndRaiseOnChange)
@@ -183,18 +183,18 @@ TEST_F(MP3TagFile, SettersCutToTheFieldAndRaiseOnChange)
     tag.setYear("19999");
     tag.setGenreID(255);
     EXPECT_EQ(changes, 6);
-    EXPECT_EQ(tag.Title(), QByteArray(30, 't'));
-    EXPECT_EQ(tag.Artist(), QByteArray(30, 'a'));
-    EXPECT_EQ(tag.Album(), "Album");
-    EXPECT_EQ(tag.Year(), "1999");
-    EXPECT_EQ(tag.GenreID(), 255);
+    EXPECT_EQ(tag.title(), QByteArray(30, 't'));
+    EXPECT_EQ(tag.artist(), QByteArray(30, 'a'));
+    EXPECT_EQ(tag.album(), "Album");
+    EXPECT_EQ(tag.year(), "1999");
+    EXPECT_EQ(tag.genreID(), 255);
 }
 
 TEST_F(MP3TagFile, CallbacksFollowEveryFilenameAssignment)
 {
     QStringList events;
     tag.onFileNameChange = [&](Id3v1File &t) {
-        events << QStringLiteral("name:") + (t.Valid() ? "valid" : "invalid");
+        events << QStringLiteral("name:") + (t.valid() ? "valid" : "invalid");
     };
     tag.onError = [&](Id3v1File &, const QString &error) { events << QStringLiteral("error:") + error; };
     const QString file = make(QStringLiteral("a.mp3"), Body(300) + Block("TAG", "", "", "", "", "", 1));
@@ -212,9 +212,9 @@ TEST_F(MP3TagFile, WriteOverwritesAnExistingTagInPlace)
     tag.setFilename(file);
     tag.setTitle("New");
     tag.setGenreID(255);
-    EXPECT_TRUE(tag.WriteTag());
+    EXPECT_TRUE(tag.writeTag());
     EXPECT_EQ(Read(file), body + Block("TAG", "New", "Old", "Old", "1990", "Old", 255, '\0'));
-    EXPECT_TRUE(tag.Error().isEmpty());
+    EXPECT_TRUE(tag.error().isEmpty());
 }
 
 TEST_F(MP3TagFile, WriteAppendsWhereNoTagIsFound)
@@ -236,7 +236,7 @@ TEST_F(MP3TagFile, WriteAppendsWhereNoTagIsFound)
         Id3v1File fresh;
         fresh.setFilename(file);
         fresh.setArtist("Artist");
-        EXPECT_TRUE(fresh.WriteTag());
+        EXPECT_TRUE(fresh.writeTag());
         const QByteArray after = Read(file);
         ASSERT_EQ(after.size(), c.bytes.size() + 128);
         EXPECT_EQ(after.left(c.bytes.size()), c.bytes);
@@ -254,13 +254,13 @@ TEST_F(MP3TagFile, UnchangedReadAndWriteKeepsTheBytes)
         Block("TAG", "Hello", QByteArray("\xe4\xff", 2), "", "2000", QByteArray(30, '\0'), 12, '\0');
     const QString a = make(QStringLiteral("nul.mp3"), Body(300) + nul);
     tag.setFilename(a);
-    ASSERT_TRUE(tag.WriteTag());
+    ASSERT_TRUE(tag.writeTag());
     EXPECT_EQ(Read(a).right(128), nul);
 
     const QString b =
         make(QStringLiteral("blank.mp3"), Body(300) + Block("TAG", "Hello", "", "", "", "", 12, ' '));
     tag.setFilename(b);
-    ASSERT_TRUE(tag.WriteTag());
+    ASSERT_TRUE(tag.writeTag());
     EXPECT_EQ(Read(b).right(128), Block("TAG", "Hello", "", "", "", "", 12, '\0'));
     EXPECT_EQ(Read(b).size(), 428);
 }
@@ -275,8 +275,8 @@ TEST_F(MP3TagFile, WriteNeverCreatesAFile)
         if (!name.isEmpty())
             tag.setFilename(name);
         errors.clear();
-        EXPECT_FALSE(tag.WriteTag());
-        EXPECT_EQ(tag.Error(), kNoFile);
+        EXPECT_FALSE(tag.writeTag());
+        EXPECT_EQ(tag.error(), kNoFile);
         EXPECT_EQ(errors, QStringList{kNoFile});
     }
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
@@ -294,10 +294,10 @@ TEST_F(MP3TagFile, WriteToAReadOnlyFileReportsTheReasonAndLeavesTheFile)
         GTEST_SKIP() << "cannot make a file read-only here";
     QStringList errors;
     tag.onError = [&](Id3v1File &, const QString &error) { errors << error; };
-    EXPECT_FALSE(tag.WriteTag());
-    EXPECT_FALSE(tag.FileError().isEmpty());
-    EXPECT_TRUE(tag.Error().isEmpty());
-    EXPECT_EQ(errors, QStringList{tag.FileError()});
+    EXPECT_FALSE(tag.writeTag());
+    EXPECT_FALSE(tag.fileError().isEmpty());
+    EXPECT_TRUE(tag.error().isEmpty());
+    EXPECT_EQ(errors, QStringList{tag.fileError()});
     EXPECT_EQ(Read(file), bytes);
 }
 
@@ -310,11 +310,11 @@ TEST_F(MP3TagFile, AnUnreadableFileReadsAsOneWithoutATag)
     if (!unreadable.active())
         GTEST_SKIP() << "cannot make a file unreadable here (root)";
     tag.setFilename(file);
-    EXPECT_FALSE(tag.Valid());
-    EXPECT_FALSE(tag.FileError().isEmpty());
-    EXPECT_EQ(tag.Title(), "secret.mp3");
-    EXPECT_TRUE(tag.Artist().isEmpty());
-    EXPECT_EQ(tag.GenreID(), 12);
+    EXPECT_FALSE(tag.valid());
+    EXPECT_FALSE(tag.fileError().isEmpty());
+    EXPECT_EQ(tag.title(), "secret.mp3");
+    EXPECT_TRUE(tag.artist().isEmpty());
+    EXPECT_EQ(tag.genreID(), 12);
 }
 
 TEST_F(MP3TagFile, ClearFilenameEmptiesNameAndErrorsWithoutARead)
@@ -326,9 +326,9 @@ TEST_F(MP3TagFile, ClearFilenameEmptiesNameAndErrorsWithoutARead)
     tag.onFileNameChange = [&](Id3v1File &) { ++reads; };
     tag.clearFilename();
     EXPECT_EQ(reads, 0);
-    EXPECT_TRUE(tag.Filename().isEmpty());
-    EXPECT_TRUE(tag.Error().isEmpty());
-    EXPECT_EQ(tag.Title(), "kept");
+    EXPECT_TRUE(tag.filename().isEmpty());
+    EXPECT_TRUE(tag.error().isEmpty());
+    EXPECT_EQ(tag.title(), "kept");
 }
 
 namespace {
@@ -435,10 +435,10 @@ TEST_P(ShortTagWrite, CutsTheFileBackAndReportsTheSystemsReason)
         } else {
             fill(folder);
         }
-        EXPECT_FALSE(tag.WriteTag());
+        EXPECT_FALSE(tag.writeTag());
     }
-    EXPECT_EQ(tag.FileError(), QString::fromUtf8(c.reason));
-    EXPECT_TRUE(tag.Error().isEmpty());
+    EXPECT_EQ(tag.fileError(), QString::fromUtf8(c.reason));
+    EXPECT_TRUE(tag.error().isEmpty());
     EXPECT_EQ(errors, QStringList{QString::fromUtf8(c.reason)});
     const QByteArray kept = Read(file);
     EXPECT_EQ(kept.size(), body.size());
@@ -448,7 +448,7 @@ TEST_P(ShortTagWrite, CutsTheFileBackAndReportsTheSystemsReason)
     if (c.limit == Limit::FullDisk) {
         ASSERT_TRUE(QFile::remove(folder + QStringLiteral("/filler")));
     }
-    EXPECT_TRUE(tag.WriteTag());
+    EXPECT_TRUE(tag.writeTag());
     const QByteArray after = Read(file);
     EXPECT_EQ(after.size(), c.bodySize + 128);
     EXPECT_EQ(after.left(c.bodySize), body);
@@ -484,16 +484,16 @@ TEST_F(MP3TagFile, TheByteInterfaceReadsAndWritesAsTheFileDoes)
         const QString file = make(QStringLiteral("song%1.mp3").arg(index++), bytes);
         tag.setFilename(file);
         TagRecord fromBytes;
-        const Id3v1File::BlockFound found = Id3v1File::ReadTagFromBytes(bytes, &fromBytes);
-        EXPECT_EQ(found == Id3v1File::BlockFound::Tag, tag.Valid());
-        if (tag.Valid()) {
+        const Id3v1File::BlockFound found = Id3v1File::readTagFromBytes(bytes, &fromBytes);
+        EXPECT_EQ(found == Id3v1File::BlockFound::Tag, tag.valid());
+        if (tag.valid()) {
             EXPECT_EQ(fromBytes, tag.record());
         }
-        EXPECT_EQ(found == Id3v1File::BlockFound::TooSmall, tag.Error() == kTooSmall);
+        EXPECT_EQ(found == Id3v1File::BlockFound::TooSmall, tag.error() == kTooSmall);
 
         tag.setTitle("New title");
         tag.setGenreID(80);
-        ASSERT_TRUE(tag.WriteTag());
-        EXPECT_EQ(Read(file), Id3v1File::WriteTagToBytes(bytes, tag.record()));
+        ASSERT_TRUE(tag.writeTag());
+        EXPECT_EQ(Read(file), Id3v1File::writeTagToBytes(bytes, tag.record()));
     }
 }

@@ -111,7 +111,7 @@ TEST_F(PendingTagFiles, ConvertSourceTagIsCopiedWithNulsAndHighGenre)
     EXPECT_EQ(e.comment, comment);
     EXPECT_EQ(e.year, "1999");
     EXPECT_EQ(e.genre, 200);
-    EXPECT_TRUE(tag.Filename().isEmpty());
+    EXPECT_TRUE(tag.filename().isEmpty());
 }
 
 TEST_F(PendingTagFiles, ConvertSourcesWithoutUsableTagGetDefaults)
@@ -188,8 +188,8 @@ TEST_F(PendingTagFiles, WriteAppendsTheCutFieldsAndDropsEntryZero)
     EXPECT_EQ(
         bytes.right(128),
         Block("TAG", "Song", QByteArray(30, 'a'), "Album", "1999", "Encoded with MF's Tonewright", 255));
-    EXPECT_TRUE(tag.Filename().isEmpty());
-    EXPECT_TRUE(tag.Error().isEmpty());
+    EXPECT_TRUE(tag.filename().isEmpty());
+    EXPECT_TRUE(tag.error().isEmpty());
     EXPECT_TRUE(boxes.texts().isEmpty());
 }
 
@@ -230,8 +230,8 @@ TEST_F(PendingTagFiles, AMissingOutputIsReportedAndNeverCreated)
     EXPECT_EQ(boxes.texts(),
               QStringList{QStringLiteral("Could not write the MP3 tag into ") + outDir()
                           + QStringLiteral("Song.mp3\rFile does not exist!")});
-    EXPECT_TRUE(tag.Filename().isEmpty());
-    EXPECT_TRUE(tag.Error().isEmpty());
+    EXPECT_TRUE(tag.filename().isEmpty());
+    EXPECT_TRUE(tag.error().isEmpty());
 }
 
 TEST_F(PendingTagFiles, AReadOnlyOutputIsReportedWithTheReasonAndLeftAlone)

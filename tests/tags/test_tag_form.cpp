@@ -68,14 +68,14 @@ protected:
                 form.reject();
             }
         });
-        form.EditPendingTags(set, start);
+        form.editPendingTags(set, start);
         EXPECT_TRUE(ran);
     }
 
     // Binds the set without a modal loop and shows the dialog.
     void open(PendingTagSet &set, int start)
     {
-        ASSERT_TRUE(form.BeginEdit(set, start));
+        ASSERT_TRUE(form.beginEdit(set, start));
         form.show();
         form.activateWindow();
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
@@ -419,9 +419,9 @@ TEST_F(TagForm, NoEntryShowsNothing)
         }
     });
     guard.start(50);
-    form.EditPendingTags(empty, -1);
+    form.editPendingTags(empty, -1);
     PendingTagSet set = ThreeEntries();
-    form.EditPendingTags(set, 3);
+    form.editPendingTags(set, 3);
     EXPECT_FALSE(shown);
     EXPECT_FALSE(form.isVisible());
 }

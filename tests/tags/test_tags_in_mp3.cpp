@@ -100,7 +100,7 @@ TEST(TagsInMp3, EditedFieldsReachARealMp3File)
     AddEncodePendingTags(set, QStringLiteral("/src/(Band) Song.wav"), 2026);
 
     TagEditor form;
-    ASSERT_TRUE(form.BeginEdit(set, 0));
+    ASSERT_TRUE(form.beginEdit(set, 0));
     form.show();
     auto *album = form.findChild<QLineEdit *>(QStringLiteral("MP3Album"));
     QTest::keyClicks(album, "First Album");

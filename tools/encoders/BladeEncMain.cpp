@@ -15,7 +15,7 @@ using namespace standin;
 
 namespace {
 
-int Fail(const std::string &reason, int status)
+int fail(const std::string &reason, int status)
 {
     PrintLine("ERROR: " + reason);
     return status;
@@ -39,7 +39,7 @@ int main(int argc, char **argv)
 {
     InstallPartialOutputRemoval();
     if (argc < 2)
-        return Fail("no source file given; usage: bladeenc <source.wav> [-OUTDIR=<dir>] [-MONO] [-<kbit/s>] "
+        return fail("no source file given; usage: bladeenc <source.wav> [-OUTDIR=<dir>] [-MONO] [-<kbit/s>] "
                     "[-QUIT] [-PRIO=<level>]",
                     2);
     Request request;
@@ -64,9 +64,9 @@ int main(int argc, char **argv)
                 setpriority(PRIO_PROCESS, 0, -5);
         } else if (option.size() > 1 && option[0] == '-' && option[1] >= '0' && option[1] <= '9') {
             if (!ParseBitrate(option.substr(1), request.bitrateKbps))
-                return Fail("the bitrate " + argument + " is not a whole positive number", 2);
+                return fail("the bitrate " + argument + " is not a whole positive number", 2);
         } else
-            return Fail("unknown option " + argument, 2);
+            return fail("unknown option " + argument, 2);
     }
     request.output = outputDirectory + Mp3NameOf(request.source);
 
@@ -83,7 +83,7 @@ int main(int argc, char **argv)
         },
         PartialOutputWatch());
     if (!result.ok())
-        return Fail(result.message, 1);
+        return fail(result.message, 1);
     PrintLine("All done.");
     return 0;
 }

@@ -52,7 +52,7 @@ void ConvertRun::begin()
     // A fresh directory of this file's own, gone with all it holds when the
     // run ends, whatever its outcome.
     workspace_ = std::make_unique<ConvertWorkspace>();
-    if (const QString why = workspace_->Make(job_.temporaryDir); !why.isEmpty()) {
+    if (const QString why = workspace_->make(job_.temporaryDir); !why.isEmpty()) {
         questions_.tell(this,
                         QStringLiteral("Error while decoding\r") + job_.source + QStringLiteral(": ") + why,
                         [this, why] {
@@ -62,7 +62,7 @@ void ConvertRun::begin()
     }
     // Always a WAV file, whatever the decoder output format says; the
     // working directory is the run's own, so nothing there is asked about.
-    decode_ = std::make_unique<DecodeRun>(job_.source, workspace_->TemporaryWavFor(job_.source),
+    decode_ = std::make_unique<DecodeRun>(job_.source, workspace_->temporaryWavFor(job_.source),
                                           QStringLiteral("wav"), job_.decoderPriority, true, questions_);
     connect(decode_.get(), &FileRun::progressed, this,
             [this](qint64 done, qint64 total) { reportStage(0, done, total); });
@@ -75,7 +75,7 @@ void ConvertRun::decoded(const RunResult &result)
 {
     if (cancelled_ || !result.goOn())
         return finish(cancelled_ && result.goOn() ? RunResult{RunOutcome::Cancelled, {}} : result);
-    encode_ = std::make_unique<EncodeRun>(workspace_->TemporaryWavFor(job_.source), job_.outputDir,
+    encode_ = std::make_unique<EncodeRun>(workspace_->temporaryWavFor(job_.source), job_.outputDir,
                                           job_.encoder, job_.startDir, questions_, job_.encodeOptions);
     connect(encode_.get(), &FileRun::progressed, this,
             [this](qint64 done, qint64 total) { reportStage(1, done, total); });

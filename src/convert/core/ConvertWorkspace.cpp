@@ -16,22 +16,22 @@
 
 const QString ConvertWorkspace::NamePrefix = QStringLiteral(".tonewright-convert-");
 
-void ConvertWorkspace::RemoveLeftovers(const QString &temporaryDir)
+void ConvertWorkspace::removeLeftovers(const QString &temporaryDir)
 {
     RemoveUnlockedDirectories(QFile::encodeName(temporaryDir), QFile::encodeName(NamePrefix));
 }
 
 ConvertWorkspace::~ConvertWorkspace()
 {
-    Remove();
+    remove();
 }
 
-QString ConvertWorkspace::Make(const QString &temporaryDir)
+QString ConvertWorkspace::make(const QString &temporaryDir)
 {
-    Remove();
+    remove();
     if (temporaryDir.isEmpty() || !QFileInfo(temporaryDir).isDir())
         return QStringLiteral("the temporary directory ") + temporaryDir + QStringLiteral(" does not exist");
-    RemoveLeftovers(temporaryDir);
+    removeLeftovers(temporaryDir);
     QByteArray name =
         QFile::encodeName(WithTrailingSeparator(temporaryDir) + NamePrefix + QStringLiteral("XXXXXX"));
     if (!::mkdtemp(name.data()))
@@ -52,12 +52,12 @@ QString ConvertWorkspace::Make(const QString &temporaryDir)
     return {};
 }
 
-QString ConvertWorkspace::TemporaryWavFor(const QString &source) const
+QString ConvertWorkspace::temporaryWavFor(const QString &source) const
 {
     return path_ + OutputFileName(source, QStringLiteral("wav"));
 }
 
-void ConvertWorkspace::Remove()
+void ConvertWorkspace::remove()
 {
     if (fd_ < 0)
         return;

@@ -24,7 +24,7 @@ public:
     // Makes the directory below temporaryDir (with or without its trailing
     // separator), which must exist: it is the user's choice and is never made
     // here. Empty on success, else the reason in words.
-    QString Make(const QString &temporaryDir);
+    QString make(const QString &temporaryDir);
 
     // The directory, ending in '/'; empty unless made.
     const QString &path() const { return path_; }
@@ -32,14 +32,14 @@ public:
     // The temporary WAV of a queued MP3 file: the directory followed by the
     // source's name with its suffix replaced by "wav" (files/core/PathHelpers.h:
     // "/music/song.mp3" gives "<directory>/song.wav").
-    QString TemporaryWavFor(const QString &source) const;
+    QString temporaryWavFor(const QString &source) const;
 
     // Removes the workspaces of this user that killed runs left (unlocked) in
     // temporaryDir, with what they hold; also done by Make.
-    static void RemoveLeftovers(const QString &temporaryDir);
+    static void removeLeftovers(const QString &temporaryDir);
 
     // Removes the directory and what lies in it; never follows a link.
-    void Remove();
+    void remove();
 
 private:
     QString path_;

@@ -16,7 +16,7 @@ constexpr std::size_t kSoundBufferBytes = 256 * 1024;
 
 } // namespace
 
-std::unique_ptr<DecodeEngine> DecodeEngine::Create(QString *reason, std::unique_ptr<SoundOutputs> sound)
+std::unique_ptr<DecodeEngine> DecodeEngine::create(QString *reason, std::unique_ptr<SoundOutputs> sound)
 {
     const auto fail = [reason](const QString &text) {
         if (reason)
@@ -31,14 +31,14 @@ std::unique_ptr<DecodeEngine> DecodeEngine::Create(QString *reason, std::unique_
         return fail(QString::fromLatin1(mpg123_plain_strerror(error)));
     mpg123_delete(probe);
     std::unique_ptr<DecodeEngine> engine(new DecodeEngine(std::move(sound)));
-    if (!engine->StartThread())
+    if (!engine->startThread())
         return fail(QStringLiteral("The decoding thread cannot be started"));
     return engine;
 }
 
 DecodeEngine::DecodeEngine(std::unique_ptr<SoundOutputs> sound)
     : channel_(
-        std::make_shared<OrderedChannel<DecodeEvent>>(this, [this](DecodeEvent &event) { Deliver(event); }))
+        std::make_shared<OrderedChannel<DecodeEvent>>(this, [this](DecodeEvent &event) { deliver(event); }))
     , normalNice_(threadnice::NiceOf(threadnice::CurrentThreadId()))
     , soundOutputs_(std::move(sound))
 {
@@ -47,7 +47,7 @@ DecodeEngine::DecodeEngine(std::unique_ptr<SoundOutputs> sound)
     hooks.startSound = [this](std::shared_ptr<SoundBuffer> buffer, long rate, int channels) {
         // Dropped by Qt when the engine is gone before it runs.
         QMetaObject::invokeMethod(
-            this, [this, buffer, rate, channels] { StartSound(buffer, rate, channels); },
+            this, [this, buffer, rate, channels] { startSound(buffer, rate, channels); },
             Qt::QueuedConnection);
     };
     loop_ = std::make_shared<DecodeLoop>(std::move(hooks));
@@ -56,46 +56,46 @@ DecodeEngine::DecodeEngine(std::unique_ptr<SoundOutputs> sound)
 DecodeEngine::~DecodeEngine()
 {
     channel_->close();
-    StopSound();
+    stopSound();
     retiredSound_.reset();
     soundOutputs_.reset(); // every sink stopped and destroyed first
-    EndThread();
+    endThread();
     loop_.reset(); // closes input and output
 }
 
-bool DecodeEngine::StartThread()
+bool DecodeEngine::startThread()
 {
-    loop_->Retire(false);
+    loop_->retire(false);
     thread_ = std::make_unique<DecodeThread>(loop_);
     thread_->start();
     if (!thread_->isRunning()) {
         thread_.reset();
         return false;
     }
-    threadId_ = thread_->WaitForThreadId();
+    threadId_ = thread_->waitForThreadId();
     return true;
 }
 
-void DecodeEngine::EndThread()
+void DecodeEngine::endThread()
 {
     if (!thread_)
         return;
-    loop_->Retire(true);
+    loop_->retire(true);
     thread_->wait();
     thread_.reset();
 }
 
-quint64 DecodeEngine::Send(DecodeCommand::Kind kind, const QString &text, std::shared_ptr<SoundBuffer> sound)
+quint64 DecodeEngine::send(DecodeCommand::Kind kind, const QString &text, std::shared_ptr<SoundBuffer> sound)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     DecodeCommand command;
     command.kind = kind;
     command.text = text;
     command.sound = std::move(sound);
-    return loop_->Send(std::move(command));
+    return loop_->send(std::move(command));
 }
 
-void DecodeEngine::Priority(int priority)
+void DecodeEngine::priority(int priority)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     if (!thread_)
@@ -106,77 +106,77 @@ void DecodeEngine::Priority(int priority)
         return;
     // Back down from a lowered priority needs the same privilege as going up:
     // a fresh thread starts at normal and carries on where this one stopped.
-    EndThread();
-    StartThread();
+    endThread();
+    startThread();
 }
 
-void DecodeEngine::InputOpen(const QString &path)
+void DecodeEngine::inputOpen(const QString &path)
 {
-    StopSound();
-    latestInput_ = Send(DecodeCommand::InputOpen, path);
+    stopSound();
+    latestInput_ = send(DecodeCommand::InputOpen, path);
 }
 
-void DecodeEngine::OutputOpen(const QString &target)
+void DecodeEngine::outputOpen(const QString &target)
 {
-    StopSound();
+    stopSound();
     fileOutputNamed_ = true;
-    Send(DecodeCommand::OutputOpen, target);
+    send(DecodeCommand::OutputOpen, target);
 }
 
-void DecodeEngine::Play()
+void DecodeEngine::play()
 {
     Q_ASSERT(QThread::currentThread() == thread());
     if (fileOutputNamed_) {
-        StopSound();
-        Send(DecodeCommand::Play);
+        stopSound();
+        send(DecodeCommand::Play);
         return;
     }
     if (soundPaused_ && soundBuffer_ && !soundBuffer_->isClosed()) {
         if (sound_)
-            sound_->Resume();
+            sound_->resume();
     } else {
-        StopSound();
+        stopSound();
         const std::weak_ptr<DecodeLoop> loop = loop_;
         soundBuffer_ = std::make_shared<SoundBuffer>(kSoundBufferBytes, [loop] {
             if (const auto alive = loop.lock())
-                alive->Wake();
+                alive->wake();
         });
     }
     soundPaused_ = false;
-    Send(DecodeCommand::Play, {}, soundBuffer_);
+    send(DecodeCommand::Play, {}, soundBuffer_);
 }
 
-void DecodeEngine::Pause()
+void DecodeEngine::pause()
 {
     Q_ASSERT(QThread::currentThread() == thread());
     if (sound_)
-        sound_->Suspend();
+        sound_->suspend();
     if (soundBuffer_)
         soundPaused_ = true;
-    Send(DecodeCommand::Pause);
+    send(DecodeCommand::Pause);
 }
 
-void DecodeEngine::Stop()
+void DecodeEngine::stop()
 {
-    StopSound();
-    Send(DecodeCommand::Stop);
+    stopSound();
+    send(DecodeCommand::Stop);
 }
 
-void DecodeEngine::InputClose()
+void DecodeEngine::inputClose()
 {
-    StopSound();
-    Send(DecodeCommand::InputClose);
+    stopSound();
+    send(DecodeCommand::InputClose);
 }
 
-void DecodeEngine::OutputClose()
+void DecodeEngine::outputClose()
 {
-    loop_->WaitUntilDone(Send(DecodeCommand::OutputClose));
+    loop_->waitUntilDone(send(DecodeCommand::OutputClose));
 }
 
-void DecodeEngine::SetOutputName(const QString &name)
+void DecodeEngine::setOutputName(const QString &name)
 {
     fileOutputNamed_ = !name.isEmpty();
-    Send(DecodeCommand::SetOutputName, name);
+    send(DecodeCommand::SetOutputName, name);
 }
 
 bool DecodeEngine::soundActive() const
@@ -184,7 +184,7 @@ bool DecodeEngine::soundActive() const
     return sound_ != nullptr;
 }
 
-void DecodeEngine::Deliver(DecodeEvent &event)
+void DecodeEngine::deliver(DecodeEvent &event)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     if (event.kind == DecodeEvent::Position)
@@ -193,44 +193,44 @@ void DecodeEngine::Deliver(DecodeEvent &event)
         return; // about an input that has been replaced since
     switch (event.kind) {
     case DecodeEvent::State:
-        emit OnNotifyPlayerState(event.state);
+        emit notifyPlayerState(event.state);
         break;
     case DecodeEvent::Position:
-        emit OnNotifyInputPosition(event.offset, event.range);
+        emit notifyInputPosition(event.offset, event.range);
         break;
     case DecodeEvent::Error:
-        emit OnNotifyError(Failure(event.failure), event.reason);
+        emit notifyError(Failure(event.failure), event.reason);
         break;
     case DecodeEvent::Opened:
-        emit OnNotifyInputOpened(event.lostSeconds, event.damageAt);
+        emit notifyInputOpened(event.lostSeconds, event.damageAt);
         break;
     }
 }
 
 // The decoding thread has the format of a sound play: a sink for it, unless
 // the play has been stopped or replaced meanwhile.
-void DecodeEngine::StartSound(const std::shared_ptr<SoundBuffer> &buffer, long sampleRate, int channels)
+void DecodeEngine::startSound(const std::shared_ptr<SoundBuffer> &buffer, long sampleRate, int channels)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     if (buffer != soundBuffer_ || buffer->isClosed() || sound_)
         return;
     if (!soundOutputs_) {
-        SoundFailed(QStringLiteral("This decoder has no sound output"));
+        soundFailed(QStringLiteral("This decoder has no sound output"));
         return;
     }
-    sound_ = soundOutputs_->Make(buffer);
-    connect(sound_.get(), &SoundPlay::played, this, &DecodeEngine::SoundPlayed);
-    connect(sound_.get(), &SoundPlay::failed, this, &DecodeEngine::SoundFailed);
-    const QString reason = sound_->Start(sampleRate, channels);
+    sound_ = soundOutputs_->make(buffer);
+    connect(sound_.get(), &SoundPlay::played, this, &DecodeEngine::soundPlayed);
+    connect(sound_.get(), &SoundPlay::failed, this, &DecodeEngine::soundFailed);
+    const QString reason = sound_->start(sampleRate, channels);
     if (!reason.isEmpty()) {
-        SoundFailed(reason);
+        soundFailed(reason);
         return;
     }
     if (soundPaused_)
-        sound_->Suspend();
+        sound_->suspend();
 }
 
-void DecodeEngine::SoundPlayed()
+void DecodeEngine::soundPlayed()
 {
     DecodeEvent event;
     event.kind = DecodeEvent::State;
@@ -241,10 +241,10 @@ void DecodeEngine::SoundPlayed()
     retiredSound_ = std::move(sound_);
     soundBuffer_.reset();
     soundPaused_ = false;
-    QTimer::singleShot(0, this, &DecodeEngine::DropRetiredSound);
+    QTimer::singleShot(0, this, &DecodeEngine::dropRetiredSound);
 }
 
-void DecodeEngine::SoundFailed(const QString &reason)
+void DecodeEngine::soundFailed(const QString &reason)
 {
     DecodeEvent event;
     event.kind = DecodeEvent::Error;
@@ -258,11 +258,11 @@ void DecodeEngine::SoundFailed(const QString &reason)
     retiredSound_ = std::move(sound_);
     soundBuffer_.reset();
     soundPaused_ = false;
-    QTimer::singleShot(0, this, &DecodeEngine::DropRetiredSound);
-    Send(DecodeCommand::SoundLost, {}, lost);
+    QTimer::singleShot(0, this, &DecodeEngine::dropRetiredSound);
+    send(DecodeCommand::SoundLost, {}, lost);
 }
 
-void DecodeEngine::StopSound()
+void DecodeEngine::stopSound()
 {
     Q_ASSERT(QThread::currentThread() == thread());
     sound_.reset();
@@ -272,7 +272,7 @@ void DecodeEngine::StopSound()
     soundPaused_ = false;
 }
 
-void DecodeEngine::DropRetiredSound()
+void DecodeEngine::dropRetiredSound()
 {
     retiredSound_.reset();
 }

@@ -33,25 +33,25 @@ class DecodeThread;
 //
 // Notifications reach the owner's thread through an ordered channel: in order,
 // one at a time, never re-entrantly, also while a handler runs a modal box.
-// - OnNotifyInputOpened once InputOpen has opened its input and read its frame
+// - notifyInputOpened once InputOpen has opened its input and read its frame
 //   headers (a failure is an error instead): the seconds of sound that damage
 //   in the file costs (0 when none) and where the first damage lies, in
 //   seconds of sound. A Play decodes through the damage and leaves that out.
-// - OnNotifyPlayerState on every change of state: 1 when a play starts, 2 on
+// - notifyPlayerState on every change of state: 1 when a play starts, 2 on
 //   Pause, 0 when a play ends early (Stop, InputClose, a new input or output,
 //   a failure), 3 when the whole input has been consumed: in the file, with
 //   the file's header telling its length; to the sound output, when the sink
 //   has taken the last sample.
-// - OnNotifyInputPosition while playing, at most every 20 ms: the input bytes
+// - notifyInputPosition while playing, at most every 20 ms: the input bytes
 //   whose samples have been handed out (Offset; to a file, written into it)
 //   of the file's size (Range), both halved together until the size fits 32
 //   bits; 0 until the first samples are out; Offset equals Range just before
 //   state 3.
-// - OnNotifyError for every failure, with the side that failed and the reason
+// - notifyError for every failure, with the side that failed and the reason
 //   in plain words (the system's reason where the system gave one). A failure
 //   during a play ends it (state 0, no state 3 for that play). An output name
 //   stays set after its output failed: Play then does nothing until another
-//   OutputOpen or SetOutputName("") rather than play to the sound output. A
+//   OutputOpen or setOutputName("") rather than play to the sound output. A
 //   Play without an open input does nothing (its failure was already told).
 //   The sound output fails quietly: one error, nothing more.
 class DecodeEngine : public QObject {
@@ -65,7 +65,7 @@ public:
     // Makes the engine (initialises libmpg123, starts its thread); null and a
     // reason when it cannot. `sound` gives its sound plays (previews); an
     // engine for file outputs needs none.
-    static std::unique_ptr<DecodeEngine> Create(QString *reason, std::unique_ptr<SoundOutputs> sound = {});
+    static std::unique_ptr<DecodeEngine> create(QString *reason, std::unique_ptr<SoundOutputs> sound = {});
     // Stops decoding, closes input and output (a WAV file gets its header),
     // stops and destroys any sound play and its outputs and ends the threads.
     ~DecodeEngine() override;
@@ -74,25 +74,25 @@ public:
     // steps apart around the owner's. Where the system refuses a value (raising
     // needs a privilege, and so does going back down after lowering), the
     // thread runs at normal, on a fresh thread where that is the only way.
-    void Priority(int priority);
+    void priority(int priority);
     // Replaces any open input and reads its frame headers; the next Play
     // starts at its beginning. Only a regular file is opened (a named pipe or
     // a device is refused with an input error), so the decoding thread never
     // waits for a writer.
-    void InputOpen(const QString &path);
-    void OutputOpen(const QString &target); // "wav:" + path or "raw:" + path; creates its part file
+    void inputOpen(const QString &path);
+    void outputOpen(const QString &target); // "wav:" + path or "raw:" + path; creates its part file
     void
-    Play(); // into the open output, else the sound output when no output name is set; resumes after Pause
-    void Pause();
-    void Stop();
-    void InputClose();
+    play(); // into the open output, else the sound output when no output name is set; resumes after Pause
+    void pause();
+    void stop();
+    void inputClose();
     // Returns once the file is closed and dealt with: the file of a decode that
     // reached the end of its input takes the name, replacing whatever had it;
     // that of a decode stopped early (Stop, Pause, the engine's end) takes it
     // only when nothing has it; that of a failed decode, or of one that never
     // played, is removed. Until then it lives under its partial name.
-    void OutputClose();
-    void SetOutputName(const QString &name); // "" forgets the file output
+    void outputClose();
+    void setOutputName(const QString &name); // "" forgets the file output
 
     // The kernel's id of the decoding thread (for a look at its nice value).
     int decodingThreadId() const { return threadId_; }
@@ -100,23 +100,23 @@ public:
     bool soundActive() const;
 
 signals:
-    void OnNotifyInputOpened(double lostSeconds, double damageAtSeconds);
-    void OnNotifyPlayerState(int state);
-    void OnNotifyInputPosition(quint32 offset, quint32 range);
-    void OnNotifyError(DecodeEngine::Failure failure, const QString &reason);
+    void notifyInputOpened(double lostSeconds, double damageAtSeconds);
+    void notifyPlayerState(int state);
+    void notifyInputPosition(quint32 offset, quint32 range);
+    void notifyError(DecodeEngine::Failure failure, const QString &reason);
 
 private:
     explicit DecodeEngine(std::unique_ptr<SoundOutputs> sound);
-    bool StartThread();
-    void EndThread();
-    quint64 Send(DecodeCommand::Kind kind, const QString &text = {}, std::shared_ptr<SoundBuffer> sound = {});
-    void Deliver(DecodeEvent &event);
+    bool startThread();
+    void endThread();
+    quint64 send(DecodeCommand::Kind kind, const QString &text = {}, std::shared_ptr<SoundBuffer> sound = {});
+    void deliver(DecodeEvent &event);
 
-    void StartSound(const std::shared_ptr<SoundBuffer> &buffer, long sampleRate, int channels);
-    void SoundPlayed();
-    void SoundFailed(const QString &reason);
-    void StopSound();
-    void DropRetiredSound();
+    void startSound(const std::shared_ptr<SoundBuffer> &buffer, long sampleRate, int channels);
+    void soundPlayed();
+    void soundFailed(const QString &reason);
+    void stopSound();
+    void dropRetiredSound();
 
     std::shared_ptr<OrderedChannel<DecodeEvent>> channel_;
     std::shared_ptr<DecodeLoop> loop_;

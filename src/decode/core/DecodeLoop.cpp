@@ -9,7 +9,7 @@ DecodeLoop::DecodeLoop(DecodeWorker::Hooks hooks)
     }())
 {}
 
-quint64 DecodeLoop::Send(DecodeCommand command)
+quint64 DecodeLoop::send(DecodeCommand command)
 {
     QMutexLocker lock(&mutex_);
     command.serial = ++issued_;
@@ -18,20 +18,20 @@ quint64 DecodeLoop::Send(DecodeCommand command)
     return issued_;
 }
 
-void DecodeLoop::WaitUntilDone(quint64 serial)
+void DecodeLoop::waitUntilDone(quint64 serial)
 {
     QMutexLocker lock(&mutex_);
     while (handled_ < serial)
         done_.wait(&mutex_);
 }
 
-void DecodeLoop::Wake()
+void DecodeLoop::wake()
 {
     QMutexLocker lock(&mutex_);
     wake_.wakeAll();
 }
 
-void DecodeLoop::Retire(bool retire)
+void DecodeLoop::retire(bool retire)
 {
     QMutexLocker lock(&mutex_);
     retire_ = retire;
@@ -45,7 +45,7 @@ void DecodeLoop::Run()
         bool haveCommand = false;
         {
             QMutexLocker lock(&mutex_);
-            while (!retire_ && queue_.empty() && !worker_.CanWork())
+            while (!retire_ && queue_.empty() && !worker_.canWork())
                 wake_.wait(&mutex_);
             if (retire_)
                 return;
@@ -56,17 +56,17 @@ void DecodeLoop::Run()
             }
         }
         if (!haveCommand) {
-            worker_.Work();
+            worker_.work();
             continue;
         }
-        worker_.Handle(command);
+        worker_.handle(command);
         QMutexLocker lock(&mutex_);
         handled_ = command.serial;
         done_.wakeAll();
     }
 }
 
-int DecodeThread::WaitForThreadId()
+int DecodeThread::waitForThreadId()
 {
     started_.acquire();
     started_.release();

@@ -20,10 +20,10 @@ class DecodeLoop {
 public:
     explicit DecodeLoop(DecodeWorker::Hooks hooks);
 
-    quint64 Send(DecodeCommand command); // any thread; the command's serial
-    void WaitUntilDone(quint64 serial);  // returns once that command was handled
-    void Wake();                         // something a sleeping loop waits for changed
-    void Retire(bool retire);            // the running thread is to leave the loop
+    quint64 send(DecodeCommand command); // any thread; the command's serial
+    void waitUntilDone(quint64 serial);  // returns once that command was handled
+    void wake();                         // something a sleeping loop waits for changed
+    void retire(bool retire);            // the running thread is to leave the loop
     void Run();                          // the thread's body
 
     std::atomic<int> positionsInFlight{0};
@@ -45,7 +45,7 @@ public:
     explicit DecodeThread(std::shared_ptr<DecodeLoop> loop)
         : loop_(std::move(loop))
     {}
-    int WaitForThreadId();
+    int waitForThreadId();
 
 protected:
     void run() override;

@@ -50,9 +50,9 @@ DecodeRun::~DecodeRun()
     }
     if (engine_ && stage_ == Stage::Decoding) {
         disconnect(engine_.get(), nullptr, this, nullptr);
-        engine_->Stop();
-        engine_->InputClose();
-        engine_->OutputClose();
+        engine_->stop();
+        engine_->inputClose();
+        engine_->outputClose();
     }
 }
 
@@ -62,7 +62,7 @@ void DecodeRun::start()
     if (stage_ != Stage::NotStarted)
         return;
     stage_ = Stage::Checking;
-    QMetaObject::invokeMethod(this, &DecodeRun::Begin, Qt::QueuedConnection);
+    QMetaObject::invokeMethod(this, &DecodeRun::begin, Qt::QueuedConnection);
 }
 
 void DecodeRun::cancel()
@@ -76,11 +76,11 @@ void DecodeRun::cancel()
     switch (stage_) {
     case Stage::NotStarted:
     case Stage::Checking:
-        Finish(RunOutcome::Cancelled);
+        finish(RunOutcome::Cancelled);
         break;
     case Stage::Decoding:
-        CloseEngine(true);
-        Finish(RunOutcome::Cancelled);
+        closeEngine(true);
+        finish(RunOutcome::Cancelled);
         break;
     case Stage::Telling:
         questions_.withdraw(this); // closes the box; its end finishes the run
@@ -92,13 +92,13 @@ void DecodeRun::cancel()
 
 // Everything that can be told before the engine starts is checked before the
 // question about an existing output.
-void DecodeRun::Begin()
+void DecodeRun::begin()
 {
     Q_ASSERT(QThread::currentThread() == thread());
     if (stage_ != Stage::Checking)
         return; // cancelled before it began
     if (const QString problem = CheckBeforeDecoding(input_, output_, format_); !problem.isEmpty()) {
-        Fail(problem);
+        fail(problem);
         return;
     }
     const QFileInfo existing(output_);
@@ -110,49 +110,49 @@ void DecodeRun::Begin()
                            + QStringLiteral(" exists\rDo you want to overwrite ?"),
                        [self = QPointer<DecodeRun>(this)](bool yes) {
                            if (self)
-                               self->OverwriteAnswered(yes);
+                               self->overwriteAnswered(yes);
                        });
         return;
     }
-    Open();
+    open();
 }
 
-void DecodeRun::OverwriteAnswered(bool yes)
+void DecodeRun::overwriteAnswered(bool yes)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     if (!asking_ || stage_ != Stage::Checking)
         return;
     asking_ = false;
     if (!yes) {
-        Finish(RunOutcome::KeptExisting);
+        finish(RunOutcome::KeptExisting);
         return;
     }
-    Open();
+    open();
 }
 
 // The engine opens the source; the output follows once its frames are read
 // (InputOpened).
-void DecodeRun::Open()
+void DecodeRun::open()
 {
     QString why;
-    engine_ = DecodeEngine::Create(&why);
+    engine_ = DecodeEngine::create(&why);
     if (!engine_) {
-        Fail(QStringLiteral("the decoding engine is not running (") + why + QLatin1Char(')'));
+        fail(QStringLiteral("the decoding engine is not running (") + why + QLatin1Char(')'));
         return;
     }
-    connect(engine_.get(), &DecodeEngine::OnNotifyInputOpened, this, &DecodeRun::InputOpened);
-    connect(engine_.get(), &DecodeEngine::OnNotifyPlayerState, this, &DecodeRun::PlayerState);
-    connect(engine_.get(), &DecodeEngine::OnNotifyInputPosition, this,
+    connect(engine_.get(), &DecodeEngine::notifyInputOpened, this, &DecodeRun::inputOpened);
+    connect(engine_.get(), &DecodeEngine::notifyPlayerState, this, &DecodeRun::PlayerState);
+    connect(engine_.get(), &DecodeEngine::notifyInputPosition, this,
             [this](quint32 offset, quint32 range) { emit progressed(offset, range); });
-    connect(engine_.get(), &DecodeEngine::OnNotifyError, this, &DecodeRun::EngineFailed);
-    engine_->Priority(priority_);
-    engine_->InputOpen(input_);
+    connect(engine_.get(), &DecodeEngine::notifyError, this, &DecodeRun::engineFailed);
+    engine_->priority(priority_);
+    engine_->inputOpen(input_);
     stage_ = Stage::Decoding;
     emit decodingBegan();
 }
 
 // Damage is asked about before anything is made; then the output and the play.
-void DecodeRun::InputOpened(double lostSeconds, double damageAt)
+void DecodeRun::inputOpened(double lostSeconds, double damageAt)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     if (stage_ != Stage::Decoding || outputOpened_ || asking_)
@@ -165,32 +165,32 @@ void DecodeRun::InputOpened(double lostSeconds, double damageAt)
                            + QStringLiteral(". Go on without it?"),
                        [self = QPointer<DecodeRun>(this)](bool yes) {
                            if (self)
-                               self->DamageAnswered(yes);
+                               self->damageAnswered(yes);
                        });
         return;
     }
-    StartOutput();
+    startOutput();
 }
 
-void DecodeRun::DamageAnswered(bool yes)
+void DecodeRun::damageAnswered(bool yes)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     if (!asking_ || stage_ != Stage::Decoding)
         return;
     asking_ = false;
     if (!yes) {
-        CloseEngine(true); // nothing was made: the output stays as it was
-        Finish(RunOutcome::Cancelled);
+        closeEngine(true); // nothing was made: the output stays as it was
+        finish(RunOutcome::Cancelled);
         return;
     }
-    StartOutput();
+    startOutput();
 }
 
-void DecodeRun::StartOutput()
+void DecodeRun::startOutput()
 {
     outputOpened_ = true;
-    engine_->OutputOpen(format_ + QLatin1Char(':') + output_);
-    engine_->Play();
+    engine_->outputOpen(format_ + QLatin1Char(':') + output_);
+    engine_->play();
 }
 
 void DecodeRun::PlayerState(int state)
@@ -198,11 +198,11 @@ void DecodeRun::PlayerState(int state)
     Q_ASSERT(QThread::currentThread() == thread());
     if (state != DecodeEngine::StateEndOfInput || stage_ != Stage::Decoding)
         return;
-    CloseEngine(false);
-    Finish(RunOutcome::Done);
+    closeEngine(false);
+    finish(RunOutcome::Done);
 }
 
-void DecodeRun::EngineFailed(DecodeEngine::Failure failure, const QString &reason)
+void DecodeRun::engineFailed(DecodeEngine::Failure failure, const QString &reason)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     if (stage_ != Stage::Decoding || failure == DecodeEngine::Failure::Sound)
@@ -211,41 +211,41 @@ void DecodeRun::EngineFailed(DecodeEngine::Failure failure, const QString &reaso
         asking_ = false;
         questions_.withdraw(this);
     }
-    CloseEngine(true);
+    closeEngine(true);
     if (failure == DecodeEngine::Failure::Output)
-        Fail(QStringLiteral("the output file ") + output_ + QStringLiteral(" could not be written (") + reason
+        fail(QStringLiteral("the output file ") + output_ + QStringLiteral(" could not be written (") + reason
              + QLatin1Char(')'));
     else
-        Fail(reason);
+        fail(reason);
 }
 
 // Returns once the output is dealt with: named when whole; when stopped early,
 // named only where no file had the name; gone when failed or never played.
-void DecodeRun::CloseEngine(bool stop)
+void DecodeRun::closeEngine(bool stop)
 {
     disconnect(engine_.get(), nullptr, this, nullptr);
     if (stop)
-        engine_->Stop();
-    engine_->InputClose();
-    engine_->OutputClose();
-    engine_->SetOutputName(QString());
+        engine_->stop();
+    engine_->inputClose();
+    engine_->outputClose();
+    engine_->setOutputName(QString());
     stage_ = Stage::Ended; // until Fail or Finish says more
     emit decodingEnded();
 }
 
-void DecodeRun::Fail(const QString &reason)
+void DecodeRun::fail(const QString &reason)
 {
     stage_ = Stage::Telling;
     questions_.tell(this, QStringLiteral("Error while decoding\r") + input_ + QStringLiteral(": ") + reason,
                     [self = QPointer<DecodeRun>(this), reason] {
                         if (self && self->stage_ == Stage::Telling)
-                            self->Finish(RunOutcome::Failed, reason);
+                            self->finish(RunOutcome::Failed, reason);
                     });
 }
 
 // finished() comes on the next turn of the event loop, never from within
 // start(), cancel() or an engine's notification; the engine goes first.
-void DecodeRun::Finish(RunOutcome outcome, const QString &reason)
+void DecodeRun::finish(RunOutcome outcome, const QString &reason)
 {
     stage_ = Stage::Ended;
     result_ = {outcome, reason};

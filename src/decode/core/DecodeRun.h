@@ -61,19 +61,19 @@ signals:
 private:
     enum class Stage { NotStarted, Checking, Decoding, Telling, Ended };
 
-    void Begin();
-    void OverwriteAnswered(bool yes);
-    void Open();
-    void InputOpened(double lostSeconds, double damageAt);
-    void DamageAnswered(bool yes);
-    void StartOutput();
+    void begin();
+    void overwriteAnswered(bool yes);
+    void open();
+    void inputOpened(double lostSeconds, double damageAt);
+    void damageAnswered(bool yes);
+    void startOutput();
     void PlayerState(int state);
-    void EngineFailed(DecodeEngine::Failure failure, const QString &reason);
+    void engineFailed(DecodeEngine::Failure failure, const QString &reason);
     // Ends the engine's part: the output is named, kept or removed as the
     // engine's rules say (see DecodeEngine::OutputClose).
-    void CloseEngine(bool stop);
-    void Fail(const QString &reason);
-    void Finish(RunOutcome outcome, const QString &reason = {});
+    void closeEngine(bool stop);
+    void fail(const QString &reason);
+    void finish(RunOutcome outcome, const QString &reason = {});
 
     const QString input_;
     const QString output_;

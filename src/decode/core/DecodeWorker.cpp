@@ -16,15 +16,15 @@ DecodeWorker::DecodeWorker(Hooks hooks)
     , chunk_(kChunkBytes)
 {}
 
-void DecodeWorker::Handle(const DecodeCommand &command)
+void DecodeWorker::handle(const DecodeCommand &command)
 {
     switch (command.kind) {
     case DecodeCommand::InputOpen: {
-        EndPlay();
+        endPlay();
         inputSerial_ = command.serial;
-        const QString reason = input_.Open(command.text);
+        const QString reason = input_.open(command.text);
         if (!reason.isEmpty()) {
-            PostError(InputFailed, reason);
+            postError(InputFailed, reason);
             break;
         }
         DecodeEvent opened;
@@ -33,55 +33,55 @@ void DecodeWorker::Handle(const DecodeCommand &command)
             opened.lostSeconds = input_.lostSeconds();
             opened.damageAt = input_.damageAt();
         }
-        Post(std::move(opened));
+        post(std::move(opened));
         break;
     }
     case DecodeCommand::OutputOpen:
-        EndPlay();
-        CloseOutput();
+        endPlay();
+        closeOutput();
         outputName_ = command.text;
         outputFailed_ = false;
-        OpenNamedOutput();
+        openNamedOutput();
         break;
     case DecodeCommand::Play:
-        Play(command);
+        play(command);
         break;
     case DecodeCommand::Pause:
         if (state_ == Playing)
-            SetState(Paused);
+            setState(Paused);
         break;
     case DecodeCommand::Stop:
-        EndPlay();
+        endPlay();
         // A stopped decode counts as cut short, even when its input had just ended.
         if (output_.ending() == PcmFileOutput::Ending::Replace)
-            output_.SetEnding(PcmFileOutput::Ending::KeepIfFree);
+            output_.setEnding(PcmFileOutput::Ending::KeepIfFree);
         break;
     case DecodeCommand::InputClose:
-        EndPlay();
-        input_.Close();
+        endPlay();
+        input_.close();
         break;
     case DecodeCommand::OutputClose:
         if (toFile_)
-            EndPlay();
-        CloseOutput();
+            endPlay();
+        closeOutput();
         break;
     case DecodeCommand::SetOutputName:
         if (command.text.isEmpty()) {
             if (toFile_)
-                EndPlay();
-            CloseOutput();
+                endPlay();
+            closeOutput();
         }
         outputName_ = command.text;
         outputFailed_ = false;
         break;
     case DecodeCommand::SoundLost:
         if (!toFile_ && sound_ && sound_ == command.sound)
-            EndPlay();
+            endPlay();
         break;
     }
 }
 
-void DecodeWorker::Play(const DecodeCommand &command)
+void DecodeWorker::play(const DecodeCommand &command)
 {
     if (state_ == Playing || !input_.isOpen())
         return;
@@ -89,16 +89,16 @@ void DecodeWorker::Play(const DecodeCommand &command)
     if (toFile) {
         // A named output that failed stays failed: never the sound instead.
         if (!output_.isOpen() && !outputFailed_)
-            OpenNamedOutput();
+            openNamedOutput();
         if (!output_.isOpen())
             return;
     } else if (!command.sound) {
         return;
     }
     if (state_ != Paused && !input_.atStart()) {
-        const QString reason = input_.Rewind();
+        const QString reason = input_.rewind();
         if (!reason.isEmpty()) {
-            PostError(InputFailed, reason);
+            postError(InputFailed, reason);
             return;
         }
     }
@@ -108,10 +108,10 @@ void DecodeWorker::Play(const DecodeCommand &command)
     if (toFile_) {
         sound_.reset();
         if (!output_.hasFormat()) {
-            const QString reason = output_.SetFormat(input_.sampleRate(), input_.channels());
+            const QString reason = output_.setFormat(input_.sampleRate(), input_.channels());
             if (!reason.isEmpty()) {
                 outputFailed_ = true;
-                PostError(OutputFailed, reason);
+                postError(OutputFailed, reason);
                 return;
             }
         }
@@ -121,48 +121,48 @@ void DecodeWorker::Play(const DecodeCommand &command)
         pending_.clear();
         pendingStart_ = 0;
     }
-    SetState(Playing);
+    setState(Playing);
     if (toFile_)
-        output_.SetEnding(PcmFileOutput::Ending::KeepIfFree); // until the input ends
+        output_.setEnding(PcmFileOutput::Ending::KeepIfFree); // until the input ends
     if (!toFile_ && !soundRequested_) {
         const long bytesPerSecond = input_.sampleRate() * input_.channels() * long(sizeof(qint16));
         sound_->setLimit(std::size_t(std::max(bytesPerSecond / kSoundAheadDivisor, 4096L)));
         hooks_.startSound(sound_, input_.sampleRate(), input_.channels());
         soundRequested_ = true;
     }
-    PostPosition(false);
+    postPosition(false);
 }
 
-void DecodeWorker::OpenNamedOutput()
+void DecodeWorker::openNamedOutput()
 {
-    const OutputTarget target = OutputTarget::Parse(outputName_);
+    const OutputTarget target = OutputTarget::parse(outputName_);
     QString reason = target.error;
     if (reason.isEmpty())
-        reason = output_.Create(target.format, target.path);
+        reason = output_.create(target.format, target.path);
     if (reason.isEmpty() && input_.isOpen())
-        reason = output_.SetFormat(input_.sampleRate(), input_.channels());
+        reason = output_.setFormat(input_.sampleRate(), input_.channels());
     if (!reason.isEmpty()) {
         outputFailed_ = true;
-        PostError(OutputFailed, reason);
+        postError(OutputFailed, reason);
     }
 }
 
 // False when the output failed on its last bytes (reported once).
-bool DecodeWorker::CloseOutput()
+bool DecodeWorker::closeOutput()
 {
     if (!output_.isOpen())
         return true;
-    const QString reason = output_.Close();
+    const QString reason = output_.close();
     if (!reason.isEmpty() && !outputFailed_) {
         outputFailed_ = true;
-        PostError(OutputFailed, reason);
+        postError(OutputFailed, reason);
     }
     return reason.isEmpty();
 }
 
 // Ends the current play, keeping input and output; the next Play starts at
 // the beginning of the input.
-void DecodeWorker::EndPlay()
+void DecodeWorker::endPlay()
 {
     if (!toFile_) {
         sound_.reset();
@@ -170,10 +170,10 @@ void DecodeWorker::EndPlay()
         pendingStart_ = 0;
     }
     inputEnded_ = false;
-    SetState(Stopped);
+    setState(Stopped);
 }
 
-bool DecodeWorker::CanWork() const
+bool DecodeWorker::canWork() const
 {
     if (state_ != Playing)
         return false;
@@ -184,52 +184,52 @@ bool DecodeWorker::CanWork() const
     return (pendingStart_ == pending_.size() && !inputEnded_) || sound_->hasRoom();
 }
 
-void DecodeWorker::Work()
+void DecodeWorker::work()
 {
     if (toFile_)
-        WorkToFile();
+        workToFile();
     else
-        WorkToSound();
+        workToSound();
 }
 
-void DecodeWorker::WorkToFile()
+void DecodeWorker::workToFile()
 {
     std::size_t got = 0;
     QString reason;
-    const MpegInput::Read read = input_.ReadSamples(chunk_.data(), chunk_.size(), got, &reason);
+    const MpegInput::Read read = input_.readSamples(chunk_.data(), chunk_.size(), got, &reason);
     if (got > 0) {
         const QString failed =
             output_.Write(reinterpret_cast<const qint16 *>(chunk_.data()), got / sizeof(qint16));
         if (!failed.isEmpty()) {
             outputFailed_ = true;
-            PostError(OutputFailed, failed);
-            EndPlay();
+            postError(OutputFailed, failed);
+            endPlay();
             return;
         }
     }
     if (read == MpegInput::Read::Failed) {
-        PostError(InputFailed, reason);
-        EndPlay();
+        postError(InputFailed, reason);
+        endPlay();
         return;
     }
     if (read == MpegInput::Read::End) {
         // Everything on disk and the header up to date before the end is told.
-        const QString failed = output_.Finish();
+        const QString failed = output_.finish();
         if (!failed.isEmpty()) {
             outputFailed_ = true;
-            PostError(OutputFailed, failed);
-            EndPlay();
+            postError(OutputFailed, failed);
+            endPlay();
             return;
         }
-        output_.SetEnding(PcmFileOutput::Ending::Replace);
-        PostPosition(true);
-        SetState(EndOfInput);
+        output_.setEnding(PcmFileOutput::Ending::Replace);
+        postPosition(true);
+        setState(EndOfInput);
         return;
     }
-    PostPosition(false);
+    postPosition(false);
 }
 
-void DecodeWorker::WorkToSound()
+void DecodeWorker::workToSound()
 {
     if (pendingStart_ < pending_.size()) {
         pendingStart_ += sound_->put(pending_.data() + pendingStart_, pending_.size() - pendingStart_);
@@ -242,10 +242,10 @@ void DecodeWorker::WorkToSound()
     }
     std::size_t got = 0;
     QString reason;
-    const MpegInput::Read read = input_.ReadSamples(chunk_.data(), chunk_.size(), got, &reason);
+    const MpegInput::Read read = input_.readSamples(chunk_.data(), chunk_.size(), got, &reason);
     if (read == MpegInput::Read::Failed) {
-        PostError(InputFailed, reason);
-        EndPlay();
+        postError(InputFailed, reason);
+        endPlay();
         return;
     }
     const char *bytes = reinterpret_cast<const char *>(chunk_.data());
@@ -254,13 +254,13 @@ void DecodeWorker::WorkToSound()
     pendingStart_ = 0;
     if (read == MpegInput::Read::End) {
         inputEnded_ = true;
-        PostPosition(true);
+        postPosition(true);
     } else {
-        PostPosition(false);
+        postPosition(false);
     }
 }
 
-void DecodeWorker::SetState(State state)
+void DecodeWorker::setState(State state)
 {
     if (state == state_)
         return;
@@ -268,30 +268,30 @@ void DecodeWorker::SetState(State state)
     DecodeEvent event;
     event.kind = DecodeEvent::State;
     event.state = int(state);
-    Post(std::move(event));
+    post(std::move(event));
 }
 
-void DecodeWorker::Post(DecodeEvent event)
+void DecodeWorker::post(DecodeEvent event)
 {
     event.input = inputSerial_;
     hooks_.post(std::move(event));
 }
 
-void DecodeWorker::PostError(Failure failure, const QString &reason)
+void DecodeWorker::postError(Failure failure, const QString &reason)
 {
     // The file of a decode whose input failed is not kept, not even a shorter one.
     if (failure == InputFailed)
-        output_.SetEnding(PcmFileOutput::Ending::Drop);
+        output_.setEnding(PcmFileOutput::Ending::Drop);
     DecodeEvent event;
     event.kind = DecodeEvent::Error;
     event.failure = int(failure);
     event.reason = reason;
-    Post(std::move(event));
+    post(std::move(event));
 }
 
 // Offset and range in bytes of the input, halved together until the range
 // fits 32 bits.
-void DecodeWorker::PostPosition(bool final)
+void DecodeWorker::postPosition(bool final)
 {
     quint64 range = input_.size();
     quint64 offset = final ? range : std::min(input_.consumed(), range);
@@ -315,6 +315,6 @@ void DecodeWorker::PostPosition(bool final)
     event.kind = DecodeEvent::Position;
     event.offset = quint32(offset);
     event.range = quint32(range);
-    Post(std::move(event));
+    post(std::move(event));
     sincePosition_.start();
 }

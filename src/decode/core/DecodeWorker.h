@@ -39,24 +39,24 @@ public:
 
     explicit DecodeWorker(Hooks hooks);
 
-    void Handle(const DecodeCommand &command);
-    bool CanWork() const; // something to do without a command
-    void Work();
+    void handle(const DecodeCommand &command);
+    bool canWork() const; // something to do without a command
+    void work();
 
     static constexpr int MaxPositionsInFlight = 4;
     static constexpr int PositionIntervalMs = 20;
 
 private:
-    void Play(const DecodeCommand &command);
-    void OpenNamedOutput();
-    bool CloseOutput();
-    void EndPlay();
-    void WorkToFile();
-    void WorkToSound();
-    void SetState(State state);
-    void Post(DecodeEvent event); // stamped with the input it is about
-    void PostError(Failure failure, const QString &reason);
-    void PostPosition(bool final);
+    void play(const DecodeCommand &command);
+    void openNamedOutput();
+    bool closeOutput();
+    void endPlay();
+    void workToFile();
+    void workToSound();
+    void setState(State state);
+    void post(DecodeEvent event); // stamped with the input it is about
+    void postError(Failure failure, const QString &reason);
+    void postPosition(bool final);
 
     Hooks hooks_;
     MpegInput input_;

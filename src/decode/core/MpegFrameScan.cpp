@@ -66,15 +66,15 @@ QString ScanMpegFrames(int fd, FrameScan &scan)
 {
     scan = {};
     MpegStream stream;
-    if (const QString reason = stream.Open(fd, false); !reason.isEmpty())
+    if (const QString reason = stream.open(fd, false); !reason.isEmpty())
         return reason;
     mpg123_handle *handle = stream.handle();
     int result = mpg123_framebyframe_next(handle);
     if (result != MPG123_OK && result != MPG123_NEW_FORMAT) {
-        const QString system = stream.ReadFailure();
+        const QString system = stream.readFailure();
         return system.isEmpty() ? NoAudioReason() : system;
     }
-    stream.ResyncWithoutLimit();
+    stream.resyncWithoutLimit();
 
     quint64 frameBytes = 0; // of the frames at the file's rate
     quint64 unknownBytes = 0;

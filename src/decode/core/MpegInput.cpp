@@ -23,12 +23,12 @@ QString SystemReason(int code)
 
 MpegInput::~MpegInput()
 {
-    Close();
+    close();
 }
 
-QString MpegInput::Open(const QString &path)
+QString MpegInput::open(const QString &path)
 {
-    Close();
+    close();
     QString reason;
     fd_ = OpenInputFile(path, &reason); // never waits: only a regular file is opened
     if (fd_ < 0)
@@ -36,20 +36,20 @@ QString MpegInput::Open(const QString &path)
     struct stat info {};
     if (::fstat(fd_, &info) != 0) {
         const int code = errno;
-        Close();
+        close();
         return SystemReason(code);
     }
     size_ = quint64(info.st_size);
-    reason = Scan();
+    reason = scan();
     if (reason.isEmpty())
-        reason = Start();
+        reason = start();
     if (!reason.isEmpty())
-        Close();
+        close();
     return reason;
 }
 
 // Reads the frame headers of a regular file, then goes back to its start.
-QString MpegInput::Scan()
+QString MpegInput::scan()
 {
     scanned_ = false;
     scan_ = {};
@@ -65,37 +65,37 @@ QString MpegInput::Scan()
 }
 
 // Makes a decoder on the open file at its current place and finds the format.
-QString MpegInput::Start()
+QString MpegInput::start()
 {
     atStart_ = true;
     skipping_ = false;
     framesOut_ = 0;
     pendingFailure_.clear();
-    if (const QString reason = stream_.Open(fd_, scanned_ && scan_.mixedChannels()); !reason.isEmpty())
+    if (const QString reason = stream_.open(fd_, scanned_ && scan_.mixedChannels()); !reason.isEmpty())
         return reason;
     int encoding = 0;
     if (mpg123_getformat(stream_.handle(), &rate_, &channels_, &encoding) != MPG123_OK) {
         // A read error of the system tells more than "no frame".
-        const QString system = stream_.ReadFailure();
+        const QString system = stream_.readFailure();
         return system.isEmpty() ? NoAudioReason() : system;
     }
-    stream_.ResyncWithoutLimit();
+    stream_.resyncWithoutLimit();
     return {};
 }
 
-QString MpegInput::Rewind()
+QString MpegInput::rewind()
 {
     if (!isOpen())
         return NoAudioReason();
-    stream_.Close(); // leaves our descriptor open
+    stream_.close(); // leaves our descriptor open
     if (::lseek(fd_, 0, SEEK_SET) < 0)
         return SystemReason(errno);
-    return Start();
+    return start();
 }
 
-void MpegInput::Close()
+void MpegInput::close()
 {
-    stream_.Close();
+    stream_.close();
     if (fd_ >= 0) {
         ::close(fd_);
         fd_ = -1;
@@ -111,7 +111,7 @@ void MpegInput::Close()
     pendingFailure_.clear();
 }
 
-MpegInput::Read MpegInput::ReadSamples(unsigned char *buffer, std::size_t capacity, std::size_t &got,
+MpegInput::Read MpegInput::readSamples(unsigned char *buffer, std::size_t capacity, std::size_t &got,
                                        QString *reason)
 {
     got = 0;
@@ -153,7 +153,7 @@ MpegInput::Read MpegInput::ReadSamples(unsigned char *buffer, std::size_t capaci
             }
             return Read::End;
         case MPG123_NEW_FORMAT:
-            pendingFailure_ = FollowFormat();
+            pendingFailure_ = followFormat();
             if (got > 0)
                 return Read::Data;
             if (!pendingFailure_.isEmpty()) {
@@ -176,7 +176,7 @@ MpegInput::Read MpegInput::ReadSamples(unsigned char *buffer, std::size_t capaci
 // A later frame with another format: frames of another rate in a scanned file
 // are damaged headers (a real change was refused on opening) and are left
 // out; anywhere else a change of format ends the decode.
-QString MpegInput::FollowFormat()
+QString MpegInput::followFormat()
 {
     long rate = 0;
     int channels = 0;

@@ -34,10 +34,10 @@ public:
     // reason in plain words (the system's reason when the file cannot be
     // opened). Only a regular file (or a link to one) is read: a named pipe or
     // a device is refused at once, without waiting for a writer.
-    QString Open(const QString &path);
+    QString open(const QString &path);
     // Back to the beginning of the file; empty on success, else the reason.
-    QString Rewind();
-    void Close();
+    QString rewind();
+    void close();
     bool isOpen() const { return stream_.handle() != nullptr; }
 
     long sampleRate() const { return rate_; }
@@ -52,7 +52,7 @@ public:
     // Decodes up to `capacity` bytes of samples into `buffer`; `got` tells how
     // many. End once the whole input is consumed (with the last samples in
     // `got`); Failed with the reason in *reason.
-    Read ReadSamples(unsigned char *buffer, std::size_t capacity, std::size_t &got, QString *reason);
+    Read readSamples(unsigned char *buffer, std::size_t capacity, std::size_t &got, QString *reason);
 
     // The input bytes whose samples have been handed out so far: 0 before
     // the first samples, never more than libmpg123 has read. What it has read
@@ -64,9 +64,9 @@ public:
     bool atStart() const { return atStart_; }
 
 private:
-    QString Scan();
-    QString Start();
-    QString FollowFormat();
+    QString scan();
+    QString start();
+    QString followFormat();
     double secondsOut() const;
 
     MpegStream stream_;

@@ -18,12 +18,12 @@ constexpr size_t kSearchRead = 1;
 
 MpegStream::~MpegStream()
 {
-    Close();
+    close();
 }
 
-QString MpegStream::Open(int fd, bool forceStereo)
+QString MpegStream::open(int fd, bool forceStereo)
 {
-    Close();
+    close();
     fd_ = fd;
     const off_t at = ::lseek(fd, 0, SEEK_CUR);
     seekable_ = at >= 0;
@@ -47,14 +47,14 @@ QString MpegStream::Open(int fd, bool forceStereo)
     mpg123_rates(&rates, &count);
     for (size_t i = 0; i < count; ++i)
         mpg123_format(handle_, rates[i], MPG123_MONO | MPG123_STEREO, MPG123_ENC_SIGNED_16);
-    if (mpg123_replace_reader_handle(handle_, &MpegStream::ReadFor, &MpegStream::SeekFor, nullptr)
+    if (mpg123_replace_reader_handle(handle_, &MpegStream::readFor, &MpegStream::seekFor, nullptr)
             != MPG123_OK
         || mpg123_open_handle(handle_, this) != MPG123_OK)
         return Failure();
     return {};
 }
 
-void MpegStream::Close()
+void MpegStream::close()
 {
     if (handle_) {
         mpg123_close(handle_);
@@ -66,7 +66,7 @@ void MpegStream::Close()
     buffer_.shrink_to_fit();
 }
 
-void MpegStream::ResyncWithoutLimit()
+void MpegStream::resyncWithoutLimit()
 {
     if (handle_)
         mpg123_param(handle_, MPG123_RESYNC_LIMIT, -1, 0);
@@ -74,30 +74,30 @@ void MpegStream::ResyncWithoutLimit()
 
 QString MpegStream::Failure() const
 {
-    const QString system = ReadFailure();
+    const QString system = readFailure();
     if (!system.isEmpty() || !handle_)
         return system;
     return QString::fromLatin1(mpg123_plain_strerror(mpg123_errcode(handle_)));
 }
 
-QString MpegStream::ReadFailure() const
+QString MpegStream::readFailure() const
 {
     return readError_ != 0 ? QString::fromLocal8Bit(std::strerror(readError_)) : QString();
 }
 
-ssize_t MpegStream::ReadFor(void *self, void *data, size_t count)
+ssize_t MpegStream::readFor(void *self, void *data, size_t count)
 {
     return static_cast<MpegStream *>(self)->Read(data, count);
 }
 
-off_t MpegStream::SeekFor(void *self, off_t offset, int whence)
+off_t MpegStream::seekFor(void *self, off_t offset, int whence)
 {
     return static_cast<MpegStream *>(self)->Seek(offset, whence);
 }
 
 ssize_t MpegStream::Read(void *data, size_t count)
 {
-    if (count == kSearchRead && seekable_ && NoFrameCanStartFrom(bufferStart_ + off_t(next_)))
+    if (count == kSearchRead && seekable_ && noFrameCanStartFrom(bufferStart_ + off_t(next_)))
         return 0;
     if (next_ == filled_) {
         bufferStart_ += off_t(filled_);
@@ -129,7 +129,7 @@ ssize_t MpegStream::Read(void *data, size_t count)
 
 // True when no byte from `offset` to the end of the input is 0xFF, the first
 // byte of every frame header.
-bool MpegStream::NoFrameCanStartFrom(off_t offset)
+bool MpegStream::noFrameCanStartFrom(off_t offset)
 {
     const bool known =
         syncSearchFrom_ >= 0 && offset >= syncSearchFrom_ && (syncAt_ < 0 || offset <= syncAt_);

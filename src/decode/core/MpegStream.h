@@ -26,28 +26,28 @@ public:
 
     // Starts a handle on `fd` at its current offset; empty on success, else
     // libmpg123's reason. The descriptor stays the caller's.
-    QString Open(int fd, bool forceStereo);
-    void Close();
+    QString open(int fd, bool forceStereo);
+    void close();
     mpg123_handle_struct *handle() const { return handle_; }
 
     // Once the first frame is found: past damage, look for the next frame to
     // the end of the input rather than give up after libmpg123's byte limit
     // (the search for the first frame keeps its own limit, as the mpg123
     // program has it, so that a file of other data is not taken for sound).
-    void ResyncWithoutLimit();
+    void resyncWithoutLimit();
 
     // The system's reason for a read that failed, else libmpg123's words for
     // its last error.
     QString Failure() const;
     // The system's reason for a read that failed; empty when none did.
-    QString ReadFailure() const;
+    QString readFailure() const;
 
 private:
-    static ssize_t ReadFor(void *self, void *data, size_t count);
-    static off_t SeekFor(void *self, off_t offset, int whence);
+    static ssize_t readFor(void *self, void *data, size_t count);
+    static off_t seekFor(void *self, off_t offset, int whence);
     ssize_t Read(void *data, size_t count);
     off_t Seek(off_t offset, int whence);
-    bool NoFrameCanStartFrom(off_t offset);
+    bool noFrameCanStartFrom(off_t offset);
 
     mpg123_handle_struct *handle_ = nullptr;
     int fd_ = -1;

@@ -2,7 +2,7 @@
 
 #include "decode/core/DecoderFormats.h"
 
-OutputTarget OutputTarget::Parse(const QString &text)
+OutputTarget OutputTarget::parse(const QString &text)
 {
     OutputTarget target;
     const qsizetype colon = text.indexOf(QLatin1Char(':'));

@@ -10,5 +10,5 @@ struct OutputTarget {
     QString path;
     QString error; // why the text names no usable target; empty when it does
 
-    static OutputTarget Parse(const QString &text);
+    static OutputTarget parse(const QString &text);
 };

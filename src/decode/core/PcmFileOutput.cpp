@@ -30,23 +30,23 @@ PcmFileOutput *Self(void *user)
 
 sf_count_t Length(void *user)
 {
-    return Self(user)->VirtualLength();
+    return Self(user)->virtualLength();
 }
 sf_count_t Seek(sf_count_t offset, int whence, void *user)
 {
-    return Self(user)->VirtualSeek(offset, whence);
+    return Self(user)->virtualSeek(offset, whence);
 }
 sf_count_t Read(void *data, sf_count_t count, void *user)
 {
-    return Self(user)->VirtualRead(data, count);
+    return Self(user)->virtualRead(data, count);
 }
 sf_count_t Write(const void *data, sf_count_t count, void *user)
 {
-    return Self(user)->VirtualWrite(data, count);
+    return Self(user)->virtualWrite(data, count);
 }
 sf_count_t Tell(void *user)
 {
-    return Self(user)->VirtualTell();
+    return Self(user)->virtualTell();
 }
 
 SF_VIRTUAL_IO kVirtualIo = {Length, Seek, Read, Write, Tell};
@@ -55,12 +55,12 @@ SF_VIRTUAL_IO kVirtualIo = {Length, Seek, Read, Write, Tell};
 
 PcmFileOutput::~PcmFileOutput()
 {
-    Close();
+    close();
 }
 
-QString PcmFileOutput::Create(OutputTarget::Format format, const QString &path)
+QString PcmFileOutput::create(OutputTarget::Format format, const QString &path)
 {
-    Close();
+    close();
     error_.clear();
     format_ = format;
     formatSet_ = false;
@@ -82,10 +82,10 @@ QString PcmFileOutput::Create(OutputTarget::Format format, const QString &path)
     }
     finalPath_ = path;
     writtenPath_ = PartialNameFor(path);
-    return OpenPartial();
+    return openPartial();
 }
 
-QString PcmFileOutput::OpenPartial()
+QString PcmFileOutput::openPartial()
 {
     const QByteArray partial = QFile::encodeName(writtenPath_);
     constexpr int kFlags = O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC;
@@ -113,7 +113,7 @@ QString PcmFileOutput::OpenPartial()
     return {};
 }
 
-QString PcmFileOutput::SetFormat(long sampleRate, int channels)
+QString PcmFileOutput::setFormat(long sampleRate, int channels)
 {
     if (!error_.isEmpty() || fd_ < 0 || formatSet_)
         return error_;
@@ -143,33 +143,33 @@ QString PcmFileOutput::Write(const qint16 *samples, std::size_t count)
         return error_;
     }
     if constexpr (Q_BYTE_ORDER == Q_LITTLE_ENDIAN) {
-        VirtualWrite(samples, qint64(count * sizeof(qint16)));
+        virtualWrite(samples, qint64(count * sizeof(qint16)));
     } else {
         for (std::size_t i = 0; i < count; ++i) {
             const qint16 sample = qToLittleEndian(samples[i]);
-            VirtualWrite(&sample, sizeof sample);
+            virtualWrite(&sample, sizeof sample);
         }
     }
     return error_;
 }
 
-QString PcmFileOutput::Finish()
+QString PcmFileOutput::finish()
 {
     if (fd_ < 0 || !error_.isEmpty())
         return error_;
     if (format_ == OutputTarget::Format::Wav && !formatSet_)
-        SetFormat(44100, 2); // nothing decoded yet: an empty but valid WAV file
+        setFormat(44100, 2); // nothing decoded yet: an empty but valid WAV file
     if (sndfile_)
         sf_command(sndfile_, SFC_UPDATE_HEADER_NOW, nullptr, 0);
     Flush();
     return error_;
 }
 
-QString PcmFileOutput::Close()
+QString PcmFileOutput::close()
 {
     if (fd_ < 0)
         return {};
-    Finish();
+    finish();
     if (sndfile_) {
         // The header already tells the length; sf_close rewrites it the same.
         sf_close(sndfile_);
@@ -178,11 +178,11 @@ QString PcmFileOutput::Close()
     }
     if (finalPath_.isEmpty()) {
         if (::close(fd_) != 0)
-            Fail(errno);
+            fail(errno);
     } else {
         if (error_.isEmpty() && ending_ != Ending::Drop && ::fsync(fd_) != 0)
-            Fail(errno);
-        Publish();    // while the lock is held
+            fail(errno);
+        publish();    // while the lock is held
         ::close(fd_); // everything is on disk already
     }
     fd_ = -1;
@@ -191,7 +191,7 @@ QString PcmFileOutput::Close()
     return error_;
 }
 
-void PcmFileOutput::Publish()
+void PcmFileOutput::publish()
 {
     const QByteArray partial = QFile::encodeName(writtenPath_);
     const QByteArray target = QFile::encodeName(finalPath_);
@@ -199,12 +199,12 @@ void PcmFileOutput::Publish()
     if (error_.isEmpty() && ending_ == Ending::Replace) {
         named = ::rename(partial.constData(), target.constData()) == 0;
         if (!named)
-            Fail(errno);
+            fail(errno);
     } else if (error_.isEmpty() && ending_ == Ending::KeepIfFree) {
         named = RenameUnlessTaken(partial, target);
         // What has the name stays; the shorter file is not wanted then.
         if (!named && errno != EEXIST)
-            Fail(errno);
+            fail(errno);
     }
     if (named)
         SyncDirectoryOf(finalPath_);
@@ -212,7 +212,7 @@ void PcmFileOutput::Publish()
         ::unlink(partial.constData());
 }
 
-void PcmFileOutput::Fail(int code)
+void PcmFileOutput::fail(int code)
 {
     if (error_.isEmpty())
         error_ = QString::fromLocal8Bit(std::strerror(code));
@@ -227,7 +227,7 @@ bool PcmFileOutput::Flush()
         if (wrote < 0 && errno == EINTR)
             continue;
         if (wrote <= 0)
-            Fail(wrote < 0 ? errno : ENOSPC);
+            fail(wrote < 0 ? errno : ENOSPC);
         else
             done += std::size_t(wrote);
     }
@@ -241,18 +241,18 @@ bool PcmFileOutput::Flush()
     return error_.isEmpty();
 }
 
-qint64 PcmFileOutput::VirtualLength()
+qint64 PcmFileOutput::virtualLength()
 {
     Flush();
     struct stat info {};
     if (::fstat(fd_, &info) != 0) {
-        Fail(errno);
+        fail(errno);
         return -1;
     }
     return qint64(info.st_size);
 }
 
-qint64 PcmFileOutput::VirtualSeek(qint64 offset, int whence)
+qint64 PcmFileOutput::virtualSeek(qint64 offset, int whence)
 {
     if (!Flush())
         return -1;
@@ -260,14 +260,14 @@ qint64 PcmFileOutput::VirtualSeek(qint64 offset, int whence)
     if (whence == SEEK_CUR)
         target = position_ + offset;
     else if (whence == SEEK_END)
-        target = VirtualLength() + offset;
+        target = virtualLength() + offset;
     if (target < 0)
         return -1;
     position_ = target;
     return position_;
 }
 
-qint64 PcmFileOutput::VirtualRead(void *data, qint64 count)
+qint64 PcmFileOutput::virtualRead(void *data, qint64 count)
 {
     if (!Flush())
         return 0;
@@ -278,7 +278,7 @@ qint64 PcmFileOutput::VirtualRead(void *data, qint64 count)
     return got;
 }
 
-qint64 PcmFileOutput::VirtualWrite(const void *data, qint64 count)
+qint64 PcmFileOutput::virtualWrite(const void *data, qint64 count)
 {
     if (!error_.isEmpty())
         return 0;

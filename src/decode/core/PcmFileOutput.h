@@ -42,30 +42,30 @@ public:
     PcmFileOutput &operator=(const PcmFileOutput &) = delete;
 
     // Each returns an empty text on success, else the reason in plain words.
-    QString Create(OutputTarget::Format format, const QString &path);
-    QString SetFormat(long sampleRate, int channels); // once, before the first samples
+    QString create(OutputTarget::Format format, const QString &path);
+    QString setFormat(long sampleRate, int channels); // once, before the first samples
     QString Write(const qint16 *samples, std::size_t count);
-    QString Finish(); // everything written so far on disk, the header telling it
-    QString Close();  // Finish, then close; nothing more can be written
+    QString finish(); // everything written so far on disk, the header telling it
+    QString close();  // Finish, then close; nothing more can be written
 
-    void SetEnding(Ending ending) { ending_ = ending; }
+    void setEnding(Ending ending) { ending_ = ending; }
     Ending ending() const { return ending_; }
 
     bool isOpen() const { return fd_ >= 0; }
     bool hasFormat() const { return formatSet_; }
 
     // libsndfile's virtual I/O reaches the buffered descriptor through these.
-    qint64 VirtualLength();
-    qint64 VirtualSeek(qint64 offset, int whence);
-    qint64 VirtualRead(void *data, qint64 count);
-    qint64 VirtualWrite(const void *data, qint64 count);
-    qint64 VirtualTell() const { return position_ + qint64(buffer_.size()); }
+    qint64 virtualLength();
+    qint64 virtualSeek(qint64 offset, int whence);
+    qint64 virtualRead(void *data, qint64 count);
+    qint64 virtualWrite(const void *data, qint64 count);
+    qint64 virtualTell() const { return position_ + qint64(buffer_.size()); }
 
 private:
     bool Flush();
-    void Fail(int code);
-    QString OpenPartial();
-    void Publish();
+    void fail(int code);
+    QString openPartial();
+    void publish();
 
     OutputTarget::Format format_ = OutputTarget::Format::Wav;
     int fd_ = -1;

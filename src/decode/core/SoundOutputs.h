@@ -20,9 +20,9 @@ public:
     ~SoundPlay() override = default;
 
     // Empty when the sink is on its way, else the reason (no device).
-    virtual QString Start(long sampleRate, int channels) = 0;
-    virtual void Suspend() = 0;
-    virtual void Resume() = 0;
+    virtual QString start(long sampleRate, int channels) = 0;
+    virtual void suspend() = 0;
+    virtual void resume() = 0;
 
 signals:
     void played();
@@ -35,5 +35,5 @@ signals:
 class SoundOutputs {
 public:
     virtual ~SoundOutputs() = default;
-    virtual std::unique_ptr<SoundPlay> Make(std::shared_ptr<SoundBuffer> buffer) = 0;
+    virtual std::unique_ptr<SoundPlay> make(std::shared_ptr<SoundBuffer> buffer) = 0;
 };

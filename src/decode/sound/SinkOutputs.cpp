@@ -7,7 +7,7 @@ namespace {
 
 class SinkOutputs : public SoundOutputs {
 public:
-    std::unique_ptr<SoundPlay> Make(std::shared_ptr<SoundBuffer> buffer) override
+    std::unique_ptr<SoundPlay> make(std::shared_ptr<SoundBuffer> buffer) override
     {
         return std::make_unique<SoundOutput>(std::move(buffer), thread_);
     }

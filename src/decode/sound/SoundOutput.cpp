@@ -20,7 +20,7 @@ SoundOutput::~SoundOutput()
         thread_.release(sink_);
 }
 
-QString SoundOutput::Start(long sampleRate, int channels)
+QString SoundOutput::start(long sampleRate, int channels)
 {
     const QAudioDevice device = QMediaDevices::defaultAudioOutput();
     if (device.isNull())
@@ -35,20 +35,20 @@ QString SoundOutput::Start(long sampleRate, int channels)
     thread_.adopt(sink_);
     SoundSink *sink = sink_;
     const bool suspended = suspended_;
-    thread_.post([sink, device, format, suspended] { sink->Start(device, format, suspended); });
+    thread_.post([sink, device, format, suspended] { sink->start(device, format, suspended); });
     return {};
 }
 
-void SoundOutput::Suspend()
+void SoundOutput::suspend()
 {
     suspended_ = true;
     if (SoundSink *sink = sink_)
-        thread_.post([sink] { sink->Suspend(); });
+        thread_.post([sink] { sink->suspend(); });
 }
 
-void SoundOutput::Resume()
+void SoundOutput::resume()
 {
     suspended_ = false;
     if (SoundSink *sink = sink_)
-        thread_.post([sink] { sink->Resume(); });
+        thread_.post([sink] { sink->resume(); });
 }

@@ -24,9 +24,9 @@ public:
     SoundOutput(std::shared_ptr<SoundBuffer> buffer, SoundThread &thread, QObject *parent = nullptr);
     ~SoundOutput() override;
 
-    QString Start(long sampleRate, int channels) override;
-    void Suspend() override;
-    void Resume() override;
+    QString start(long sampleRate, int channels) override;
+    void suspend() override;
+    void resume() override;
     const std::shared_ptr<SoundBuffer> &buffer() const { return buffer_; }
 
 private:

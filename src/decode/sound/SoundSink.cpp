@@ -8,7 +8,7 @@ SoundSink::SoundSink(std::shared_ptr<SoundBuffer> buffer)
     : buffer_(std::move(buffer))
 {
     // Emitted on the thread that read or finished the buffer.
-    connect(buffer_.get(), &SoundBuffer::drainedOut, this, &SoundSink::CheckPlayed, Qt::QueuedConnection);
+    connect(buffer_.get(), &SoundBuffer::drainedOut, this, &SoundSink::checkPlayed, Qt::QueuedConnection);
 }
 
 SoundSink::~SoundSink()
@@ -21,12 +21,12 @@ SoundSink::~SoundSink()
     buffer_->closeBuffer();
 }
 
-void SoundSink::Start(const QAudioDevice &device, const QAudioFormat &format, bool suspended)
+void SoundSink::start(const QAudioDevice &device, const QAudioFormat &format, bool suspended)
 {
     if (buffer_->isClosed())
         return; // stopped before the sound thread came to it
     sink_ = std::make_unique<QAudioSink>(device, format);
-    connect(sink_.get(), &QAudioSink::stateChanged, this, &SoundSink::StateChanged);
+    connect(sink_.get(), &QAudioSink::stateChanged, this, &SoundSink::stateChanged);
     sink_->start(buffer_.get());
     if (told_)
         return; // a start that failed at once has told so through StateChanged
@@ -42,19 +42,19 @@ void SoundSink::Start(const QAudioDevice &device, const QAudioFormat &format, bo
         sink_->suspend();
 }
 
-void SoundSink::Suspend()
+void SoundSink::suspend()
 {
     if (sink_ && sink_->state() != QAudio::StoppedState && sink_->state() != QAudio::SuspendedState)
         sink_->suspend();
 }
 
-void SoundSink::Resume()
+void SoundSink::resume()
 {
     if (sink_ && sink_->state() == QAudio::SuspendedState)
         sink_->resume();
 }
 
-void SoundSink::StateChanged(QAudio::State state)
+void SoundSink::stateChanged(QAudio::State state)
 {
     if (state == QAudio::StoppedState) {
         const QString reason = SinkReason(sink_->error());
@@ -65,12 +65,12 @@ void SoundSink::StateChanged(QAudio::State state)
         return;
     }
     if (state == QAudio::IdleState)
-        CheckPlayed();
+        checkPlayed();
 }
 
 // The sink has taken the last sample once the finished buffer is empty and
 // the sink has run dry.
-void SoundSink::CheckPlayed()
+void SoundSink::checkPlayed()
 {
     if (told_ || !sink_ || !buffer_->drained())
         return;

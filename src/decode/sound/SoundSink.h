@@ -24,17 +24,17 @@ public:
     explicit SoundSink(std::shared_ptr<SoundBuffer> buffer);
     ~SoundSink() override;
 
-    void Start(const QAudioDevice &device, const QAudioFormat &format, bool suspended);
-    void Suspend();
-    void Resume();
+    void start(const QAudioDevice &device, const QAudioFormat &format, bool suspended);
+    void suspend();
+    void resume();
 
 signals:
     void played();
     void failed(const QString &reason);
 
 private:
-    void StateChanged(QAudio::State state);
-    void CheckPlayed();
+    void stateChanged(QAudio::State state);
+    void checkPlayed();
 
     std::shared_ptr<SoundBuffer> buffer_;
     std::unique_ptr<QAudioSink> sink_;

@@ -12,7 +12,7 @@ struct SoundThread::Queue {
     std::set<QObject *> adopted; // sound thread only
 
     // Runs what is queued, unless an item is running further up the stack.
-    void Drain()
+    void drain()
     {
         if (running)
             return;
@@ -64,7 +64,7 @@ void SoundThread::post(std::function<void()> work)
         queue_->work.push_back(std::move(work));
     }
     QMetaObject::invokeMethod(
-        home_, [queue = queue_] { queue->Drain(); }, Qt::QueuedConnection);
+        home_, [queue = queue_] { queue->drain(); }, Qt::QueuedConnection);
 }
 
 void SoundThread::adopt(QObject *object)

@@ -92,9 +92,9 @@ QString WavPlayer::play()
         return {};
     WavSink *sink = sink_;
     if (mode_ == Mode::Paused)
-        thread_.post([sink] { sink->Resume(); });
+        thread_.post([sink] { sink->resume(); });
     else
-        thread_.post([sink] { sink->Play(); });
+        thread_.post([sink] { sink->play(); });
     mode_ = Mode::Playing;
     return {};
 }
@@ -107,11 +107,11 @@ QString WavPlayer::pause()
     case Mode::NotOpen:
         return notOpenText();
     case Mode::Playing:
-        thread_.post([sink] { sink->Suspend(); });
+        thread_.post([sink] { sink->suspend(); });
         mode_ = Mode::Paused;
         break;
     case Mode::Paused:
-        thread_.post([sink] { sink->Resume(); });
+        thread_.post([sink] { sink->resume(); });
         mode_ = Mode::Playing;
         break;
     case Mode::Open:
@@ -127,7 +127,7 @@ QString WavPlayer::stop()
     if (mode_ == Mode::NotOpen)
         return notOpenText();
     WavSink *sink = sink_;
-    thread_.post([sink] { sink->Stop(); });
+    thread_.post([sink] { sink->stop(); });
     mode_ = Mode::Stopped;
     return {};
 }

@@ -23,7 +23,7 @@ WavSink::~WavSink()
     }
 }
 
-void WavSink::Play()
+void WavSink::play()
 {
     if (sink_) {
         sink_->disconnect(this);
@@ -33,7 +33,7 @@ void WavSink::Play()
     stream_->rewind();
     told_ = false;
     sink_ = std::make_unique<QAudioSink>(device_, format_);
-    connect(sink_.get(), &QAudioSink::stateChanged, this, &WavSink::StateChanged);
+    connect(sink_.get(), &QAudioSink::stateChanged, this, &WavSink::stateChanged);
     starting_ = true;
     sink_->start(stream_.get());
     starting_ = false;
@@ -46,19 +46,19 @@ void WavSink::Play()
     }
 }
 
-void WavSink::Suspend()
+void WavSink::suspend()
 {
     if (sink_ && (sink_->state() == QAudio::ActiveState || sink_->state() == QAudio::IdleState))
         sink_->suspend();
 }
 
-void WavSink::Resume()
+void WavSink::resume()
 {
     if (sink_ && sink_->state() == QAudio::SuspendedState)
         sink_->resume();
 }
 
-void WavSink::Stop()
+void WavSink::stop()
 {
     if (!sink_)
         return;
@@ -79,7 +79,7 @@ QString WavSink::StartFailure() const
     return reason;
 }
 
-void WavSink::StateChanged(QAudio::State state)
+void WavSink::stateChanged(QAudio::State state)
 {
     if (told_ || !sink_)
         return;

@@ -22,17 +22,17 @@ public:
     WavSink(std::unique_ptr<WavStream> stream, const QAudioDevice &device, const QAudioFormat &format);
     ~WavSink() override;
 
-    void Play(); // from the first sample
-    void Suspend();
-    void Resume();
-    void Stop();
+    void play(); // from the first sample
+    void suspend();
+    void resume();
+    void stop();
 
 signals:
     void ended();
     void failed(const QString &reason);
 
 private:
-    void StateChanged(QAudio::State state);
+    void stateChanged(QAudio::State state);
     QString StartFailure() const;
 
     std::unique_ptr<WavStream> stream_;

@@ -40,7 +40,7 @@ protected:
     void run() override;
 
 private:
-    static int StartFailureCode(const QString &program, const QString &errorString);
+    static int startFailureCode(const QString &program, const QString &errorString);
 
     std::shared_ptr<OrderedChannel<Event>> channel_;
     QString program_;
@@ -51,7 +51,7 @@ private:
 // The system's error number for a program that could not be started: from the
 // file itself where it tells (missing, not executable, a directory), else from
 // the reason QProcess gives, else ENOEXEC.
-int ConsoleRunner::Worker::StartFailureCode(const QString &program, const QString &errorString)
+int ConsoleRunner::Worker::startFailureCode(const QString &program, const QString &errorString)
 {
     QString path = program;
     if (!path.contains(QLatin1Char('/'))) {
@@ -97,7 +97,7 @@ void ConsoleRunner::Worker::run()
     }
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(-1)) {
-        const int code = StartFailureCode(program_, process.errorString());
+        const int code = startFailureCode(program_, process.errorString());
         channel_->post(
             {Event::Error, QStringLiteral("Error Creating Process  Error Code :%1").arg(code), {}});
         channel_->post({Event::Done, {}, {}});
@@ -169,13 +169,13 @@ bool ConsoleRunner::isActive() const
     return active_;
 }
 
-void ConsoleRunner::Start()
+void ConsoleRunner::start()
 {
     if (active_) {
         channel_->modify([](std::deque<Event> &queue) {
             auto place = queue.end();
             if (!queue.empty() && queue.back().kind == Event::Done)
-                --place; // the run's OnDone stays last
+                --place; // the run's done stays last
             queue.insert(place, {Event::Error, QStringLiteral("Process Already Running"), {}});
         });
         return;
@@ -193,7 +193,7 @@ void ConsoleRunner::Start()
         program = arguments.isEmpty() ? QString() : arguments.takeFirst();
     const QString commandLine = Application.isEmpty() ? Command : Application + QLatin1Char(' ') + Command;
 
-    // OnStart is queued before the worker exists, so it is the run's first
+    // started is queued before the worker exists, so it is the run's first
     // event and comes before the program starts.
     channel_->post({Event::Start, commandLine, {}});
     // QProcess does not tell a pipe it could not make from a program it could
@@ -211,11 +211,11 @@ void ConsoleRunner::Start()
     worker_->start();
 }
 
-void ConsoleRunner::Stop()
+void ConsoleRunner::stop()
 {
     if (!active_)
         return;
-    // Lines not yet delivered are dropped; OnError and OnDone still come.
+    // Lines not yet delivered are dropped; failed and done still come.
     channel_->requestStop([](const Event &event) { return event.kind == Event::Line; });
 }
 
@@ -232,7 +232,7 @@ void ConsoleRunner::deliver(Event &event)
 {
     Q_ASSERT(QThread::currentThread() == thread());
     if (event.kind == Event::Done) {
-        // The worker posts OnDone as its last act: wait for it to end, so that
+        // The worker posts done as its last act: wait for it to end, so that
         // the handler may start the next run at once.
         finishRun();
         active_ = false;
@@ -240,16 +240,16 @@ void ConsoleRunner::deliver(Event &event)
     }
     switch (event.kind) {
     case Event::Start:
-        emit OnStart(event.text);
+        emit started(event.text);
         break;
     case Event::Line:
-        emit OnLine(event.text);
+        emit lineRead(event.text);
         break;
     case Event::Error:
-        emit OnError(event.text);
+        emit failed(event.text);
         break;
     case Event::Done:
-        emit OnDone();
+        emit done();
         break;
     }
 }

@@ -22,19 +22,19 @@
 // outlives the program).
 //
 // Events, all on the thread that owns the runner, strictly one at a time and
-// in order: OnStart (the command line, before the program starts), one OnLine
+// in order: started (the command line, before the program starts), one lineRead
 // per non-empty output line (CR, LF and CR LF end a line; an unfinished last
-// line is never delivered), OnError (a message), and OnDone exactly once per
+// line is never delivered), failed (a message), and done exactly once per
 // run, after every other event of it. While a handler runs, also one that
 // opens a nested event loop such as a modal box, the next event waits: the
 // runner buffers a bounded number of lines and then stops reading, so that the
 // program stalls on its full pipe until the handler returns.
 //
-// A program that cannot be started gives OnError "Error Creating Process
+// A program that cannot be started gives failed "Error Creating Process
 // Error Code :N" (two blanks before "Error"), N being the system's error
 // number (2 for a missing program, 13 for one without execute permission or a
-// directory, 8 for a file that is not a program), then OnDone; nothing is
-// read. When not even a pipe can be made (no file descriptors left), OnError
+// directory, 8 for a file that is not a program), then done; nothing is
+// read. When not even a pipe can be made (no file descriptors left), failed
 // says "Error Opening Pipe Error Code :N" instead.
 class ConsoleRunner : public QObject {
     Q_OBJECT
@@ -43,19 +43,19 @@ public:
     ~ConsoleRunner() override; // suppresses further events, stops an active run and waits for it
 
     QString Application; // the program path followed by one blank
-    QString Command;     // the command-line text (what OnStart reports with Application)
+    QString Command;     // the command-line text (what started reports with Application)
     QStringList
         Arguments; // the argv that Command denotes (paths each exactly one argument); used to start the process
     QThread::Priority Priority = QThread::NormalPriority; // the worker's priority, never the encoder's
 
-    void Start(); // "Process Already Running" through OnError when a run is active
-    void Stop();  // asks an active run to end; nothing when none is active
+    void start(); // "Process Already Running" through failed when a run is active
+    void stop();  // asks an active run to end; nothing when none is active
     bool isActive() const;
 
-    // How the last run ended, valid from its OnDone on (until the next Start).
+    // How the last run ended, valid from its done on (until the next Start).
     struct Outcome {
         bool started = false; // the program was started
-        bool stopped = false; // the run was ended by Stop (or by discarding the runner)
+        bool stopped = false; // the run was ended by stop (or by discarding the runner)
         bool crashed = false; // the program ended by a signal it did not catch
         int exitCode = 0;     // its exit status when it ended by itself
         // The program ran and ended by itself with exit status 0.
@@ -67,10 +67,10 @@ public:
     static constexpr int MaxPendingEvents = 64;
 
 signals:
-    void OnStart(const QString &commandLine);
-    void OnLine(const QString &line);
-    void OnError(const QString &message);
-    void OnDone();
+    void started(const QString &commandLine);
+    void lineRead(const QString &line);
+    void failed(const QString &message);
+    void done();
 
 private:
     struct Event {

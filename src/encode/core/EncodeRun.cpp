@@ -81,7 +81,7 @@ void EncodeRun::cancel()
             Qt::QueuedConnection);
         break;
     case Step::Encoding:
-        runner_->Stop();
+        runner_->stop();
         break;
     case Step::Checking:
         if (check_)
@@ -115,7 +115,7 @@ void EncodeRun::begin()
     if (spec_->runsFromCopy) {
         // Each run has its own copy, in a directory of its own that goes with it.
         QString why;
-        runCopy_ = Mf98EncRunCopy::Make(stored, Mf98EncRunCopy::CandidateBases(), &why);
+        runCopy_ = Mf98EncRunCopy::make(stored, Mf98EncRunCopy::candidateBases(), &why);
         if (!runCopy_)
             return fail(EncoderNotRunReason(stored, why));
         program_ = runCopy_->program();
@@ -174,7 +174,7 @@ void EncodeRun::prepare()
     const QString directory = outputDir_.isEmpty() ? QStringLiteral("./") : outputDir_;
     TidyLeftovers(directory);
     QString why;
-    staging_ = StagingDirectory::Make(outputDir_, &why);
+    staging_ = StagingDirectory::make(outputDir_, &why);
     if (!staging_)
         return fail(QStringLiteral("no private directory for the new file could be made in ") + directory
                     + QStringLiteral(" (") + why + QLatin1Char(')'));
@@ -208,17 +208,17 @@ void EncodeRun::launch()
 {
     step_ = Step::Encoding;
     runner_ = std::make_unique<ConsoleRunner>();
-    connect(runner_.get(), &ConsoleRunner::OnLine, this, &EncodeRun::onLine);
-    connect(runner_.get(), &ConsoleRunner::OnError, this, &EncodeRun::onRunnerError);
-    connect(runner_.get(), &ConsoleRunner::OnDone, this, &EncodeRun::onEncoderDone);
+    connect(runner_.get(), &ConsoleRunner::lineRead, this, &EncodeRun::onLine);
+    connect(runner_.get(), &ConsoleRunner::failed, this, &EncodeRun::onRunnerError);
+    connect(runner_.get(), &ConsoleRunner::done, this, &EncodeRun::onEncoderDone);
     runner_->Application = commandLine_.application;
     runner_->Command = commandLine_.command;
     runner_->Arguments = commandLine_.arguments;
     runner_->Priority = priority_;
     emit encoderStarting();
-    runner_->Start();
+    runner_->start();
     if (cancelled_) // while the progress window opened
-        runner_->Stop();
+        runner_->stop();
 }
 
 void EncodeRun::onLine(const QString &line)

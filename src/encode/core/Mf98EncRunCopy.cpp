@@ -81,7 +81,7 @@ bool AllowsRunningPrograms(const QString &directory)
     return (info.f_flag & ST_NOEXEC) == 0;
 }
 
-QStringList Mf98EncRunCopy::CandidateBases()
+QStringList Mf98EncRunCopy::candidateBases()
 {
     QStringList bases;
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
@@ -96,7 +96,7 @@ QStringList Mf98EncRunCopy::CandidateBases()
     return bases;
 }
 
-std::unique_ptr<Mf98EncRunCopy> Mf98EncRunCopy::Make(const QString &stored, const QStringList &bases,
+std::unique_ptr<Mf98EncRunCopy> Mf98EncRunCopy::make(const QString &stored, const QStringList &bases,
                                                      QString *why)
 {
     QStringList passedOver;
@@ -151,7 +151,7 @@ Mf98EncRunCopy::~Mf98EncRunCopy()
         ::close(fd_);
 }
 
-void Mf98EncRunCopy::RemoveLeftovers()
+void Mf98EncRunCopy::removeLeftovers()
 {
     const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);

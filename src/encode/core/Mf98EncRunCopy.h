@@ -16,19 +16,19 @@ public:
     // The directories the private one may be made in, in the order tried:
     // $XDG_RUNTIME_DIR, then Tonewright/ in the user's cache directory
     // ($XDG_CACHE_HOME, by default ~/.cache), made when missing.
-    static QStringList CandidateBases();
+    static QStringList candidateBases();
 
     // Copies `stored` as codec.exe into a fresh directory inside the first of
     // `bases` that exists, is the user's own (no one else may write in it)
     // and lies on a file system that lets programs run (one mounted noexec is
     // passed over). Null with the reason in *why when
     // no copy could be made.
-    static std::unique_ptr<Mf98EncRunCopy> Make(const QString &stored, const QStringList &bases,
+    static std::unique_ptr<Mf98EncRunCopy> make(const QString &stored, const QStringList &bases,
                                                 QString *why);
 
     // Removes the run copies of this user that killed runs left (unlocked)
     // in the runtime and cache directories; also done by Make in its place.
-    static void RemoveLeftovers();
+    static void removeLeftovers();
 
     ~Mf98EncRunCopy();
     Mf98EncRunCopy(const Mf98EncRunCopy &) = delete;

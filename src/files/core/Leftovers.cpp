@@ -37,7 +37,7 @@ void TidyStagingDirectory(const QString &path)
         if (::lstat(QFile::encodeName(lock).constData(), &info) == 0 || errno != ENOENT)
             return;
     }
-    StagingDirectory::RemoveWithContents(path);
+    StagingDirectory::removeWithContents(path);
     if (fd >= 0)
         ::close(fd);
 }

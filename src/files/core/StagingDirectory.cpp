@@ -30,7 +30,7 @@ constexpr int kAttempts = 3;
 
 } // namespace
 
-std::unique_ptr<StagingDirectory> StagingDirectory::Make(const QString &directory, QString *reason)
+std::unique_ptr<StagingDirectory> StagingDirectory::make(const QString &directory, QString *reason)
 {
     const QString parent = directory.isEmpty() ? QStringLiteral("./") : WithTrailingSeparator(directory);
     int error = 0;
@@ -53,7 +53,7 @@ std::unique_ptr<StagingDirectory> StagingDirectory::Make(const QString &director
         error = HoldRunLock(fd);
         if (error != 0) {
             ::close(fd);
-            RemoveWithContents(path);
+            removeWithContents(path);
             if (error == EWOULDBLOCK)
                 continue; // a tidying instance holds it for a leftover
             break;
@@ -75,12 +75,12 @@ std::unique_ptr<StagingDirectory> StagingDirectory::Make(const QString &director
 StagingDirectory::~StagingDirectory()
 {
     // The lock goes last: until the directory is gone it is this run's.
-    RemoveWithContents(path_);
+    removeWithContents(path_);
     if (lockFd_ >= 0)
         ::close(lockFd_);
 }
 
-void StagingDirectory::RemoveWithContents(const QString &path)
+void StagingDirectory::removeWithContents(const QString &path)
 {
     const QDir dir(path);
     const QStringList names =

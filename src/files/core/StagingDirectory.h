@@ -20,7 +20,7 @@ public:
     // Makes a staging directory inside `directory` (empty for the current
     // directory, with or without a trailing separator). Null with *reason set
     // when it cannot be made.
-    static std::unique_ptr<StagingDirectory> Make(const QString &directory, QString *reason);
+    static std::unique_ptr<StagingDirectory> make(const QString &directory, QString *reason);
 
     ~StagingDirectory();
     StagingDirectory(const StagingDirectory &) = delete;
@@ -36,7 +36,7 @@ public:
 
     // Removes the files directly inside `path` and then the directory
     // itself; links are removed, never followed.
-    static void RemoveWithContents(const QString &path);
+    static void removeWithContents(const QString &path);
 
 private:
     StagingDirectory(QString path, int lockFd)

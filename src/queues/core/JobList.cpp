@@ -52,7 +52,7 @@ void JobList::removeRows(const QList<int> &ascendingRows)
     emit entriesRemoved(ascendingRows);
 }
 
-int JobList::RowAfterRemoval(int row, const QList<int> &ascendingRows, int countAfter)
+int JobList::rowAfterRemoval(int row, const QList<int> &ascendingRows, int countAfter)
 {
     if (countAfter <= 0)
         return -1;

@@ -36,7 +36,7 @@ public:
     // Where the entry at `row` before a removal of `ascendingRows` stands
     // afterwards: its new row; when it was removed, the row of the first entry
     // after it that stayed, else of the last entry (-1 when none is left).
-    static int RowAfterRemoval(int row, const QList<int> &ascendingRows, int countAfter);
+    static int rowAfterRemoval(int row, const QList<int> &ascendingRows, int countAfter);
     // Deletes entry 0 from both lists (after it was processed).
     void removeFirst() { removeAt(0); }
 

@@ -85,7 +85,7 @@ void IniFile::setContents(const QByteArray &file)
         if (next < bytes.size())
             next += bytes[next] == '\r' && next + 1 < bytes.size() && bytes[next + 1] == '\n' ? 2 : 1;
         lines_.append(
-            Parsed(bytes.mid(start, end - start), LineEndOf(QByteArrayView(bytes).sliced(end, next - end))));
+            parsed(bytes.mid(start, end - start), LineEndOf(QByteArrayView(bytes).sliced(end, next - end))));
         start = next;
     }
     if (!lines_.isEmpty() && !lines_.first().end.isEmpty())
@@ -113,10 +113,10 @@ void IniFile::insertLine(qsizetype index, const QByteArray &text)
     // becomes the last line without an end.
     if (index == lines_.size() && index > 0 && lines_[index - 1].end.isEmpty()) {
         lines_[index - 1].end = lineEnd_;
-        lines_.append(Parsed(text, QByteArray()));
+        lines_.append(parsed(text, QByteArray()));
         return;
     }
-    lines_.insert(index, Parsed(text, lineEnd_));
+    lines_.insert(index, parsed(text, lineEnd_));
 }
 
 bool IniFile::sectionName(const QByteArray &line, QString *name)
@@ -143,7 +143,7 @@ bool IniFile::keyName(const QByteArray &line, QString *key)
     return true;
 }
 
-IniFile::Line IniFile::Parsed(const QByteArray &text, const QByteArray &end)
+IniFile::Line IniFile::parsed(const QByteArray &text, const QByteArray &end)
 {
     Line line{text, end, Line::Kind::Other, QString()};
     if (sectionName(text, &line.name))
@@ -236,7 +236,7 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     const QByteArray line = OneLine(key) + '=' + OneLine(value);
     const Found found = find(section, key);
     if (found.keyLine >= 0) {
-        lines_[found.keyLine] = Parsed(line, lines_[found.keyLine].end);
+        lines_[found.keyLine] = parsed(line, lines_[found.keyLine].end);
         return;
     }
     if (found.sectionLine >= 0) {
@@ -248,9 +248,9 @@ void IniFile::writeString(const QString &section, const QString &key, const QStr
     if (!lines_.isEmpty() && lines_.last().end.isEmpty())
         lines_.last().end = lineEnd_;
     if (!lines_.isEmpty() && !TrimBytes(lines_.last().text).isEmpty())
-        lines_.append(Parsed(QByteArray(), lineEnd_));
-    lines_.append(Parsed('[' + OneLine(section) + ']', lineEnd_));
-    lines_.append(Parsed(line, lineEnd_));
+        lines_.append(parsed(QByteArray(), lineEnd_));
+    lines_.append(parsed('[' + OneLine(section) + ']', lineEnd_));
+    lines_.append(parsed(line, lineEnd_));
 }
 
 void IniFile::writeInteger(const QString &section, const QString &key, int value)

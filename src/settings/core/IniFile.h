@@ -73,7 +73,7 @@ private:
         Kind kind = Kind::Blank;
         QString name; // the section's or the key's name
     };
-    static Line Parsed(const QByteArray &text, const QByteArray &end);
+    static Line parsed(const QByteArray &text, const QByteArray &end);
     // Puts a new line at `index`, ended as the file's lines are.
     void insertLine(qsizetype index, const QByteArray &text);
 

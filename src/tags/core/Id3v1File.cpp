@@ -47,7 +47,7 @@ Id3v1File::Id3v1File()
 void Id3v1File::setFilename(const QString &path)
 {
     filename_ = path;
-    ReadTag();
+    readTag();
     if (onFileNameChange)
         onFileNameChange(*this);
 }
@@ -95,13 +95,13 @@ void Id3v1File::setGenreID(std::uint8_t genre)
     changed();
 }
 
-QByteArray Id3v1File::NameTitle(const QString &path)
+QByteArray Id3v1File::nameTitle(const QString &path)
 {
     const QString name = path.mid(path.lastIndexOf(QLatin1Char('/')) + 1);
     return Latin1TagBytes(name, TagBlock::TextSize);
 }
 
-Id3v1File::BlockFound Id3v1File::ReadTagBlock(qint64 size, const QByteArray &lastBlock, TagRecord *record)
+Id3v1File::BlockFound Id3v1File::readTagBlock(qint64 size, const QByteArray &lastBlock, TagRecord *record)
 {
     if (size <= TagBlock::Size)
         return BlockFound::TooSmall;
@@ -112,25 +112,25 @@ Id3v1File::BlockFound Id3v1File::ReadTagBlock(qint64 size, const QByteArray &las
     return BlockFound::Tag;
 }
 
-qint64 Id3v1File::TagPosition(qint64 size, const QByteArray &lastBlock)
+qint64 Id3v1File::tagPosition(qint64 size, const QByteArray &lastBlock)
 {
     if (size > TagBlock::Size && lastBlock.startsWith(TagBlock::Marker()))
         return size - TagBlock::Size;
     return size;
 }
 
-Id3v1File::BlockFound Id3v1File::ReadTagFromBytes(const QByteArray &file, TagRecord *record)
+Id3v1File::BlockFound Id3v1File::readTagFromBytes(const QByteArray &file, TagRecord *record)
 {
-    return ReadTagBlock(file.size(), file.right(TagBlock::Size), record);
+    return readTagBlock(file.size(), file.right(TagBlock::Size), record);
 }
 
-QByteArray Id3v1File::WriteTagToBytes(const QByteArray &file, const TagRecord &record)
+QByteArray Id3v1File::writeTagToBytes(const QByteArray &file, const TagRecord &record)
 {
-    const qint64 position = TagPosition(file.size(), file.right(TagBlock::Size));
+    const qint64 position = tagPosition(file.size(), file.right(TagBlock::Size));
     return file.left(position) + BuildTagBlock(record);
 }
 
-bool Id3v1File::ReadTag()
+bool Id3v1File::readTag()
 {
     valid_ = false;
     ClearTagRecord(record_);
@@ -152,7 +152,7 @@ bool Id3v1File::ReadTag()
                 fileError_ = Reason(file);
                 setTagless();
             } else {
-                switch (ReadTagBlock(size, block, &record_)) {
+                switch (readTagBlock(size, block, &record_)) {
                 case BlockFound::TooSmall:
                     error_ = kTooSmall;
                     break;
@@ -174,7 +174,7 @@ bool Id3v1File::ReadTag()
     return valid_;
 }
 
-bool Id3v1File::WriteTag()
+bool Id3v1File::writeTag()
 {
     error_.clear();
     fileError_.clear();
@@ -203,7 +203,7 @@ bool Id3v1File::WriteTag()
         if (last.size() != TagBlock::Size)
             ok = false;
         else
-            position = TagPosition(size, last);
+            position = tagPosition(size, last);
     }
     if (!ok) {
         fileError_ = Reason(file);
@@ -240,7 +240,7 @@ void Id3v1File::setTagless()
 {
     ClearTagRecord(record_);
     record_.marker = TagBlock::Marker();
-    record_.title = NameTitle(filename_);
+    record_.title = nameTitle(filename_);
 }
 
 void Id3v1File::changed()

@@ -38,23 +38,23 @@ public:
     // The file whose tag is read and written. Setting it (even to the same
     // text) stores the path, runs ReadTag and then raises onFileNameChange.
     // An empty path is a read that fails with "File does not exist!".
-    QString Filename() const { return filename_; }
+    QString filename() const { return filename_; }
     void setFilename(const QString &path);
     // Empties Filename, Error and FileError without a read; the record stays.
     void clearFilename();
 
-    bool Valid() const { return valid_; }
-    QString Error() const { return error_; }
-    QString FileError() const { return fileError_; }
+    bool valid() const { return valid_; }
+    QString error() const { return error_; }
+    QString fileError() const { return fileError_; }
 
     // The fields; each setter stores at most the field's width (30 bytes, 4 for
     // the year) and then raises onChange.
-    QByteArray Title() const { return record_.title; }
-    QByteArray Artist() const { return record_.artist; }
-    QByteArray Album() const { return record_.album; }
-    QByteArray Year() const { return record_.year; }
-    QByteArray Comment() const { return record_.comment; }
-    std::uint8_t GenreID() const { return record_.genreId; }
+    QByteArray title() const { return record_.title; }
+    QByteArray artist() const { return record_.artist; }
+    QByteArray album() const { return record_.album; }
+    QByteArray year() const { return record_.year; }
+    QByteArray comment() const { return record_.comment; }
+    std::uint8_t genreID() const { return record_.genreId; }
     void setTitle(const QByteArray &text);
     void setArtist(const QByteArray &text);
     void setAlbum(const QByteArray &text);
@@ -69,23 +69,23 @@ public:
     // appended. True when the block was written; otherwise Error or FileError
     // tells why and the file is as it was: a block that the system cut short
     // (a full disk, a file-size limit) is taken back. No file is ever created.
-    bool WriteTag();
+    bool writeTag();
 
     // The rules of ReadTag and WriteTag on a file held in memory, for callers
     // that have its bytes rather than its name. What the last block of a file
     // of `size` bytes holds (`lastBlock`: its last 128 bytes, or all of a
     // smaller file); the record is filled when a tag is found.
     enum class BlockFound { TooSmall, NoTag, Tag };
-    static BlockFound ReadTagBlock(qint64 size, const QByteArray &lastBlock, TagRecord *record);
+    static BlockFound readTagBlock(qint64 size, const QByteArray &lastBlock, TagRecord *record);
     // Where WriteTag puts the block: over the old one, else at the end.
-    static qint64 TagPosition(qint64 size, const QByteArray &lastBlock);
-    static BlockFound ReadTagFromBytes(const QByteArray &file, TagRecord *record);
+    static qint64 tagPosition(qint64 size, const QByteArray &lastBlock);
+    static BlockFound readTagFromBytes(const QByteArray &file, TagRecord *record);
     // The file with the record written as WriteTag writes it.
-    static QByteArray WriteTagToBytes(const QByteArray &file, const TagRecord &record);
+    static QByteArray writeTagToBytes(const QByteArray &file, const TagRecord &record);
 
     // The title that a file without a tag gets: the first 30 bytes of its own
     // name (the part after the last '/'), extension included, as Latin-1.
-    static QByteArray NameTitle(const QString &path);
+    static QByteArray nameTitle(const QString &path);
 
     NotifyEvent onFileNameChange;
     NotifyEvent onChange;
@@ -93,7 +93,7 @@ public:
 
 private:
     // Runs when Filename is set; true when a tag was found.
-    bool ReadTag();
+    bool readTag();
     void setTagless();
     void changed();
     void raiseError(const QString &text);

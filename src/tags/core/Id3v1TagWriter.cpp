@@ -14,8 +14,8 @@ QString Id3v1TagWriter::write(const PendingTagEntry &entry, const QString &file,
     tag_.setYear(entry.year);
 
     QString failure;
-    if (!tag_.WriteTag()) {
-        const QString reason = tag_.FileError().isEmpty() ? tag_.Error() : tag_.FileError();
+    if (!tag_.writeTag()) {
+        const QString reason = tag_.fileError().isEmpty() ? tag_.error() : tag_.fileError();
         failure =
             QStringLiteral("Could not write the MP3 tag into ") + shownAs + QStringLiteral("\r") + reason;
     }

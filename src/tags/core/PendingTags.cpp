@@ -58,12 +58,12 @@ void AddConvertPendingTags(PendingTagSet &set, Id3v1File &tag, const QString &fu
     // entry is appended in every case and the set stays aligned with its queue.
     PendingTagEntry entry;
     entry.sourcePath = fullPath;
-    entry.album = tag.Album();
-    entry.artist = tag.Artist();
-    entry.title = tag.Title();
-    entry.comment = tag.Comment().isEmpty() ? DefaultTagComment : tag.Comment();
-    entry.genre = tag.GenreID();
-    entry.year = tag.Year();
+    entry.album = tag.album();
+    entry.artist = tag.artist();
+    entry.title = tag.title();
+    entry.comment = tag.comment().isEmpty() ? DefaultTagComment : tag.comment();
+    entry.genre = tag.genreID();
+    entry.year = tag.year();
     set.append(std::move(entry));
 
     tag.setFilename(QString());

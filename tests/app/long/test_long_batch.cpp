@@ -170,7 +170,7 @@ protected:
     void runBatches(MainWindow &form, const QStringList &wavs, int decoded, int converted)
     {
         for (const QString &wav : wavs)
-            ASSERT_TRUE(form.AddFile(MainWindow::Queue::Encode, wav, QFileInfo(wav).fileName()));
+            ASSERT_TRUE(form.addFile(MainWindow::Queue::Encode, wav, QFileInfo(wav).fileName()));
         boxes.clear();
         form.encPage->startButton->click();
         ASSERT_EQ(boxes.texts(), QStringList{QStringLiteral("Encoding Done")});
@@ -180,14 +180,14 @@ protected:
         for (const QString &wav : wavs)
             mp3s << dir("mp3") + QFileInfo(wav).completeBaseName() + QStringLiteral(".mp3");
         for (const QString &mp3 : mp3s.mid(0, decoded))
-            ASSERT_TRUE(form.AddFile(MainWindow::Queue::Decode, mp3, QFileInfo(mp3).fileName()));
+            ASSERT_TRUE(form.addFile(MainWindow::Queue::Decode, mp3, QFileInfo(mp3).fileName()));
         boxes.clear();
         form.decPage->startButton->click();
         ASSERT_EQ(boxes.texts(), QStringList{QStringLiteral("Decoding Done")});
         ASSERT_TRUE(form.decodeQueue.isEmpty());
 
         for (const QString &mp3 : mp3s.mid(mp3s.size() - converted))
-            ASSERT_TRUE(form.AddFile(MainWindow::Queue::Convert, mp3, QFileInfo(mp3).fileName()));
+            ASSERT_TRUE(form.addFile(MainWindow::Queue::Convert, mp3, QFileInfo(mp3).fileName()));
         boxes.clear();
         form.convPage->startButton->click();
         ASSERT_EQ(boxes.texts().last(), QStringLiteral("Converting Done"))

@@ -48,7 +48,7 @@ TEST_F(PreviewsWithoutSound, WavPlayShowsThatNoDeviceIsAvailableAndMp3PlayIsSile
     form.MainBoard->setCurrentIndex(MainWindow::ConvertPage);
     EXPECT_EQ(form.DecPreviewSource, 0);
     QTest::qWait(300);
-    EXPECT_FALSE(decForm->XPlayer()->soundActive());
+    EXPECT_FALSE(decForm->previewEngine()->soundActive());
     EXPECT_TRUE(boxes.boxes().isEmpty()); // MP3 previews are silent, never a box
 }
 

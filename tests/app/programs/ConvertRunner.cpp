@@ -46,8 +46,8 @@ int main(int argc, char **argv)
     page.convtmpdir->setText(args.at(2));
     page.convout->setText(QFileInfo(args.at(4)).absolutePath() + QLatin1Char('/'));
     for (int i = 4; i < args.size(); ++i)
-        form.AddFile(MainWindow::Queue::Convert, args.at(i), QFileInfo(args.at(i)).fileName());
-    form.ConvertClick();
+        form.addFile(MainWindow::Queue::Convert, args.at(i), QFileInfo(args.at(i)).fileName());
+    form.onConvertStart();
     Say(QStringLiteral("converted"));
     return 0;
 }

@@ -22,7 +22,7 @@ protected:
         PreviewTest::SetUp();
     }
 
-    DecodeEngine &engine() { return *decForm->XPlayer(); }
+    DecodeEngine &engine() { return *decForm->previewEngine(); }
     // The engine is playing to the sound device (its sink is alive).
     bool WaitForEngineSound()
     {
@@ -142,7 +142,7 @@ TEST_P(EnginePreviews, QueuePlayReplacesTheBrowserFileAndTheBrowserRowGoesQuiet)
     const QString shortFile = mp3("short.mp3", 0.5);
     MainWindow &form = startWithDecoder();
     form.MainBoard->setCurrentIndex(p.pageIndex);
-    QSignalSpy states(&engine(), &DecodeEngine::OnNotifyPlayerState);
+    QSignalSpy states(&engine(), &DecodeEngine::notifyPlayerState);
     pickInBrowser(page(), "long.mp3");
     click(p.play);
     EXPECT_EQ(marker(), 1);
@@ -181,7 +181,7 @@ TEST_P(EnginePreviews, PauseTwicePausesThenPlaysOnFromTheSamePlace)
     pickInBrowser(page(), "song.mp3");
     click(p.play);
     ASSERT_TRUE(WaitForEngineSound());
-    QSignalSpy positions(&engine(), &DecodeEngine::OnNotifyInputPosition);
+    QSignalSpy positions(&engine(), &DecodeEngine::notifyInputPosition);
     ASSERT_TRUE(positions.wait(20000));
 
     click(p.pause);
@@ -212,7 +212,7 @@ TEST_P(EnginePreviews, NothingToPlayDoesNothing)
     focusUnselected(page(), "a.mp3", "b.mp3");
     click(p.play);
     // A queue entry focused but none selected.
-    ASSERT_TRUE(form.AddFile(p.queue, scratch.filePath("a.mp3"), "a.mp3"));
+    ASSERT_TRUE(form.addFile(p.queue, scratch.filePath("a.mp3"), "a.mp3"));
     page()->queueList->selectionModel()->setCurrentIndex(page()->queueList->model()->index(0, 0),
                                                          QItemSelectionModel::NoUpdate);
     click(p.play2);
@@ -277,7 +277,7 @@ TEST_P(EnginePreviews, APlayThatFailedIsToldAndTheNextPlayIsHeard)
         click(p.pause2);
         EXPECT_FALSE(decForm->PreviewPaused);
 
-        QSignalSpy states(&engine(), &DecodeEngine::OnNotifyPlayerState);
+        QSignalSpy states(&engine(), &DecodeEngine::notifyPlayerState);
         MonitorRecording heard(pulse.path("heard.raw"));
         ASSERT_TRUE(heard.started());
         pickInBrowser(page(), "good.mp3");
@@ -387,7 +387,7 @@ TEST_P(PlayHeard, TheToneReachesTheSoundDevice)
         QSignalSpy ended(form.wavplayer, &WavPlayer::ended);
         ASSERT_TRUE(ended.wait(20000));
     } else {
-        QSignalSpy states(&engine(), &DecodeEngine::OnNotifyPlayerState);
+        QSignalSpy states(&engine(), &DecodeEngine::notifyPlayerState);
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return !states.isEmpty() && states.last().at(0).toInt() == 3; }, 20000));
     }
@@ -456,7 +456,7 @@ TEST_F(Previews, AfterTheSoundServerRestartsThePreviewsAreHeardAgain)
     {
         MonitorRecording heard(pulse.path("heard.raw"));
         ASSERT_TRUE(heard.started());
-        QSignalSpy states(&engine(), &DecodeEngine::OnNotifyPlayerState);
+        QSignalSpy states(&engine(), &DecodeEngine::notifyPlayerState);
         click("decplay");
         ASSERT_TRUE(
             QTest::qWaitFor([&] { return !states.isEmpty() && states.last().at(0).toInt() == 3; }, 20000));

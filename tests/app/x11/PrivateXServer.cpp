@@ -47,7 +47,7 @@ PrivateXServer::PrivateXServer()
     ::close(ready[0]);
     if (number.isEmpty() || byte != '\n') {
         error_ = QStringLiteral("Xvfb did not start (is the package xvfb installed?)");
-        Stop();
+        stop();
         return;
     }
     display_ = QLatin1Char(':') + QString::fromLatin1(number);
@@ -55,10 +55,10 @@ PrivateXServer::PrivateXServer()
 
 PrivateXServer::~PrivateXServer()
 {
-    Stop();
+    stop();
 }
 
-void PrivateXServer::Stop()
+void PrivateXServer::stop()
 {
     if (pid_ <= 0)
         return;

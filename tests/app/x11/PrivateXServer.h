@@ -23,7 +23,7 @@ public:
     QString error() const { return error_; }
 
 private:
-    void Stop();
+    void stop();
 
     pid_t pid_ = -1;
     QString display_;

@@ -153,7 +153,7 @@ TEST_F(WindowTitlesOnX11, ADecodingBatchShowsExactlyTheTitlesItSets)
     MainWindow &form = startShown();
     form.configure->decout->setText(outputDir);
     form.configure->DecOpF->setCurrentIndex(form.configure->DecOpF->findText(QStringLiteral("wav")));
-    ASSERT_TRUE(form.AddFile(MainWindow::Queue::Decode, source, QStringLiteral("long.mp3")));
+    ASSERT_TRUE(form.addFile(MainWindow::Queue::Decode, source, QStringLiteral("long.mp3")));
     const QString caption = form.windowTitle();
     EXPECT_EQ(TitleOnTheServer(form), Both(caption));
 
@@ -186,7 +186,7 @@ TEST_F(WindowTitlesOnX11, AnEncodingBatchShowsExactlyTheTitlesItSets)
     page.Mode->setCurrentIndex(page.Mode->findText(QStringLiteral("Stereo")));
     page.EncPrio->setCurrentIndex(3);
     page.encout->setText(outputDir);
-    ASSERT_TRUE(form.AddFile(MainWindow::Queue::Encode, source, QStringLiteral("long.wav")));
+    ASSERT_TRUE(form.addFile(MainWindow::Queue::Encode, source, QStringLiteral("long.wav")));
     const QString caption = form.windowTitle();
 
     std::optional<ServerTitle> mainDuring;

@@ -14,7 +14,7 @@ TEST(DecodingCore, LoadsNoQtMultimedia)
 {
     // A reference to the core keeps its objects in this program.
     QString reason;
-    const auto engine = DecodeEngine::Create(&reason);
+    const auto engine = DecodeEngine::create(&reason);
     ASSERT_TRUE(engine) << reason.toStdString();
 
     QFile maps(QStringLiteral("/proc/self/maps"));

@@ -51,7 +51,7 @@ protected:
     QByteArray WindowDecode(const QString &input, const QString &format)
     {
         QString reason;
-        const auto engine = DecodeEngine::Create(&reason);
+        const auto engine = DecodeEngine::create(&reason);
         EXPECT_TRUE(engine) << reason.toStdString();
         if (!engine)
             return {};

@@ -29,7 +29,7 @@ TEST(InputPosition, IsZeroUntilSamplesAreOutAndNeverAheadOfThem)
     ASSERT_GT(starts.size(), 100);
 
     MpegInput input;
-    ASSERT_EQ(input.Open(path), QString());
+    ASSERT_EQ(input.open(path), QString());
     // Opening reads the first frames; none of their samples is out yet.
     EXPECT_EQ(input.consumed(), 0u);
 
@@ -39,7 +39,7 @@ TEST(InputPosition, IsZeroUntilSamplesAreOutAndNeverAheadOfThem)
     for (int reads = 0; reads < 200; ++reads) {
         std::size_t got = 0;
         QString reason;
-        const MpegInput::Read read = input.ReadSamples(buffer.data(), buffer.size(), got, &reason);
+        const MpegInput::Read read = input.readSamples(buffer.data(), buffer.size(), got, &reason);
         ASSERT_NE(read, MpegInput::Read::Failed) << reason.toStdString();
         framesOut += qint64(got / (2 * sizeof(qint16)));
         if (framesOut == 0)

@@ -24,11 +24,11 @@ TEST(NoSoundServer, PlayFailsQuietlyAndFileDecodesStillWork)
     const QString input = dir.filePath("song.mp3");
     ASSERT_TRUE(WriteMp3(input, 2.0));
     QString reason;
-    auto engine = DecodeEngine::Create(&reason, MakeSinkOutputs());
+    auto engine = DecodeEngine::create(&reason, MakeSinkOutputs());
     ASSERT_TRUE(engine) << reason.toStdString();
     EngineRecorder recorder(*engine);
-    engine->InputOpen(input);
-    engine->Play();
+    engine->inputOpen(input);
+    engine->play();
     ASSERT_TRUE(
         recorder.WaitFor([&] { return recorder.states().contains(0) || recorder.states().contains(3); }));
     recorder.Settle();

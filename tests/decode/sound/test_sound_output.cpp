@@ -25,7 +25,7 @@ protected:
     {
         ASSERT_TRUE(pulse.started()) << "pulseaudio did not start";
         QString reason;
-        engine = DecodeEngine::Create(&reason, MakeSinkOutputs());
+        engine = DecodeEngine::create(&reason, MakeSinkOutputs());
         ASSERT_TRUE(engine) << reason.toStdString();
         recorder = std::make_unique<EngineRecorder>(*engine);
     }
@@ -53,30 +53,30 @@ TEST_F(SoundOutput, PlayWithoutAnOutputIsHeardAndEndsWithStateThree)
     const QString song = Song("song.mp3", 1.5);
     MonitorRecording heard(pulse.path("heard.raw"));
     ASSERT_TRUE(heard.started());
-    engine->InputOpen(song);
-    engine->Play();
+    engine->inputOpen(song);
+    engine->play();
     ASSERT_TRUE(recorder->WaitForEnd());
     recorder->Settle();
     ASSERT_TRUE(recorder->errors().isEmpty()) << recorder->errors().first().reason.toStdString();
     EXPECT_EQ(recorder->states(), QList<int>({1, 3}));
     EXPECT_FALSE(engine->soundActive());
     EXPECT_EQ(recorder->positions().last().offset, recorder->positions().last().range);
-    engine->InputClose();
+    engine->inputClose();
     EXPECT_GT(heard.Peak(), 3000); // the tone, not silence
 }
 
 TEST_F(SoundOutput, PauseHoldsThePlayAndPlayResumesIt)
 {
     const QString song = Song("song.mp3", 3.0);
-    engine->InputOpen(song);
-    engine->Play();
+    engine->inputOpen(song);
+    engine->play();
     ASSERT_TRUE(
         recorder->WaitFor([&] { return engine->soundActive() && recorder->positions().size() >= 2; }));
-    engine->Pause();
+    engine->pause();
     ASSERT_TRUE(recorder->WaitFor([&] { return recorder->states().contains(2); }));
     const quint32 pausedAt = recorder->positions().last().offset;
     EXPECT_TRUE(engine->soundActive());
-    engine->Play();
+    engine->play();
     ASSERT_TRUE(recorder->WaitForEnd());
     recorder->Settle();
     EXPECT_TRUE(recorder->errors().isEmpty());
@@ -95,20 +95,20 @@ TEST_F(SoundOutput, ADecodeTakesTheEngineOverFromAPreviewAndThePreviewComesBackA
 {
     const QString preview = Song("preview.mp3", 20.0);
     const QString source = Song("source.mp3", 2.0);
-    engine->InputOpen(preview);
-    engine->Play();
+    engine->inputOpen(preview);
+    engine->play();
     ASSERT_TRUE(recorder->WaitFor([&] { return engine->soundActive(); }));
 
     const QString wav = dir.filePath("decoded.wav");
-    engine->InputOpen(source);
+    engine->inputOpen(source);
     EXPECT_FALSE(engine->soundActive()); // the preview stops at once
-    engine->OutputOpen("wav:" + wav);
-    engine->Play();
+    engine->outputOpen("wav:" + wav);
+    engine->play();
     recorder->events.clear();
     ASSERT_TRUE(recorder->WaitForEnd());
-    engine->InputClose();
-    engine->OutputClose();
-    engine->SetOutputName(QString());
+    engine->inputClose();
+    engine->outputClose();
+    engine->setOutputName(QString());
     EXPECT_FALSE(engine->soundActive());
     ASSERT_TRUE(ReferenceDecode(source, dir.filePath("reference.wav")));
     const QByteArray decoded = FileBytes(wav);
@@ -118,8 +118,8 @@ TEST_F(SoundOutput, ADecodeTakesTheEngineOverFromAPreviewAndThePreviewComesBackA
     MonitorRecording heard(pulse.path("heard.raw"));
     recorder->Settle();
     recorder->events.clear();
-    engine->InputOpen(source);
-    engine->Play();
+    engine->inputOpen(source);
+    engine->play();
     ASSERT_TRUE(recorder->WaitForEnd());
     recorder->Settle();
     EXPECT_TRUE(recorder->errors().isEmpty());
@@ -131,12 +131,12 @@ TEST_F(SoundOutput, ADecodeTakesTheEngineOverFromAPreviewAndThePreviewComesBackA
 TEST_F(SoundOutput, StopEndsThePreviewAtOnce)
 {
     const QString song = Song("song.mp3", 20.0);
-    engine->InputOpen(song);
-    engine->Play();
+    engine->inputOpen(song);
+    engine->play();
     ASSERT_TRUE(recorder->WaitFor([&] { return engine->soundActive(); }));
-    engine->Stop();
+    engine->stop();
     EXPECT_FALSE(engine->soundActive());
-    engine->InputClose();
+    engine->inputClose();
     ASSERT_TRUE(recorder->WaitFor([&] { return recorder->states().contains(0); }));
     recorder->Settle();
     EXPECT_TRUE(recorder->errors().isEmpty());
@@ -146,18 +146,18 @@ TEST_F(SoundOutput, StopEndsThePreviewAtOnce)
 TEST_F(SoundOutput, AfterAFailedOutputOnlyForgettingItsNameLetsPlayGoToTheSound)
 {
     const QString song = Song("song.mp3", 1.0);
-    engine->InputOpen(song);
-    engine->OutputOpen("wav:" + dir.filePath("no/such/dir/out.wav"));
-    engine->Play();
+    engine->inputOpen(song);
+    engine->outputOpen("wav:" + dir.filePath("no/such/dir/out.wav"));
+    engine->play();
     ASSERT_TRUE(recorder->WaitForEnd());
-    engine->OutputClose();
+    engine->outputClose();
     recorder->Settle();
     EXPECT_FALSE(engine->soundActive());
     EXPECT_FALSE(recorder->states().contains(1));
-    engine->SetOutputName(QString());
+    engine->setOutputName(QString());
     recorder->events.clear();
     MonitorRecording heard(pulse.path("heard.raw"));
-    engine->Play();
+    engine->play();
     ASSERT_TRUE(recorder->WaitForEnd());
     recorder->Settle();
     EXPECT_TRUE(recorder->errors().isEmpty());

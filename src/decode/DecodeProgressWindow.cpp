@@ -4,6 +4,7 @@
 #include "decode/core/PreviewPlan.h"
 #include "decode/sound/SinkOutputs.h"
 #include "ui/PathLabel.h"
+#include "ui/RunProgressPanel.h"
 #include "ui/WindowPlacement.h"
 #include "ui/core/ApplicationTitle.h"
 #include "ui/core/Prompter.h"
@@ -28,39 +29,17 @@ DecodeProgressWindow::DecodeProgressWindow(QWidget *mainWindow)
     setWindowTitle(QStringLiteral("Decoding..."));
     setModal(true);
 
-    GroupBox1 = new QGroupBox(QStringLiteral("Source : "), this);
-    Label1 = new QLabel(QStringLiteral("Decoding :"), GroupBox1);
-    decinfile = MakeFixedPathLabel(QStringLiteral("Source file"), GroupBox1);
-    auto *sourceRow = new QHBoxLayout(GroupBox1);
-    sourceRow->addWidget(Label1);
-    sourceRow->addWidget(decinfile);
+    const RunProgressPanel panel =
+        BuildRunProgressPanel(this, QStringLiteral("Decoding :"), QStringLiteral("Decoding progress"));
+    GroupBox1 = panel.sourceGroup;
+    Label1 = panel.stageLabel;
+    decinfile = panel.source;
+    GroupBox2 = panel.outputGroup;
+    Label2 = panel.targetLabel;
+    decoutfile = panel.target;
+    decprogress = panel.bar;
+    DecCancel = panel.cancel;
 
-    GroupBox2 = new QGroupBox(QStringLiteral("Output : "), this);
-    Label2 = new QLabel(QStringLiteral("Target:"), GroupBox2);
-    decoutfile = MakeFixedPathLabel(QStringLiteral("Target file"), GroupBox2);
-    auto *targetRow = new QHBoxLayout(GroupBox2);
-    targetRow->addWidget(Label2);
-    targetRow->addWidget(decoutfile);
-
-    decprogress = new QProgressBar(this);
-    decprogress->setRange(0, 100);
-    decprogress->setValue(0);
-    decprogress->setAccessibleName(QStringLiteral("Decoding progress"));
-    DecCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    DecCancel->setFlat(true);
-    DecCancel->setAutoDefault(false);
-    auto *bottomRow = new QHBoxLayout;
-    bottomRow->addWidget(decprogress, 1);
-    bottomRow->addWidget(DecCancel);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(GroupBox1);
-    layout->addWidget(GroupBox2);
-    layout->addLayout(bottomRow);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    decinfile->installEventFilter(this);
-    decoutfile->installEventFilter(this);
     connect(DecCancel, &QPushButton::clicked, this, &DecodeProgressWindow::onCancel);
 
     QString why;
@@ -223,25 +202,4 @@ void DecodeProgressWindow::showPaths(const QString &in, const QString &out)
 void DecodeProgressWindow::centreOverMainWindow()
 {
     CentreOver(this, parentWidget());
-}
-
-void DecodeProgressWindow::onSourceHover()
-{
-    decinfile->setToolTip(decinfile->text());
-}
-
-void DecodeProgressWindow::onTargetHover()
-{
-    decoutfile->setToolTip(decoutfile->text());
-}
-
-bool DecodeProgressWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
-        if (watched == decinfile)
-            onSourceHover();
-        else if (watched == decoutfile)
-            onTargetHover();
-    }
-    return QDialog::eventFilter(watched, event);
 }

@@ -61,8 +61,6 @@ public:
     bool DecodeActive = false;  // the window follows a decode
     bool PreviewPaused = false; // the engine's preview is paused
 
-    void onSourceHover();
-    void onTargetHover();
     void onCancel();
     // The run's progress on the bar, which counts in int.
     void showProgress(qint64 done, qint64 total);
@@ -77,7 +75,6 @@ signals:
     void runStarting(DecodeRun *run);
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 

@@ -2,6 +2,7 @@
 
 #include "encode/core/EncodeRun.h"
 #include "ui/PathLabel.h"
+#include "ui/RunProgressPanel.h"
 #include "ui/WindowPlacement.h"
 
 #include <QCloseEvent>
@@ -36,39 +37,17 @@ EncodeProgressWindow::EncodeProgressWindow(QWidget *parent)
     setObjectName(QStringLiteral("EncForm"));
     setWindowTitle(QStringLiteral("Encoding..."));
 
-    GroupBox1 = new QGroupBox(QStringLiteral("Source : "), this);
-    Label1 = new QLabel(QStringLiteral("Encoding:"), GroupBox1);
-    encinfile = MakeFixedPathLabel(QStringLiteral("Source file"), GroupBox1);
-    auto *sourceRow = new QHBoxLayout(GroupBox1);
-    sourceRow->addWidget(Label1);
-    sourceRow->addWidget(encinfile);
+    const RunProgressPanel panel =
+        BuildRunProgressPanel(this, QStringLiteral("Encoding:"), QStringLiteral("Encoding progress"));
+    GroupBox1 = panel.sourceGroup;
+    Label1 = panel.stageLabel;
+    encinfile = panel.source;
+    GroupBox2 = panel.outputGroup;
+    Label3 = panel.targetLabel;
+    encoutfile = panel.target;
+    EncProgress = panel.bar;
+    EncCancel = panel.cancel;
 
-    GroupBox2 = new QGroupBox(QStringLiteral("Output : "), this);
-    Label3 = new QLabel(QStringLiteral("Target:"), GroupBox2);
-    encoutfile = MakeFixedPathLabel(QStringLiteral("Target file"), GroupBox2);
-    auto *targetRow = new QHBoxLayout(GroupBox2);
-    targetRow->addWidget(Label3);
-    targetRow->addWidget(encoutfile);
-
-    EncProgress = new QProgressBar(this);
-    EncProgress->setRange(0, 100);
-    EncProgress->setValue(0);
-    EncProgress->setAccessibleName(QStringLiteral("Encoding progress"));
-    EncCancel = new QPushButton(QStringLiteral("Cancel"), this);
-    EncCancel->setFlat(true);
-    EncCancel->setAutoDefault(false);
-    auto *bottomRow = new QHBoxLayout;
-    bottomRow->addWidget(EncProgress, 1);
-    bottomRow->addWidget(EncCancel);
-
-    auto *layout = new QVBoxLayout(this);
-    layout->addWidget(GroupBox1);
-    layout->addWidget(GroupBox2);
-    layout->addLayout(bottomRow);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-
-    encinfile->installEventFilter(this);
-    encoutfile->installEventFilter(this);
     connect(EncCancel, &QPushButton::clicked, this, &EncodeProgressWindow::onCancel);
 }
 
@@ -107,15 +86,6 @@ void EncodeProgressWindow::showEvent(QShowEvent *event)
     QDialog::showEvent(event);
 }
 
-void EncodeProgressWindow::onSourceHover()
-{
-    encinfile->setToolTip(encinfile->text());
-}
-
-void EncodeProgressWindow::onTargetHover()
-{
-    encoutfile->setToolTip(encoutfile->text());
-}
 
 void EncodeProgressWindow::onCancel()
 {
@@ -140,16 +110,6 @@ void EncodeProgressWindow::finish()
     accept();
 }
 
-bool EncodeProgressWindow::eventFilter(QObject *watched, QEvent *event)
-{
-    if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
-        if (watched == encinfile)
-            onSourceHover();
-        else if (watched == encoutfile)
-            onTargetHover();
-    }
-    return QDialog::eventFilter(watched, event);
-}
 
 void EncodeProgressWindow::closeEvent(QCloseEvent *event)
 {

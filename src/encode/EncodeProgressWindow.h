@@ -40,15 +40,12 @@ public:
     QProgressBar *EncProgress;
     QPushButton *EncCancel;
 
-    void onSourceHover();
-    void onTargetHover();
     void onCancel();
 
     // Escape closes nothing while the run is active.
     void reject() override;
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
     void showEvent(QShowEvent *event) override;
 

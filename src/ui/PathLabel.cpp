@@ -44,8 +44,10 @@ QSize PathLabel::minimumSizeHint() const
 
 bool PathLabel::event(QEvent *event)
 {
-    // The tool tip is taken from the text at the moment it is asked for.
-    if (event->type() == QEvent::ToolTip)
+    // The tool tip is taken from the text at the moment it is asked for, or
+    // the pointer comes over the label.
+    const QEvent::Type type = event->type();
+    if (type == QEvent::ToolTip || type == QEvent::Enter || type == QEvent::MouseMove)
         setToolTip(text());
     return QLabel::event(event);
 }

@@ -19,6 +19,14 @@
 
 namespace {
 
+// The encoder table's command-line names in words: "a, b or c."
+QString CodecChoicesInWords()
+{
+    QStringList names = EncoderCliNames();
+    const QString last = names.takeLast();
+    return names.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last + QLatin1Char('.');
+}
+
 // The item of `items` that `value` names, ignoring case; -1 when none.
 int IndexIgnoringCase(const QStringList &items, const QString &value)
 {
@@ -238,7 +246,7 @@ int ReadJobs(const QCommandLineParser &parser, QString &wrong)
 QList<QCommandLineOption> AllOptions()
 {
     QList<QCommandLineOption> options = {
-        {QStringLiteral("codec"), QStringLiteral("mf98enc, bladeenc or plugger."), QStringLiteral("codec")},
+        {QStringLiteral("codec"), CodecChoicesInWords(), QStringLiteral("codec")},
         {QStringLiteral("mode"), QStringLiteral("stereo, joint, mono or dual."), QStringLiteral("mode")},
         {QStringLiteral("bitrate"), QStringLiteral("kbit/s, one of the codec's."), QStringLiteral("N")},
         {QStringLiteral("layer"), QStringLiteral("1, 2 or 3 (Mf98Enc only)."), QStringLiteral("layer")},
@@ -413,34 +421,38 @@ CliPlan MakePlan(const QCommandLineParser &parser, const Settings &settings, Cli
 
 QString CliHelpText()
 {
-    return QStringLiteral(
-        "Usage: tonewright-cli encode|decode|convert [options] FILE...\n"
-        "\n"
-        "Encodes WAV files to MP3, decodes MPEG audio to WAV or raw, or converts MP3\n"
-        "files to MP3, with the encoders and settings of Tonewright. A directory\n"
-        "stands for its files of the command's kind. Options not given are taken\n"
-        "from Tonewright's settings file.\n"
-        "\n"
-        "Options:\n"
-        "  --codec mf98enc|bladeenc|plugger   encoder (encode, convert)\n"
-        "  --mode stereo|joint|mono|dual      mode (encode, convert)\n"
-        "  --bitrate N                        kbit/s, one of the codec's (encode, convert)\n"
-        "  --layer 1|2|3                      Mf98Enc's layer (encode, convert)\n"
-        "  --priority NAME                    as the Configure page's list (default Normal)\n"
-        "  --output DIR                       output directory\n"
-        "  --temp DIR                         temporary directory (convert)\n"
-        "  --format wav|raw                   decoder output (decode)\n"
-        "  --jobs N                           files at once (default: the cores)\n"
-        "  --overwrite ask|always|never       an existing output file\n"
-        "  --delete-source                    delete each WAV file encoded (encode)\n"
-        "  --artist, --title, --album, --year, --comment TEXT, --genre NAME|NUMBER\n"
-        "                                     tags (encode, convert)\n"
-        "  --recursive                        take the files of subdirectories too\n"
-        "  --quiet                            print no paths on standard output\n"
-        "  --help, --version\n"
-        "\n"
-        "Exit status: 0 every file done, 1 a file failed, 2 wrong usage,\n"
-        "128 + the signal's number when stopped by SIGINT, SIGTERM or SIGHUP.\n");
+    // The --codec line lists the encoder table's names, its description at
+    // the column of the others.
+    const QString codecOption = QStringLiteral("  --codec ") + EncoderCliNames().join(QLatin1Char('|'));
+    const QString codecLine = codecOption.leftJustified(37) + QStringLiteral("encoder (encode, convert)\n");
+    return QStringLiteral("Usage: tonewright-cli encode|decode|convert [options] FILE...\n"
+                          "\n"
+                          "Encodes WAV files to MP3, decodes MPEG audio to WAV or raw, or converts MP3\n"
+                          "files to MP3, with the encoders and settings of Tonewright. A directory\n"
+                          "stands for its files of the command's kind. Options not given are taken\n"
+                          "from Tonewright's settings file.\n"
+                          "\n"
+                          "Options:\n")
+        + codecLine
+        + QStringLiteral(
+               "  --mode stereo|joint|mono|dual      mode (encode, convert)\n"
+               "  --bitrate N                        kbit/s, one of the codec's (encode, convert)\n"
+               "  --layer 1|2|3                      Mf98Enc's layer (encode, convert)\n"
+               "  --priority NAME                    as the Configure page's list (default Normal)\n"
+               "  --output DIR                       output directory\n"
+               "  --temp DIR                         temporary directory (convert)\n"
+               "  --format wav|raw                   decoder output (decode)\n"
+               "  --jobs N                           files at once (default: the cores)\n"
+               "  --overwrite ask|always|never       an existing output file\n"
+               "  --delete-source                    delete each WAV file encoded (encode)\n"
+               "  --artist, --title, --album, --year, --comment TEXT, --genre NAME|NUMBER\n"
+               "                                     tags (encode, convert)\n"
+               "  --recursive                        take the files of subdirectories too\n"
+               "  --quiet                            print no paths on standard output\n"
+               "  --help, --version\n"
+               "\n"
+               "Exit status: 0 every file done, 1 a file failed, 2 wrong usage,\n"
+               "128 + the signal's number when stopped by SIGINT, SIGTERM or SIGHUP.\n");
 }
 
 ParsedArguments ParseArguments(const QStringList &arguments, const Settings &settings, CliTerminal terminal)

@@ -61,14 +61,14 @@ QueuePage::Names convertNames()
 
 } // namespace
 
-MainWindow::MainWindow(QWidget *parent, const QString &startDir)
+MainWindow::MainWindow(QWidget *parent, const QString &startDirectory)
     : QMainWindow(parent,
                   Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinimizeButtonHint
                       | Qt::WindowCloseButtonHint)
 {
     setWindowTitle(QStringLiteral("Marrowfield's Tonewright ") + AppVersionShort());
     setWindowIcon(AppIcon());
-    StartDir = startDir.isEmpty() ? ProgramStartDir() : WithTrailingSeparator(startDir);
+    startDir = startDirectory.isEmpty() ? ProgramStartDir() : WithTrailingSeparator(startDirectory);
 
     MainBoard = new QTabWidget(this);
     MainBoard->setObjectName(QStringLiteral("MainBoard"));
@@ -254,7 +254,7 @@ bool MainWindow::addFile(Queue queue, const QString &fullPath, const QString &sh
         added = decodeQueue.addFile(fullPath, shortName);
         break;
     case Queue::Convert:
-        added = AddToConvertQueue(convertQueue, convertTags, MP3Tag, fullPath, shortName);
+        added = AddToConvertQueue(convertQueue, convertTags, id3v1File, fullPath, shortName);
         break;
     }
     pageOf(queue)->updateCounter();
@@ -339,9 +339,9 @@ bool MainWindow::eventFilter(QObject *watched, QEvent *event)
     const QEvent::Type type = event->type();
     if (type == QEvent::MouseMove || type == QEvent::ContextMenu) {
         if (watched == encPage->queueList || watched == encPage->queueList->viewport())
-            TagMenuSource = 1;
+            tagMenuSource = 1;
         else if (watched == convPage->queueList || watched == convPage->queueList->viewport())
-            TagMenuSource = 2;
+            tagMenuSource = 2;
     }
     return QMainWindow::eventFilter(watched, event);
 }
@@ -360,7 +360,7 @@ void MainWindow::onEditTags()
 {
     if (!tagForm_ || batchRunning_)
         return;
-    if (TagMenuSource == 1)
+    if (tagMenuSource == 1)
         tagForm_->editPendingTags(encodeTags, encPage->currentQueueRow());
     else
         tagForm_->editPendingTags(convertTags, convPage->currentQueueRow());
@@ -389,7 +389,7 @@ void MainWindow::onAboutMenu()
 
 void MainWindow::onInformationFile()
 {
-    QDesktopServices::openUrl(QUrl::fromLocalFile(StartDir + QStringLiteral("marrow.nfo")));
+    QDesktopServices::openUrl(QUrl::fromLocalFile(startDir + QStringLiteral("marrow.nfo")));
 }
 
 void MainWindow::onEasterEggDoubleClick()

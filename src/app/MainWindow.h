@@ -30,9 +30,9 @@ public:
     using Queue = WorkingPage;
     enum Page { EncodePage = 0, DecodePage = 1, ConvertPage = 2, ConfigurePageIndex = 3, AboutPageIndex = 4 };
 
-    // startDir: the start directory ending in a separator; empty for the
+    // startDirectory: the start directory ending in a separator; empty for the
     // directory that holds the program.
-    explicit MainWindow(QWidget *parent = nullptr, const QString &startDir = QString());
+    explicit MainWindow(QWidget *parent = nullptr, const QString &startDirectory = QString());
     ~MainWindow() override;
 
     // The windows made after the main window at start-up.
@@ -54,14 +54,14 @@ public:
     JobList convertQueue;
     PendingTagSet encodeTags;
     PendingTagSet convertTags;
-    Id3v1File MP3Tag;
+    Id3v1File id3v1File;
 
     // The directory that holds the program, ending in a separator; the
     // encoder programs and the information file are looked for below it.
     // The browsers start in the process's current directory instead.
-    QString StartDir;
+    QString startDir;
     // Which queue the tag popup acts on: 1 encode, 2 convert (0 at start).
-    int TagMenuSource = 0;
+    int tagMenuSource = 0;
 
     // Queues a file unless it is already queued (letter case of a to z
     // ignored), with its pending tags for the encode and convert queues;
@@ -98,9 +98,9 @@ public:
     // 1 the browser's current file, 2 the queue's current entry.
     WavPlayer *wavplayer;
     QMediaDevices *soundDevices_ = nullptr; // Qt's audio device list, kept from start-up
-    int WavPreviewSource = 0;
-    int DecPreviewSource = 0;
-    int ConvPreviewSource = 0;
+    int wavPreviewSource = 0;
+    int decodePreviewSource = 0;
+    int convertPreviewSource = 0;
     // Stops the WAV preview, then the engine's preview, and clears the markers.
     void stopPreviews();
 
@@ -170,5 +170,5 @@ private:
     TagEditor *tagForm_ = nullptr;
     DecodeProgressWindow *decForm_ = nullptr;
     // What the batches write the pending tags through (tags/core/TagWriter.h).
-    Id3v1TagWriter tagWriter_{MP3Tag};
+    Id3v1TagWriter tagWriter_{id3v1File};
 };

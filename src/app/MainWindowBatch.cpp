@@ -57,7 +57,7 @@ void MainWindow::runBatch(Queue which)
     PendingTagSet *tags = tagsOf(which);
     const Settings settings = currentSettings();
     BatchRuns runs(
-        which, settings, StartDir, settings.filesAtOnce, [this] { return queuedSources(); },
+        which, settings, startDir, settings.filesAtOnce, [this] { return queuedSources(); },
         tags ? pendingTagsOf(queue, *tags) : QueuedPendingTags{});
     QueuePage *page = pageOf(which);
 

@@ -75,12 +75,12 @@ void MainWindow::wavPlay(const QString &path, int row)
         ShowWavPlayerError(path, reason);
         return;
     }
-    WavPreviewSource = row;
+    wavPreviewSource = row;
 }
 
 void MainWindow::wavPause(int row)
 {
-    if (WavPreviewSource != row)
+    if (wavPreviewSource != row)
         return;
     const QString reason = wavplayer->pause();
     if (!reason.isEmpty())
@@ -90,7 +90,7 @@ void MainWindow::wavPause(int row)
 // A stop that fails (no device open) leaves the marker set.
 void MainWindow::wavStop(int row)
 {
-    if (WavPreviewSource != row)
+    if (wavPreviewSource != row)
         return;
     const QString reason = wavplayer->stop();
     if (!reason.isEmpty()) {
@@ -98,7 +98,7 @@ void MainWindow::wavStop(int row)
         return;
     }
     wavplayer->close();
-    WavPreviewSource = 0;
+    wavPreviewSource = 0;
 }
 
 void MainWindow::enginePlay(const QString &path, int &marker, int row)
@@ -161,7 +161,7 @@ void MainWindow::onPreviewButton(Queue queue, PreviewSide side, PreviewAction ac
         }
         return;
     }
-    int &marker = queue == Queue::Decode ? DecPreviewSource : ConvPreviewSource;
+    int &marker = queue == Queue::Decode ? decodePreviewSource : convertPreviewSource;
     switch (action) {
     case PreviewAction::Play:
         if (const std::optional<QString> path = previewFile(queue, side))
@@ -178,19 +178,19 @@ void MainWindow::onPreviewButton(Queue queue, PreviewSide side, PreviewAction ac
 
 void MainWindow::stopPreviews()
 {
-    if (WavPreviewSource > 0) {
+    if (wavPreviewSource > 0) {
         const QString reason = wavplayer->stop();
         if (!reason.isEmpty()) {
             ShowWavPlayerError(QString(), reason);
             return; // the engine's preview is left as it is
         }
         wavplayer->close();
-        WavPreviewSource = 0;
+        wavPreviewSource = 0;
     }
-    if (DecPreviewSource > 0 || ConvPreviewSource > 0) {
+    if (decodePreviewSource > 0 || convertPreviewSource > 0) {
         if (decForm_)
             decForm_->previewCommand(QString(), QStringLiteral("STOP"));
-        DecPreviewSource = 0;
-        ConvPreviewSource = 0;
+        decodePreviewSource = 0;
+        convertPreviewSource = 0;
     }
 }

@@ -15,7 +15,7 @@ SettingsControls controlsOf(const MainWindow &form)
     controls.encoder = {form.encPage->drive, form.encPage->dirList};
     controls.decoder = {form.decPage->drive, form.decPage->dirList};
     controls.converter = {form.convPage->drive, form.convPage->dirList};
-    controls.startDir = form.StartDir;
+    controls.startDir = form.startDir;
     return controls;
 }
 

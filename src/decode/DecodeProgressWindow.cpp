@@ -62,7 +62,7 @@ DecodeProgressWindow::~DecodeProgressWindow()
 void DecodeProgressWindow::follow(DecodeRun *run)
 {
     Q_ASSERT(QThread::currentThread() == thread());
-    DecodeActive = true;
+    decodeActive = true;
     SetApplicationTitle(QStringLiteral("Decoding"));
     stopPreview();
     run_ = run;
@@ -80,13 +80,13 @@ void DecodeProgressWindow::follow(DecodeRun *run)
         hide();
         disconnect(run, nullptr, this, nullptr);
         run_ = nullptr;
-        DecodeActive = false;
+        decodeActive = false;
     };
     connect(run, &FileRun::finished, this, letGo);
     connect(run, &QObject::destroyed, this, [this] {
         if (run_.isNull()) {
             hide();
-            DecodeActive = false;
+            decodeActive = false;
         }
     });
     emit runStarting(run);
@@ -95,7 +95,7 @@ void DecodeProgressWindow::follow(DecodeRun *run)
 // A decode ends any preview first, as it always took the engine over.
 void DecodeProgressWindow::stopPreview()
 {
-    PreviewPaused = false;
+    previewPaused = false;
     if (!engine_ || !engineHasInput_)
         return;
     engine_->stop();
@@ -108,7 +108,7 @@ void DecodeProgressWindow::previewCommand(const QString &FileName, const QString
     Q_ASSERT(QThread::currentThread() == thread());
     if (!engine_)
         return;
-    const PreviewPlan plan = PlanPreviewCommand(Command, PreviewPaused, engineHasInput_);
+    const PreviewPlan plan = PlanPreviewCommand(Command, previewPaused, engineHasInput_);
     for (const EngineCall call : plan.calls) {
         switch (call) {
         case EngineCall::InputOpen:
@@ -131,7 +131,7 @@ void DecodeProgressWindow::previewCommand(const QString &FileName, const QString
             break;
         }
     }
-    PreviewPaused = plan.pausedAfter;
+    previewPaused = plan.pausedAfter;
 }
 
 void DecodeProgressWindow::onPreviewState(int State)
@@ -141,7 +141,7 @@ void DecodeProgressWindow::onPreviewState(int State)
         return;
     engine_->inputClose();
     engineHasInput_ = false;
-    PreviewPaused = false; // the next Play of a preview plays again
+    previewPaused = false; // the next Play of a preview plays again
 }
 
 void DecodeProgressWindow::showProgress(qint64 done, qint64 total)
@@ -164,7 +164,7 @@ void DecodeProgressWindow::onPreviewError(DecodeEngine::Failure failure, const Q
     if (failure != DecodeEngine::Failure::Input)
         return;
     engineHasInput_ = false;
-    PreviewPaused = false;
+    previewPaused = false;
     prompter().error(QStringLiteral("The MP3 preview failed\r") + previewFile_ + QStringLiteral(": ")
                      + reason);
 }

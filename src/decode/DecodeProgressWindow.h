@@ -58,8 +58,8 @@ public:
     QProgressBar *decprogress;
     QPushButton *DecCancel;
 
-    bool DecodeActive = false;  // the window follows a decode
-    bool PreviewPaused = false; // the engine's preview is paused
+    bool decodeActive = false;  // the window follows a decode
+    bool previewPaused = false; // the engine's preview is paused
 
     void onCancel();
     // The run's progress on the bar, which counts in int.

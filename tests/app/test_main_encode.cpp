@@ -185,7 +185,7 @@ TEST_F(MainEncodeTest, EditedTagFieldsEndInTheEncodedFileNextToItsSource)
         dialog->findChild<QComboBox *>(QStringLiteral("MP3Genres"))->setCurrentIndex(17);
         dialog->findChild<QPushButton *>(QStringLiteral("MP3Ok"))->click();
     });
-    form.TagMenuSource = 1;
+    form.tagMenuSource = 1;
     form.onEditTags();
     boxes.clear();
     form.encPage->startButton->click();
@@ -273,7 +273,7 @@ TEST_P(StartDirTest, EncodersAreLookedForBesideTheProgram)
     ASSERT_FALSE(QFileInfo::exists(programDirectory + QString::fromLatin1(c.missing)));
     const QString source = wav(QStringLiteral("one.wav"), 0.2);
     MainWindow &form = start();
-    EXPECT_EQ(form.StartDir, programDirectory);
+    EXPECT_EQ(form.startDir, programDirectory);
     configure(form, c.codec);
     ASSERT_TRUE(form.addFile(MainWindow::Queue::Encode, source, QStringLiteral("one.wav")));
     boxes.clear();

@@ -247,7 +247,7 @@ TEST_F(MainWindowTest, StartDirHoldsTheProgramAndTheBrowsersStartWhereTheUserSta
 {
     const QString current = QFileInfo(scratch.path()).canonicalFilePath();
     MainWindow &form = start();
-    EXPECT_EQ(form.StartDir, QCoreApplication::applicationDirPath() + QLatin1Char('/'));
+    EXPECT_EQ(form.startDir, QCoreApplication::applicationDirPath() + QLatin1Char('/'));
     // A first run: no settings file, the browsers show the current directory.
     for (QueuePage *page : {form.encPage, form.decPage, form.convPage})
         EXPECT_EQ(page->dirList->directory(), current);
@@ -391,15 +391,15 @@ TEST_F(MainWindowTest, RemovingFromTheDecodeQueueTouchesNoTagSet)
 TEST_F(MainWindowTest, PointerOverAQueueChoosesTheTagPopupsQueue)
 {
     MainWindow &form = start();
-    EXPECT_EQ(form.TagMenuSource, 0);
+    EXPECT_EQ(form.tagMenuSource, 0);
     QMouseEvent move(QEvent::MouseMove, QPointF(5, 5), QPointF(5, 5), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
     QCoreApplication::sendEvent(form.convPage->queueList->viewport(), &move);
-    EXPECT_EQ(form.TagMenuSource, 2);
+    EXPECT_EQ(form.tagMenuSource, 2);
     QCoreApplication::sendEvent(form.encPage->queueList->viewport(), &move);
-    EXPECT_EQ(form.TagMenuSource, 1);
+    EXPECT_EQ(form.tagMenuSource, 1);
     QCoreApplication::sendEvent(form.decPage->queueList->viewport(), &move);
-    EXPECT_EQ(form.TagMenuSource, 1);
+    EXPECT_EQ(form.tagMenuSource, 1);
 }
 
 TEST_F(MainWindowTest, CloseWaitsWhileABatchRuns)
@@ -436,14 +436,14 @@ TEST_F(MainWindowTest, TagPopupEditsTheFocusedEntryOfTheQueueUnderThePointer)
             dialog->findChild<QPushButton *>(QStringLiteral("MP3Ok"))->click();
         }
     });
-    form.TagMenuSource = 1;
+    form.tagMenuSource = 1;
     form.onEditTags();
     EXPECT_EQ(shown, form.encodeQueue.fullPath(1));
     EXPECT_EQ(form.encodeTags.at(1).artist, QByteArray("Other"));
     EXPECT_EQ(form.encodeTags.at(0).artist, QByteArray("Band"));
 
     // The convert queue is empty: it has no focused entry and nothing opens.
-    form.TagMenuSource = 2;
+    form.tagMenuSource = 2;
     form.onEditTags();
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 }

@@ -131,7 +131,7 @@ TEST_F(DecodeFileTest, DecodesToTheEndAndLeavesTheEngineIdle)
     EXPECT_EQ(written.channels, expected.channels);
     EXPECT_EQ(written.rate, expected.sampleRate);
     EXPECT_EQ(form->decprogress->value(), 0);
-    EXPECT_FALSE(form->DecodeActive);
+    EXPECT_FALSE(form->decodeActive);
     EXPECT_FALSE(form->isVisible());
     EXPECT_EQ(form->decinfile->text(), source);
     EXPECT_EQ(form->decoutfile->text(), out());
@@ -337,7 +337,7 @@ TEST_P(DecodeFailureTest, OneBoxNamesTheFileAndTheReason)
     if (!targetExisted) {
         EXPECT_FALSE(QFileInfo::exists(target)) << "partial output left: " << target.toStdString();
     }
-    EXPECT_FALSE(form->DecodeActive);
+    EXPECT_FALSE(form->decodeActive);
 }
 
 QString Bytes(const QTemporaryDir &dir, QString &in, const char *name, const QByteArray &bytes)

@@ -78,8 +78,8 @@ private:
 
 void Prepare(ConsoleRunner &runner, const QStringList &steps)
 {
-    runner.Application = kChunkWriter + " ";
-    runner.Command = steps.join(' ');
+    runner.application = kChunkWriter + " ";
+    runner.command = steps.join(' ');
     runner.Arguments = steps;
 }
 
@@ -116,7 +116,7 @@ TEST(ConsoleRunner, CutsLinesAcrossReadsAndKeepsOrder)
     runner.start();
     EXPECT_TRUE(runner.isActive());
     ASSERT_TRUE(recorder.waitForDone());
-    ExpectFramed(recorder, runner.Application + " " + runner.Command);
+    ExpectFramed(recorder, runner.application + " " + runner.command);
     EXPECT_EQ(recorder.lines(), QStringList({"abc", "def", "x", "y", "z", "err"}));
     EXPECT_FALSE(runner.isActive());
     EXPECT_TRUE(runner.lastOutcome().succeeded());
@@ -126,8 +126,8 @@ TEST(ConsoleRunner, CommandLineOfOnStartIsApplicationBlankCommand)
 {
     ConsoleRunner runner;
     Recorder recorder(runner);
-    runner.Application = kChunkWriter + " ";
-    runner.Command = "\"w:a b\\n\"";
+    runner.application = kChunkWriter + " ";
+    runner.command = "\"w:a b\\n\"";
     runner.Arguments = {"w:a b\\n"};
     runner.start();
     ASSERT_TRUE(recorder.waitForDone());
@@ -159,8 +159,8 @@ TEST_P(ConsoleRunnerStartFailure, ReportsErrorThenDone)
     const QString program = GetParam().makeProgram(dir.path());
     ConsoleRunner runner;
     Recorder recorder(runner);
-    runner.Application = program + " ";
-    runner.Command = "x";
+    runner.application = program + " ";
+    runner.command = "x";
     runner.Arguments = {"x"};
     runner.start();
     ASSERT_TRUE(recorder.waitForDone());
@@ -219,7 +219,7 @@ TEST(ConsoleRunner, StopEndsTheProgramAndItsChildren)
     runner.start();
     ASSERT_TRUE(recorder.waitForDone());
     EXPECT_LT(timer.elapsed(), 10000);
-    ExpectFramed(recorder, runner.Application + " " + runner.Command);
+    ExpectFramed(recorder, runner.application + " " + runner.command);
     EXPECT_EQ(recorder.lines(), QStringList({"ready"}));
     EXPECT_TRUE(runner.lastOutcome().stopped);
     EXPECT_FALSE(runner.lastOutcome().succeeded());
@@ -287,7 +287,7 @@ TEST(ConsoleRunner, StopDropsLinesNotYetDelivered)
     };
     runner.start();
     ASSERT_TRUE(recorder.waitForDone());
-    ExpectFramed(recorder, runner.Application + " " + runner.Command);
+    ExpectFramed(recorder, runner.application + " " + runner.command);
     EXPECT_EQ(recorder.lines(), QStringList({"line 0"}));
 }
 
@@ -326,7 +326,7 @@ TEST(ConsoleRunner, HandlerWithModalBoxReceivesNoReentrantLine)
     };
     runner.start();
     ASSERT_TRUE(recorder.waitForDone());
-    ExpectFramed(recorder, runner.Application + " " + runner.Command);
+    ExpectFramed(recorder, runner.application + " " + runner.command);
     EXPECT_EQ(boxes, 2);
     EXPECT_EQ(recorder.lines(), expected);
 }
@@ -339,7 +339,7 @@ TEST(ConsoleRunner, StartWhileActiveReportsProcessAlreadyRunning)
     runner.start();
     runner.start();
     ASSERT_TRUE(recorder.waitForDone());
-    ExpectFramed(recorder, runner.Application + " " + runner.Command);
+    ExpectFramed(recorder, runner.application + " " + runner.command);
     EXPECT_EQ(recorder.events.count("error:Process Already Running"), 1);
     EXPECT_EQ(recorder.lines(), QStringList({"one", "two"}));
 }
@@ -374,7 +374,7 @@ TEST(ConsoleRunner, CrashedProgramEndsTheRun)
     Prepare(runner, {"w:before\\n", "p:50", "crash"});
     runner.start();
     ASSERT_TRUE(recorder.waitForDone());
-    ExpectFramed(recorder, runner.Application + " " + runner.Command);
+    ExpectFramed(recorder, runner.application + " " + runner.command);
     EXPECT_EQ(recorder.lines(), QStringList({"before"}));
     EXPECT_TRUE(runner.lastOutcome().crashed);
     EXPECT_FALSE(runner.lastOutcome().stopped);
@@ -388,7 +388,7 @@ TEST(ConsoleRunner, ProgramThatClosesItsOutputStillEndsTheRun)
     Prepare(runner, {"w:hello\\n", "close", "p:300"});
     runner.start();
     ASSERT_TRUE(recorder.waitForDone());
-    ExpectFramed(recorder, runner.Application + " " + runner.Command);
+    ExpectFramed(recorder, runner.application + " " + runner.command);
     EXPECT_EQ(recorder.lines(), QStringList({"hello"}));
     EXPECT_TRUE(runner.lastOutcome().succeeded());
 }
@@ -400,7 +400,7 @@ TEST(ConsoleRunner, ReportsTheExitStatus)
     Prepare(runner, {"w:partial\\n", "exit:3"});
     runner.start();
     ASSERT_TRUE(recorder.waitForDone());
-    ExpectFramed(recorder, runner.Application + " " + runner.Command);
+    ExpectFramed(recorder, runner.application + " " + runner.command);
     EXPECT_TRUE(runner.lastOutcome().started);
     EXPECT_FALSE(runner.lastOutcome().crashed);
     EXPECT_EQ(runner.lastOutcome().exitCode, 3);
@@ -427,7 +427,7 @@ TEST(ConsoleRunner, NoPipeLeftGivesErrorOpeningPipe)
     ::setrlimit(RLIMIT_NOFILE, &saved);
     ASSERT_TRUE(done);
     EXPECT_EQ(recorder.events,
-              QStringList({"start:" + runner.Application + " " + runner.Command,
+              QStringList({"start:" + runner.application + " " + runner.command,
                            QStringLiteral("error:Error Opening Pipe Error Code :%1").arg(EMFILE), "done"}));
 }
 
@@ -438,7 +438,7 @@ TEST(ConsoleRunner, MegabyteWithoutLineEndIsCutAndDoesNotHang)
     Prepare(runner, {"big:1048576", "w:\\nafter\\n", "big:1048576"});
     runner.start();
     ASSERT_TRUE(recorder.waitForDone(60000));
-    ExpectFramed(recorder, runner.Application + " " + runner.Command);
+    ExpectFramed(recorder, runner.application + " " + runner.command);
     const QStringList lines = recorder.lines();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[0], QString(64 * 1024, 'x'));
@@ -551,7 +551,7 @@ TEST(ConsoleRunner, RunsAtTheRequestedWorkerPriority)
                                        QThread::NormalPriority, QThread::TimeCriticalPriority}) {
         ConsoleRunner runner;
         Recorder recorder(runner);
-        runner.Priority = priority;
+        runner.priority = priority;
         // The program waits until the worker has been looked at.
         bool idleWorkerSeen = false;
         recorder.onEvent = [&runner, &idleWorkerSeen](const QString &event) {

@@ -185,13 +185,13 @@ void ConsoleRunner::start()
     active_ = true;
     outcome_ = {};
 
-    QString program = Application;
+    QString program = application;
     if (program.endsWith(QLatin1Char(' ')))
         program.chop(1);
     QStringList arguments = Arguments;
     if (program.trimmed().isEmpty())
         program = arguments.isEmpty() ? QString() : arguments.takeFirst();
-    const QString commandLine = Application.isEmpty() ? Command : Application + QLatin1Char(' ') + Command;
+    const QString commandLine = application.isEmpty() ? command : application + QLatin1Char(' ') + command;
 
     // started is queued before the worker exists, so it is the run's first
     // event and comes before the program starts.
@@ -207,7 +207,7 @@ void ConsoleRunner::start()
     }
     ::close(probe[0]);
     ::close(probe[1]);
-    worker_ = new Worker(channel_, program, arguments, Priority);
+    worker_ = new Worker(channel_, program, arguments, priority);
     worker_->start();
 }
 

@@ -42,11 +42,11 @@ public:
     explicit ConsoleRunner(QObject *parent = nullptr);
     ~ConsoleRunner() override; // suppresses further events, stops an active run and waits for it
 
-    QString Application; // the program path followed by one blank
-    QString Command;     // the command-line text (what started reports with Application)
+    QString application; // the program path followed by one blank
+    QString command;     // the command-line text (what started reports with application)
     QStringList
         Arguments; // the argv that Command denotes (paths each exactly one argument); used to start the process
-    QThread::Priority Priority = QThread::NormalPriority; // the worker's priority, never the encoder's
+    QThread::Priority priority = QThread::NormalPriority; // the worker's priority, never the encoder's
 
     void start(); // "Process Already Running" through failed when a run is active
     void stop();  // asks an active run to end; nothing when none is active

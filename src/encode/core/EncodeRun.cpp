@@ -211,10 +211,10 @@ void EncodeRun::launch()
     connect(runner_.get(), &ConsoleRunner::lineRead, this, &EncodeRun::onLine);
     connect(runner_.get(), &ConsoleRunner::failed, this, &EncodeRun::onRunnerError);
     connect(runner_.get(), &ConsoleRunner::done, this, &EncodeRun::onEncoderDone);
-    runner_->Application = commandLine_.application;
-    runner_->Command = commandLine_.command;
+    runner_->application = commandLine_.application;
+    runner_->command = commandLine_.command;
     runner_->Arguments = commandLine_.arguments;
-    runner_->Priority = priority_;
+    runner_->priority = priority_;
     emit encoderStarting();
     runner_->start();
     if (cancelled_) // while the progress window opened

@@ -26,11 +26,11 @@ TEST_F(PreviewsWithoutSound, WavPlayShowsThatNoDeviceIsAvailableAndMp3PlayIsSile
     click("encplay");
     EXPECT_EQ(boxes.texts(ScriptedPrompter::Kind::Error),
               QStringList({"The WAV preview failed\r" + tone + ": no audio output device is available"}));
-    EXPECT_EQ(form.WavPreviewSource, 0);
+    EXPECT_EQ(form.wavPreviewSource, 0);
     queueAndPick(MainWindow::Queue::Encode, form.encPage, {tone}, 0);
     click("encplay2");
     EXPECT_EQ(boxes.texts(ScriptedPrompter::Kind::Error).size(), 2);
-    EXPECT_EQ(form.WavPreviewSource, 0);
+    EXPECT_EQ(form.wavPreviewSource, 0);
     click("encpause"); // the marker names no row: nothing
     click("encstop2");
     EXPECT_EQ(boxes.boxes().size(), 2);
@@ -39,14 +39,14 @@ TEST_F(PreviewsWithoutSound, WavPlayShowsThatNoDeviceIsAvailableAndMp3PlayIsSile
     form.MainBoard->setCurrentIndex(MainWindow::DecodePage);
     pickInBrowser(form.decPage, "song.mp3");
     click("decplay");
-    EXPECT_EQ(form.DecPreviewSource, 1);
+    EXPECT_EQ(form.decodePreviewSource, 1);
     click("decpause");
     click("decstop");
-    EXPECT_EQ(form.DecPreviewSource, 0);
+    EXPECT_EQ(form.decodePreviewSource, 0);
     queueAndPick(MainWindow::Queue::Decode, form.decPage, {song}, 0);
     click("decplay1");
     form.MainBoard->setCurrentIndex(MainWindow::ConvertPage);
-    EXPECT_EQ(form.DecPreviewSource, 0);
+    EXPECT_EQ(form.decodePreviewSource, 0);
     QTest::qWait(300);
     EXPECT_FALSE(decForm->previewEngine()->soundActive());
     EXPECT_TRUE(boxes.boxes().isEmpty()); // MP3 previews are silent, never a box

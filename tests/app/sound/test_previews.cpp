@@ -43,20 +43,20 @@ TEST_F(Previews, EncodeQueuePlayReplacesTheBrowserPreviewAndOnlyTheQueueRowActsT
     MainWindow &form = startWithDecoder();
     pickInBrowser(form.encPage, "browser.wav");
     click("encplay");
-    EXPECT_EQ(form.WavPreviewSource, 1);
+    EXPECT_EQ(form.wavPreviewSource, 1);
     EXPECT_EQ(form.wavplayer->fileName(), browserFile);
     EXPECT_EQ(form.wavplayer->mode(), Mode::Playing);
 
     queueAndPick(MainWindow::Queue::Encode, form.encPage, {queuedFile}, 0);
     click("encplay2");
-    EXPECT_EQ(form.WavPreviewSource, 2);
+    EXPECT_EQ(form.wavPreviewSource, 2);
     EXPECT_EQ(form.wavplayer->fileName(), queuedFile);
     EXPECT_EQ(form.wavplayer->mode(), Mode::Playing);
 
     click("encpause"); // the browser row: nothing
     click("encstop");
     EXPECT_EQ(form.wavplayer->mode(), Mode::Playing);
-    EXPECT_EQ(form.WavPreviewSource, 2);
+    EXPECT_EQ(form.wavPreviewSource, 2);
 
     click("encpause2");
     EXPECT_EQ(form.wavplayer->mode(), Mode::Paused);
@@ -64,7 +64,7 @@ TEST_F(Previews, EncodeQueuePlayReplacesTheBrowserPreviewAndOnlyTheQueueRowActsT
     EXPECT_EQ(form.wavplayer->mode(), Mode::Playing);
     click("encstop2");
     EXPECT_EQ(form.wavplayer->mode(), Mode::NotOpen);
-    EXPECT_EQ(form.WavPreviewSource, 0);
+    EXPECT_EQ(form.wavPreviewSource, 0);
     EXPECT_TRUE(boxes.boxes().isEmpty()) << boxes.texts().join('|').toStdString();
 }
 
@@ -76,14 +76,14 @@ TEST_F(Previews, EncodeBrowserPlayWithTheFocusedEntryUnselectedStopsThePreviewAn
     MainWindow &form = startWithDecoder();
     queueAndPick(MainWindow::Queue::Encode, form.encPage, {queuedFile}, 0);
     click("encplay2");
-    ASSERT_EQ(form.WavPreviewSource, 2);
+    ASSERT_EQ(form.wavPreviewSource, 2);
 
     focusUnselected(form.encPage, "a.wav", "b.wav");
     click("encplay");
     EXPECT_EQ(boxes.texts(ScriptedPrompter::Kind::Error),
               QStringList({"The WAV preview failed\rno file name is given"}));
     EXPECT_EQ(form.wavplayer->mode(), Mode::NotOpen); // the open closed the running preview
-    EXPECT_EQ(form.WavPreviewSource, 2);
+    EXPECT_EQ(form.wavPreviewSource, 2);
 
     // The marker still names the queue row: its Pause and Stop report that
     // nothing is open, and Stop leaves the marker set.
@@ -92,12 +92,12 @@ TEST_F(Previews, EncodeBrowserPlayWithTheFocusedEntryUnselectedStopsThePreviewAn
     click("encstop2");
     const QString notOpen = "The WAV preview failed\r" + WavPlayer::notOpenText();
     EXPECT_EQ(boxes.texts(ScriptedPrompter::Kind::Error), QStringList({notOpen, notOpen}));
-    EXPECT_EQ(form.WavPreviewSource, 2);
+    EXPECT_EQ(form.wavPreviewSource, 2);
 
     // Only a Play that succeeds sets the marker anew.
     pickInBrowser(form.encPage, "a.wav");
     click("encplay");
-    EXPECT_EQ(form.WavPreviewSource, 1);
+    EXPECT_EQ(form.wavPreviewSource, 1);
     EXPECT_EQ(form.wavplayer->mode(), Mode::Playing);
 }
 
@@ -112,7 +112,7 @@ TEST_F(Previews, EncodeButtonsWithNothingToPlayDoNothing)
     click("encstop");
     click("encpause2");
     click("encstop2");
-    EXPECT_EQ(form.WavPreviewSource, 0);
+    EXPECT_EQ(form.wavPreviewSource, 0);
     EXPECT_EQ(form.wavplayer->mode(), Mode::NotOpen);
     EXPECT_TRUE(boxes.boxes().isEmpty());
 }
@@ -165,7 +165,7 @@ TEST_P(EnginePreviews, QueuePlayReplacesTheBrowserFileAndTheBrowserRowGoesQuiet)
     EXPECT_EQ(marker(), 2);
     click(p.pause);
     click(p.stop);
-    EXPECT_FALSE(decForm->PreviewPaused);
+    EXPECT_FALSE(decForm->previewPaused);
     EXPECT_EQ(marker(), 2);
     click(p.stop2);
     EXPECT_EQ(marker(), 0);
@@ -185,7 +185,7 @@ TEST_P(EnginePreviews, PauseTwicePausesThenPlaysOnFromTheSamePlace)
     ASSERT_TRUE(positions.wait(20000));
 
     click(p.pause);
-    EXPECT_TRUE(decForm->PreviewPaused);
+    EXPECT_TRUE(decForm->previewPaused);
     click(p.stop2); // the other row: nothing
     EXPECT_EQ(marker(), 1);
     EXPECT_TRUE(engine().soundActive());
@@ -194,7 +194,7 @@ TEST_P(EnginePreviews, PauseTwicePausesThenPlaysOnFromTheSamePlace)
     positions.clear();
 
     click(p.pause);
-    EXPECT_FALSE(decForm->PreviewPaused);
+    EXPECT_FALSE(decForm->previewPaused);
     ASSERT_TRUE(positions.wait(20000));
     EXPECT_GE(positions.first().at(0).toUInt(), pausedAt); // on, not again from the start
     click(p.stop);
@@ -232,11 +232,11 @@ TEST_P(EnginePreviews, ADecodeTakesTheEngineOverMidPreview)
     pickInBrowser(page(), "song.mp3");
     click(p.play);
     click(p.pause);
-    ASSERT_TRUE(decForm->PreviewPaused);
+    ASSERT_TRUE(decForm->previewPaused);
     const RunResult result =
         fixtures::DecodeInWindow(*decForm, source, scratch.filePath("out.wav"), "wav", 2, true);
     EXPECT_EQ(result.outcome, RunOutcome::Done);
-    EXPECT_FALSE(decForm->PreviewPaused);
+    EXPECT_FALSE(decForm->previewPaused);
     EXPECT_FALSE(engine().soundActive());
     EXPECT_EQ(marker(), 1);
     click(p.stop);
@@ -275,7 +275,7 @@ TEST_P(EnginePreviews, APlayThatFailedIsToldAndTheNextPlayIsHeard)
         // The engine holds no input: a Pause pressed at the silence has
         // nothing to pause, and the next Play opens its file.
         click(p.pause2);
-        EXPECT_FALSE(decForm->PreviewPaused);
+        EXPECT_FALSE(decForm->previewPaused);
 
         QSignalSpy states(&engine(), &DecodeEngine::notifyPlayerState);
         MonitorRecording heard(pulse.path("heard.raw"));
@@ -296,10 +296,10 @@ INSTANTIATE_TEST_SUITE_P(
     Pages, EnginePreviews,
     ::testing::Values(EnginePage{"Decode", MainWindow::DecodePage, MainWindow::Queue::Decode, "decplay",
                                  "decpause", "decstop", "decplay1", "decpause1", "decstop1",
-                                 &MainWindow::DecPreviewSource},
+                                 &MainWindow::decodePreviewSource},
                       EnginePage{"Convert", MainWindow::ConvertPage, MainWindow::Queue::Convert, "convplay",
                                  "convpause", "convstop", "ConvPlay2", "ConvPause3", "ConvStop2",
-                                 &MainWindow::ConvPreviewSource}),
+                                 &MainWindow::convertPreviewSource}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST_F(Previews, MovingBetweenWorkingPagesStopsEnginePreviewsButConfigureAndAboutStopNothing)
@@ -310,12 +310,12 @@ TEST_F(Previews, MovingBetweenWorkingPagesStopsEnginePreviewsButConfigureAndAbou
     form.MainBoard->setCurrentIndex(MainWindow::EncodePage);
     pickInBrowser(form.encPage, "tone.wav");
     click("encplay");
-    ASSERT_EQ(form.WavPreviewSource, 1);
+    ASSERT_EQ(form.wavPreviewSource, 1);
 
     // Encode -> Configure -> Decode: the WAV preview plays on.
     form.MainBoard->setCurrentIndex(MainWindow::ConfigurePageIndex);
     form.MainBoard->setCurrentIndex(MainWindow::DecodePage);
-    EXPECT_EQ(form.WavPreviewSource, 1);
+    EXPECT_EQ(form.wavPreviewSource, 1);
     EXPECT_EQ(form.wavplayer->mode(), Mode::Playing);
 
     // An MP3 preview beside it. Decode -> Convert stops both, and one STOP
@@ -325,13 +325,13 @@ TEST_F(Previews, MovingBetweenWorkingPagesStopsEnginePreviewsButConfigureAndAbou
     click("decplay");
     ASSERT_TRUE(WaitForEngineSound());
     EXPECT_EQ(form.wavplayer->mode(), Mode::Playing);
-    form.ConvPreviewSource = 2;
+    form.convertPreviewSource = 2;
 
     form.MainBoard->setCurrentIndex(MainWindow::ConvertPage);
-    EXPECT_EQ(form.WavPreviewSource, 0);
+    EXPECT_EQ(form.wavPreviewSource, 0);
     EXPECT_EQ(form.wavplayer->mode(), Mode::NotOpen);
-    EXPECT_EQ(form.DecPreviewSource, 0);
-    EXPECT_EQ(form.ConvPreviewSource, 0);
+    EXPECT_EQ(form.decodePreviewSource, 0);
+    EXPECT_EQ(form.convertPreviewSource, 0);
     EXPECT_FALSE(engine().soundActive());
     EXPECT_TRUE(boxes.boxes().isEmpty());
 }
@@ -345,13 +345,13 @@ TEST_F(Previews, StopPreviewsEndsAtAFailingWavStopAndLeavesTheEnginePreview)
     pickInBrowser(form.decPage, "song.mp3");
     click("decplay");
     ASSERT_TRUE(WaitForEngineSound());
-    form.WavPreviewSource = 1; // the marker set, the player closed (after a failed open)
+    form.wavPreviewSource = 1; // the marker set, the player closed (after a failed open)
 
     form.MainBoard->setCurrentIndex(MainWindow::EncodePage);
     EXPECT_EQ(boxes.texts(ScriptedPrompter::Kind::Error),
               QStringList({"The WAV preview failed\r" + WavPlayer::notOpenText()}));
-    EXPECT_EQ(form.WavPreviewSource, 1);
-    EXPECT_EQ(form.DecPreviewSource, 1);
+    EXPECT_EQ(form.wavPreviewSource, 1);
+    EXPECT_EQ(form.decodePreviewSource, 1);
     EXPECT_TRUE(engine().soundActive());
 }
 

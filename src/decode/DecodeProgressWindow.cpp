@@ -31,16 +31,16 @@ DecodeProgressWindow::DecodeProgressWindow(QWidget *mainWindow)
 
     const RunProgressPanel panel =
         BuildRunProgressPanel(this, QStringLiteral("Decoding :"), QStringLiteral("Decoding progress"));
-    GroupBox1 = panel.sourceGroup;
-    Label1 = panel.stageLabel;
-    decinfile = panel.source;
-    GroupBox2 = panel.outputGroup;
-    Label2 = panel.targetLabel;
-    decoutfile = panel.target;
-    decprogress = panel.bar;
-    DecCancel = panel.cancel;
+    panel_.sourceGroup = panel.sourceGroup;
+    panel_.stageLabel = panel.stageLabel;
+    panel_.source = panel.source;
+    panel_.outputGroup = panel.outputGroup;
+    panel_.targetLabel = panel.targetLabel;
+    panel_.target = panel.target;
+    panel_.bar = panel.bar;
+    panel_.cancel = panel.cancel;
 
-    connect(DecCancel, &QPushButton::clicked, this, &DecodeProgressWindow::onCancel);
+    connect(panel_.cancel, &QPushButton::clicked, this, &DecodeProgressWindow::onCancel);
 
     QString why;
     engine_ = DecodeEngine::create(&why, MakeSinkOutputs());
@@ -73,7 +73,7 @@ void DecodeProgressWindow::follow(DecodeRun *run)
     });
     connect(run, &FileRun::progressed, this, &DecodeProgressWindow::showProgress);
     connect(run, &DecodeRun::decodingEnded, this, [this] {
-        decprogress->setValue(0);
+        panel_.bar->setValue(0);
         hide(); // before any box about the decode
     });
     const auto letGo = [this, run] {
@@ -152,8 +152,8 @@ void DecodeProgressWindow::showProgress(qint64 done, qint64 total)
         total >>= 1;
         done >>= 1;
     }
-    decprogress->setMaximum(int(total));
-    decprogress->setValue(int(std::clamp<qint64>(done, 0, total)));
+    panel_.bar->setMaximum(int(total));
+    panel_.bar->setValue(int(std::clamp<qint64>(done, 0, total)));
 }
 
 // A preview that cannot sound stays silent. One whose file cannot be read
@@ -195,8 +195,8 @@ void DecodeProgressWindow::showEvent(QShowEvent *event)
 
 void DecodeProgressWindow::showPaths(const QString &in, const QString &out)
 {
-    decinfile->setText(in);
-    decoutfile->setText(out);
+    panel_.source->setText(in);
+    panel_.target->setText(out);
 }
 
 void DecodeProgressWindow::centreOverMainWindow()

@@ -4,15 +4,13 @@
 #include "decode/core/DecodeEngine.h"
 #include "decode/core/DecodeRun.h"
 
+#include "ui/RunProgressPanel.h"
+
 #include <QDialog>
 #include <QPointer>
 #include <QString>
 #include <memory>
 
-class QGroupBox;
-class QLabel;
-class QProgressBar;
-class QPushButton;
 
 // The decoding window: a view of one DecodeRun (its source and output paths,
 // its progress and a Cancel), and the owner of the previews' engine.
@@ -49,14 +47,8 @@ public:
     // The run shown, while there is one.
     DecodeRun *run() const { return run_.data(); }
 
-    QGroupBox *GroupBox1;
-    QLabel *Label1;
-    QLabel *decinfile; // the source path
-    QGroupBox *GroupBox2;
-    QLabel *Label2;
-    QLabel *decoutfile; // the output path
-    QProgressBar *decprogress;
-    QPushButton *DecCancel;
+    // The window's rows (see ui/RunProgressPanel.h), for assistive tools and tests.
+    const RunProgressPanel &panel() const { return panel_; }
 
     bool decodeActive = false;  // the window follows a decode
     bool previewPaused = false; // the engine's preview is paused
@@ -79,6 +71,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    RunProgressPanel panel_;
     void stopPreview();
     void showPaths(const QString &in, const QString &out);
     void centreOverMainWindow();

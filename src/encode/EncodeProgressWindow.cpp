@@ -39,16 +39,16 @@ EncodeProgressWindow::EncodeProgressWindow(QWidget *parent)
 
     const RunProgressPanel panel =
         BuildRunProgressPanel(this, QStringLiteral("Encoding:"), QStringLiteral("Encoding progress"));
-    GroupBox1 = panel.sourceGroup;
-    Label1 = panel.stageLabel;
-    encinfile = panel.source;
-    GroupBox2 = panel.outputGroup;
-    Label3 = panel.targetLabel;
-    encoutfile = panel.target;
-    EncProgress = panel.bar;
-    EncCancel = panel.cancel;
+    panel_.sourceGroup = panel.sourceGroup;
+    panel_.stageLabel = panel.stageLabel;
+    panel_.source = panel.source;
+    panel_.outputGroup = panel.outputGroup;
+    panel_.targetLabel = panel.targetLabel;
+    panel_.target = panel.target;
+    panel_.bar = panel.bar;
+    panel_.cancel = panel.cancel;
 
-    connect(EncCancel, &QPushButton::clicked, this, &EncodeProgressWindow::onCancel);
+    connect(panel_.cancel, &QPushButton::clicked, this, &EncodeProgressWindow::onCancel);
 }
 
 EncodeProgressWindow::~EncodeProgressWindow() = default;
@@ -56,8 +56,8 @@ EncodeProgressWindow::~EncodeProgressWindow() = default;
 void EncodeProgressWindow::follow(EncodeRun *run, bool modal)
 {
     run_ = run;
-    encinfile->setText(run->source());
-    encoutfile->setText(run->output());
+    panel_.source->setText(run->source());
+    panel_.target->setText(run->output());
     adjustSize();
     centreOverTarget();
     if (modal)
@@ -95,8 +95,8 @@ void EncodeProgressWindow::onCancel()
 
 void EncodeProgressWindow::showProgress(qint64 done, qint64 total)
 {
-    EncProgress->setMaximum(ClampToInt(total));
-    EncProgress->setValue(std::clamp(ClampToInt(done), EncProgress->minimum(), EncProgress->maximum()));
+    panel_.bar->setMaximum(ClampToInt(total));
+    panel_.bar->setValue(std::clamp(ClampToInt(done), panel_.bar->minimum(), panel_.bar->maximum()));
     // Let the bar repaint at once while the encoder reads its source.
     if (run_ && run_->encoder() && run_->encoder()->progressInSourceKB)
         QCoreApplication::processEvents();

@@ -2,13 +2,11 @@
 
 #include "encode/core/EncodeRun.h"
 
+#include "ui/RunProgressPanel.h"
+
 #include <QDialog>
 #include <QPointer>
 
-class QGroupBox;
-class QLabel;
-class QProgressBar;
-class QPushButton;
 
 // The progress window of one encoder run (encode/core/EncodeRun.h): which
 // file goes into which target, the run's progress and Cancel, which cancels
@@ -31,14 +29,8 @@ public:
     // True once the window's run has got past its encoder and its check.
     bool finished() const { return closed_; }
 
-    QGroupBox *GroupBox1;
-    QLabel *Label1;
-    QLabel *encinfile; // the source path
-    QGroupBox *GroupBox2;
-    QLabel *Label3;
-    QLabel *encoutfile; // the output file's final path
-    QProgressBar *EncProgress;
-    QPushButton *EncCancel;
+    // The window's rows (see ui/RunProgressPanel.h), for assistive tools and tests.
+    const RunProgressPanel &panel() const { return panel_; }
 
     void onCancel();
 
@@ -50,6 +42,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    RunProgressPanel panel_;
     void centreOverTarget();
     void showProgress(qint64 done, qint64 total);
     // The run needs the window no more: it closes.

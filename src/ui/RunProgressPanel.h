@@ -1,13 +1,13 @@
 #pragma once
 
+#include "ui/PathLabel.h"
+
+#include <QGroupBox>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QString>
 
-class PathLabel;
 class QDialog;
-class QGroupBox;
-class QLabel;
-class QProgressBar;
-class QPushButton;
 
 // The rows of a run's progress window, laid out in `window`: a "Source : "
 // group with the stage's word and the source path, an "Output : " group with

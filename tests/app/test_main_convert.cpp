@@ -201,8 +201,8 @@ protected:
     {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             auto *enc = qobject_cast<EncodeProgressWindow *>(widget);
-            if (enc && enc->isVisible() && !enc->finished() && enc->EncProgress->value() > 0)
-                enc->EncCancel->click();
+            if (enc && enc->isVisible() && !enc->finished() && enc->panel().bar->value() > 0)
+                enc->panel().cancel->click();
         }
     }
 
@@ -314,8 +314,8 @@ TEST_F(MainConvertTest, CancelInTheDecodingWindowKeepsBothFilesQueuedAndLeavesNo
     queue(form, {first, second});
 
     runBatch(form, [&] {
-        if (decForm->isVisible() && decForm->decprogress->value() > 0)
-            decForm->DecCancel->click();
+        if (decForm->isVisible() && decForm->panel().bar->value() > 0)
+            decForm->panel().cancel->click();
     });
 
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Converting Canceled")});
@@ -494,7 +494,7 @@ TEST_F(MainConvertTest, DecoderOutputFormatRawStillDecodesToWav)
 
     runBatch(form, [&] {
         if (decForm->isVisible())
-            decodedInto = decForm->decoutfile->text();
+            decodedInto = decForm->panel().target->text();
     });
 
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Converting Done")});

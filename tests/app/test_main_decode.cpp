@@ -150,8 +150,8 @@ TEST_F(MainDecodeTest, CancelDuringTheSecondFileKeepsItAndTheRestQueued)
 
     runBatch(form, [&] {
         if (form.windowTitle() == QStringLiteral("Decoding 2 of 3") && decForm->isVisible()
-            && decForm->decprogress->value() > 0)
-            decForm->DecCancel->click();
+            && decForm->panel().bar->value() > 0)
+            decForm->panel().cancel->click();
     });
 
     EXPECT_EQ(boxes.texts(), QStringList{QStringLiteral("Decoding Canceled")});
@@ -196,7 +196,7 @@ TEST_F(MainDecodeTest, AQueuedFileReplacedByANamedPipeIsRefusedAndTheWindowStays
 
     runBatch(form, [&] {
         if (form.windowTitle() == QStringLiteral("Decoding 2 of 2") && decForm->isVisible())
-            decForm->DecCancel->click();
+            decForm->panel().cancel->click();
     });
 
     EXPECT_EQ(boxes.texts(),
@@ -291,8 +291,8 @@ TEST_P(EarlierOutputTest, StaysUnlessTheNewOneIsWhole)
     }
 
     runBatch(form, [&] {
-        if (c.spoil == Spoil::Cancel && decForm->isVisible() && decForm->decprogress->value() > 0)
-            decForm->DecCancel->click();
+        if (c.spoil == Spoil::Cancel && decForm->isVisible() && decForm->panel().bar->value() > 0)
+            decForm->panel().cancel->click();
     });
 
     const QStringList texts = boxes.texts();

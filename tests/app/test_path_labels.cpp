@@ -52,10 +52,10 @@ Shown ConfigureField(QLabel *ConfigurePage::*field, const QString &path)
     return {std::move(page), label};
 }
 
-Shown EncFormLabel(QLabel *EncodeProgressWindow::*field, const QString &path)
+Shown EncFormLabel(PathLabel *RunProgressPanel::*field, const QString &path)
 {
     auto form = std::make_unique<EncodeProgressWindow>();
-    QLabel *label = form.get()->*field;
+    QLabel *label = form->panel().*field;
     label->setText(path);
     form->adjustSize();
     form->show();
@@ -136,9 +136,9 @@ INSTANTIATE_TEST_SUITE_P(
             LabelCase{"ConverterOutput", "Converter output directory",
                       [](const QString &p) { return ConfigureField(&ConfigurePage::convout, p); }},
             LabelCase{"EncodingSource", "Source file",
-                      [](const QString &p) { return EncFormLabel(&EncodeProgressWindow::encinfile, p); }},
+                      [](const QString &p) { return EncFormLabel(&RunProgressPanel::source, p); }},
             LabelCase{"EncodingTarget", "Target file",
-                      [](const QString &p) { return EncFormLabel(&EncodeProgressWindow::encoutfile, p); }},
+                      [](const QString &p) { return EncFormLabel(&RunProgressPanel::target, p); }},
             LabelCase{"TagEditorFileName", "File name", [](const QString &p) { return TagFormFileName(p); }}),
         ::testing::Values(160, 1000)),
     [](const ::testing::TestParamInfo<std::tuple<LabelCase, int>> &info) {

@@ -73,11 +73,6 @@ Settings Choices(fixtures::SettingsChoices choices, const QString &lineBreakDire
     return s;
 }
 
-void PrintTo(const SavedSettingsFile &file, std::ostream *out)
-{
-    *out << file.name << (file.choices == fixtures::Chosen ? " Chosen" : " NothingChosen");
-}
-
 class SavedSettingsFileBytes : public ::testing::TestWithParam<SavedSettingsFile> {};
 
 // The browsers move the process's current directory; it is put back however

@@ -130,11 +130,11 @@ TEST_F(DecodeFileTest, DecodesToTheEndAndLeavesTheEngineIdle)
     EXPECT_EQ(written.frames, expected.frames);
     EXPECT_EQ(written.channels, expected.channels);
     EXPECT_EQ(written.rate, expected.sampleRate);
-    EXPECT_EQ(form->decprogress->value(), 0);
+    EXPECT_EQ(form->panel().bar->value(), 0);
     EXPECT_FALSE(form->decodeActive);
     EXPECT_FALSE(form->isVisible());
-    EXPECT_EQ(form->decinfile->text(), source);
-    EXPECT_EQ(form->decoutfile->text(), out());
+    EXPECT_EQ(form->panel().source->text(), source);
+    EXPECT_EQ(form->panel().target->text(), out());
 
     // The engine holds nothing of this decode: the next one starts afresh.
     const QString raw = out(QStringLiteral("song one.raw"));
@@ -151,7 +151,7 @@ TEST_F(DecodeFileTest, ExistingOutputAnsweredNoIsKeptAndNothingRuns)
     EXPECT_TRUE(result.goOn());
     EXPECT_EQ(boxes.texts(ScriptedPrompter::Kind::Confirm), QStringList{OverwriteQuestion(out())});
     EXPECT_EQ(Contents(out()), "keep me");
-    EXPECT_TRUE(form->decinfile->text().isEmpty()); // the window was never filled or shown
+    EXPECT_TRUE(form->panel().source->text().isEmpty()); // the window was never filled or shown
 }
 
 TEST_F(DecodeFileTest, ExistingOutputIsReplacedOnYesOrWithoutQuestionWhenAlwaysOverwriting)
@@ -203,9 +203,9 @@ TEST_P(DecodeCancelTest, EndsTheWaitMidFileAndLeavesAValidShorterFile)
 
 INSTANTIATE_TEST_SUITE_P(
     Ways, DecodeCancelTest,
-    ::testing::Values(CancelCase{"CancelButton", [](DecodeProgressWindow &form) { form.DecCancel->click(); }},
-                      CancelCase{"Escape",
-                                 [](DecodeProgressWindow &form) { QTest::keyClick(&form, Qt::Key_Escape); }}),
+    ::testing::Values(
+        CancelCase{"CancelButton", [](DecodeProgressWindow &form) { form.panel().cancel->click(); }},
+        CancelCase{"Escape", [](DecodeProgressWindow &form) { QTest::keyClick(&form, Qt::Key_Escape); }}),
     [](const auto &info) { return std::string(info.param.name); });
 
 // An earlier output, replaced without a question, stays byte for byte under
@@ -258,7 +258,7 @@ struct KeptOutputCases {
     }
     static QString Cancelled(DecodeFileTest &test, QString &)
     {
-        test.onFirstPosition([&test] { test.form->DecCancel->click(); });
+        test.onFirstPosition([&test] { test.form->panel().cancel->click(); });
         return test.longSource();
     }
 };
@@ -298,11 +298,11 @@ TEST_F(DecodeFileTest, TheFrameCannotEndTheWaitMidFile)
 TEST_F(DecodeFileTest, PositionsBeyondTheBarsRangeAreScaled)
 {
     form->showProgress(3'000'000'000, 4'000'000'000);
-    EXPECT_LE(form->decprogress->maximum(), std::numeric_limits<int>::max());
-    EXPECT_NEAR(double(form->decprogress->value()) / form->decprogress->maximum(), 0.75, 1e-6);
+    EXPECT_LE(form->panel().bar->maximum(), std::numeric_limits<int>::max());
+    EXPECT_NEAR(double(form->panel().bar->value()) / form->panel().bar->maximum(), 0.75, 1e-6);
     form->showProgress(5, 10);
-    EXPECT_EQ(form->decprogress->maximum(), 10);
-    EXPECT_EQ(form->decprogress->value(), 5);
+    EXPECT_EQ(form->panel().bar->maximum(), 10);
+    EXPECT_EQ(form->panel().bar->value(), 5);
 }
 
 // Every file that cannot be decoded ends with one box that names it and the
@@ -433,7 +433,7 @@ TEST_F(DecodeFileTest, ANamedPipeIsRefusedBeforeTheOutputIsTouched)
               QStringList{QStringLiteral("Error while decoding\r") + pipePath
                           + QStringLiteral(": it is a named pipe, not a regular file")});
     EXPECT_EQ(Contents(out()), "old");
-    EXPECT_TRUE(form->decinfile->text().isEmpty());
+    EXPECT_TRUE(form->panel().source->text().isEmpty());
     EXPECT_FALSE(pipe.rescued()) << "the decoder waited for a writer";
 }
 

@@ -26,15 +26,15 @@ TEST(EncForm, LooksAsDescribed)
 {
     EncodeProgressWindow form;
     EXPECT_EQ(form.windowTitle(), QStringLiteral("Encoding..."));
-    EXPECT_EQ(form.GroupBox1->title(), QStringLiteral("Source : "));
-    EXPECT_EQ(form.Label1->text(), QStringLiteral("Encoding:"));
-    EXPECT_EQ(form.GroupBox2->title(), QStringLiteral("Output : "));
-    EXPECT_EQ(form.Label3->text(), QStringLiteral("Target:"));
-    EXPECT_EQ(form.EncCancel->text(), QStringLiteral("Cancel"));
-    EXPECT_EQ(form.EncProgress->minimum(), 0);
-    EXPECT_EQ(form.EncProgress->maximum(), 100);
-    EXPECT_EQ(form.EncProgress->value(), 0);
-    EXPECT_FALSE(form.EncProgress->accessibleName().isEmpty());
+    EXPECT_EQ(form.panel().sourceGroup->title(), QStringLiteral("Source : "));
+    EXPECT_EQ(form.panel().stageLabel->text(), QStringLiteral("Encoding:"));
+    EXPECT_EQ(form.panel().outputGroup->title(), QStringLiteral("Output : "));
+    EXPECT_EQ(form.panel().targetLabel->text(), QStringLiteral("Target:"));
+    EXPECT_EQ(form.panel().cancel->text(), QStringLiteral("Cancel"));
+    EXPECT_EQ(form.panel().bar->minimum(), 0);
+    EXPECT_EQ(form.panel().bar->maximum(), 100);
+    EXPECT_EQ(form.panel().bar->value(), 0);
+    EXPECT_FALSE(form.panel().bar->accessibleName().isEmpty());
     EXPECT_FALSE(form.windowFlags() & Qt::WindowCloseButtonHint);
     EXPECT_FALSE(form.windowFlags() & Qt::WindowSystemMenuHint);
     EXPECT_FALSE(form.windowFlags() & Qt::WindowMinMaxButtonsHint);
@@ -44,15 +44,15 @@ TEST(EncForm, PathLabelsShowTheirWholeTextAsToolTip)
 {
     EncodeProgressWindow form;
     const QString longPath = QStringLiteral("/a/very/long/path/").repeated(10) + QStringLiteral("x.wav");
-    form.encinfile->setText(longPath);
-    form.encoutfile->setText(longPath + QStringLiteral(".mp3"));
+    form.panel().source->setText(longPath);
+    form.panel().target->setText(longPath + QStringLiteral(".mp3"));
     form.show();
     QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton, Qt::NoButton,
                      Qt::NoModifier);
-    QCoreApplication::sendEvent(form.encinfile, &move);
-    QCoreApplication::sendEvent(form.encoutfile, &move);
-    EXPECT_EQ(form.encinfile->toolTip(), longPath);
-    EXPECT_EQ(form.encoutfile->toolTip(), longPath + QStringLiteral(".mp3"));
+    QCoreApplication::sendEvent(form.panel().source, &move);
+    QCoreApplication::sendEvent(form.panel().target, &move);
+    EXPECT_EQ(form.panel().source->toolTip(), longPath);
+    EXPECT_EQ(form.panel().target->toolTip(), longPath + QStringLiteral(".mp3"));
 }
 
 // The window shows the run's files, opens when the encoder starts, closes at
@@ -70,8 +70,8 @@ TEST(EncForm, OnlyTheEndOfTheRunClosesTheWindowAndCancelStopsTheEncoder)
     EncodeRun run(source, outputDir, SettingsFor(EncoderKind::Plugger, outputDir), startDir, questions);
     EncodeProgressWindow form;
     form.follow(&run);
-    EXPECT_EQ(form.encinfile->text(), source);
-    EXPECT_EQ(form.encoutfile->text(), outputDir + QStringLiteral("a.mp3"));
+    EXPECT_EQ(form.panel().source->text(), source);
+    EXPECT_EQ(form.panel().target->text(), outputDir + QStringLiteral("a.mp3"));
     EXPECT_FALSE(form.isVisible()); // until the encoder starts
     bool refusedClose = false;
     bool modal = false;
@@ -82,8 +82,8 @@ TEST(EncForm, OnlyTheEndOfTheRunClosesTheWindowAndCancelStopsTheEncoder)
             QCoreApplication::sendEvent(&form, &close);
             form.reject();
             refusedClose = form.isVisible() && !close.isAccepted();
-            form.EncCancel->click();
-            form.EncCancel->click(); // a second press changes nothing further
+            form.panel().cancel->click();
+            form.panel().cancel->click(); // a second press changes nothing further
         });
     });
 
@@ -136,8 +136,8 @@ TEST_P(EncFormBar, LinesSetTheBar)
 
     RunToEnd(run);
 
-    EXPECT_EQ(form.EncProgress->maximum(), c.maximum);
-    EXPECT_EQ(form.EncProgress->value(), c.value);
+    EXPECT_EQ(form.panel().bar->maximum(), c.maximum);
+    EXPECT_EQ(form.panel().bar->value(), c.value);
 }
 
 INSTANTIATE_TEST_SUITE_P(

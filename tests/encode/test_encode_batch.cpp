@@ -57,9 +57,9 @@ private:
                 current_ = form;
                 ++seen_;
             }
-            if (!pressed_ && seen_ == window_ && form->EncProgress->value() > 0) {
+            if (!pressed_ && seen_ == window_ && form->panel().bar->value() > 0) {
                 pressed_ = true;
-                form->EncCancel->click();
+                form->panel().cancel->click();
             }
         }
     }
@@ -257,8 +257,8 @@ TEST(EncodeBatch, ProgressWindowShowsSourceAndTargetOverTheMiddleOfTheMainWindow
             auto *form = qobject_cast<EncodeProgressWindow *>(widget);
             if (!form || !form->isVisible() || !shownSource.isEmpty())
                 continue;
-            shownSource = form->encinfile->text();
-            shownTarget = form->encoutfile->text();
+            shownSource = form->panel().source->text();
+            shownTarget = form->panel().target->text();
             title = ApplicationTitle();
             commandLine = form->run()->commandLine().application + QLatin1Char(' ')
                 + form->run()->commandLine().command;

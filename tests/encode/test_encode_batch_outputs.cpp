@@ -51,8 +51,8 @@ void CancelWhenTheBarMoves(QTimer &timer)
     QObject::connect(&timer, &QTimer::timeout, [] {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             auto *form = qobject_cast<EncodeProgressWindow *>(widget);
-            if (form && form->isVisible() && !form->finished() && form->EncProgress->value() > 0)
-                form->EncCancel->click();
+            if (form && form->isVisible() && !form->finished() && form->panel().bar->value() > 0)
+                form->panel().cancel->click();
         }
     });
     timer.start(2);

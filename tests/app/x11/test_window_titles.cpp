@@ -160,11 +160,11 @@ TEST_F(WindowTitlesOnX11, ADecodingBatchShowsExactlyTheTitlesItSets)
     std::optional<ServerTitle> mainDuring;
     std::optional<ServerTitle> decodingDuring;
     RunWhile(form.decPage->startButton, [&] {
-        if (!decForm->isVisible() || decForm->decprogress->value() == 0)
+        if (!decForm->isVisible() || decForm->panel().bar->value() == 0)
             return false;
         mainDuring = TitleOnTheServer(form);
         decodingDuring = TitleOnTheServer(*decForm);
-        decForm->DecCancel->click();
+        decForm->panel().cancel->click();
         return true;
     });
 
@@ -194,11 +194,11 @@ TEST_F(WindowTitlesOnX11, AnEncodingBatchShowsExactlyTheTitlesItSets)
     RunWhile(form.encPage->startButton, [&] {
         for (QWidget *widget : QApplication::topLevelWidgets()) {
             auto *enc = qobject_cast<EncodeProgressWindow *>(widget);
-            if (!enc || !enc->isVisible() || enc->finished() || enc->EncProgress->value() == 0)
+            if (!enc || !enc->isVisible() || enc->finished() || enc->panel().bar->value() == 0)
                 continue;
             mainDuring = TitleOnTheServer(form);
             encodingDuring = TitleOnTheServer(*enc);
-            enc->EncCancel->click();
+            enc->panel().cancel->click();
             return true;
         }
         return false;

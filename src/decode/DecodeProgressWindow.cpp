@@ -29,16 +29,7 @@ DecodeProgressWindow::DecodeProgressWindow(QWidget *mainWindow)
     setWindowTitle(QStringLiteral("Decoding..."));
     setModal(true);
 
-    const RunProgressPanel panel =
-        BuildRunProgressPanel(this, QStringLiteral("Decoding :"), QStringLiteral("Decoding progress"));
-    panel_.sourceGroup = panel.sourceGroup;
-    panel_.stageLabel = panel.stageLabel;
-    panel_.source = panel.source;
-    panel_.outputGroup = panel.outputGroup;
-    panel_.targetLabel = panel.targetLabel;
-    panel_.target = panel.target;
-    panel_.bar = panel.bar;
-    panel_.cancel = panel.cancel;
+    panel_ = BuildRunProgressPanel(this, QStringLiteral("Decoding :"), QStringLiteral("Decoding progress"));
 
     connect(panel_.cancel, &QPushButton::clicked, this, &DecodeProgressWindow::onCancel);
 

@@ -71,11 +71,11 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    RunProgressPanel panel_;
     void stopPreview();
     void showPaths(const QString &in, const QString &out);
     void centreOverMainWindow();
 
+    RunProgressPanel panel_;
     std::unique_ptr<DecodeEngine> engine_;
     bool engineHasInput_ = false;
     QString previewFile_; // the file the latest preview opened

@@ -37,16 +37,7 @@ EncodeProgressWindow::EncodeProgressWindow(QWidget *parent)
     setObjectName(QStringLiteral("EncForm"));
     setWindowTitle(QStringLiteral("Encoding..."));
 
-    const RunProgressPanel panel =
-        BuildRunProgressPanel(this, QStringLiteral("Encoding:"), QStringLiteral("Encoding progress"));
-    panel_.sourceGroup = panel.sourceGroup;
-    panel_.stageLabel = panel.stageLabel;
-    panel_.source = panel.source;
-    panel_.outputGroup = panel.outputGroup;
-    panel_.targetLabel = panel.targetLabel;
-    panel_.target = panel.target;
-    panel_.bar = panel.bar;
-    panel_.cancel = panel.cancel;
+    panel_ = BuildRunProgressPanel(this, QStringLiteral("Encoding:"), QStringLiteral("Encoding progress"));
 
     connect(panel_.cancel, &QPushButton::clicked, this, &EncodeProgressWindow::onCancel);
 }

@@ -42,12 +42,12 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
-    RunProgressPanel panel_;
     void centreOverTarget();
     void showProgress(qint64 done, qint64 total);
     // The run needs the window no more: it closes.
     void finish();
 
+    RunProgressPanel panel_;
     QPointer<EncodeRun> run_;
     QPointer<QWidget> placeOver_;
     bool closed_ = false;
